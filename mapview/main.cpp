@@ -1,0 +1,2 @@
+// dral: the footprint viewer. The whole run is the main routine.
+int main() { return 0; }

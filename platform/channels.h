@@ -1,0 +1,61 @@
+// Numbered channels: each remembers the file it was opened on, so that any failure
+// can name it. Reads and writes that fail end the program through rt::ioFailure.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace rt {
+
+constexpr int MAXCHANNEL = 99;
+
+enum class Access {
+  Stream,   // bytes from the start of the file, in order
+  Direct,   // fixed-length binary records read by number (1-based)
+  Text,     // lines of text, read or written in order
+};
+
+// Opens an existing file for reading, or creates it empty when it does not exist
+// (the program's rule for its inputs). `recordBytes` is the record length of
+// Direct access. The name is matched without regard to case when the exact name is
+// not there (see resolvePath).
+void openInput(int ch, const std::string& name, Access access, int recordBytes = 0);
+
+// Opens a text file for writing, replacing any earlier contents.
+void openOutput(int ch, const std::string& name);
+
+// Opens an unnamed scratch file for text, written then read back; it is deleted on
+// close and whenever the process ends.
+void openScratch(int ch);
+
+bool isOpen(int ch);
+const std::string& channelFile(int ch);  // the name as opened ("" when not open)
+
+// Stream access: reads n bytes. Returns false when the file ends first (the bytes
+// that were there are in buf, their count in *got when given).
+bool readBytes(int ch, void* buf, std::size_t n, std::size_t* got = nullptr);
+
+// Direct access: reads record `recno` (1-based) whole into buf. A record that the
+// file does not hold whole ends the program (Failure::RecordBeyondEnd).
+void readRecord(int ch, std::int64_t recno, void* buf);
+
+// Text access. readLine returns false at the end of the file; the line comes
+// without its line end (a trailing carriage return is dropped too).
+bool readLine(int ch, std::string& line);
+void writeLine(int ch, const std::string& line);
+
+// Back to the start of the file (text and stream access).
+void rewindChannel(int ch);
+
+// Closing a channel that is not open does nothing.
+void closeChannel(int ch);
+void closeAll();
+
+// File names on Linux: the name as given when such a file exists; otherwise each
+// component of the path is matched without regard to case against the entries of its
+// directory (the first match in directory order wins, an exact match first). A name
+// that matches nothing comes back unchanged, so a new file is created as formed.
+std::string resolvePath(const std::string& name);
+bool fileExists(const std::string& name);  // a regular file, by resolvePath
+
+}  // namespace rt

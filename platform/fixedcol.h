@@ -1,0 +1,65 @@
+// Fixed-column text: the one formatter and reader of every text record the program
+// writes or reads. Formats are written in the classic edit-descriptor notation,
+// e.g. "(F10.3,2I5)", "(1X,A,I5.3,2(F8.2,1X)/A)".
+//
+// Output descriptors: Iw, Iw.m, Fw.d, Ew.d, Aw, A, Lw, nX, TRn, 'literal' or "literal",
+// repeat counts before an item or a parenthesised group, and / (end of record).
+// A number too wide for its field fills the field with asterisks.
+// When the items outlast the format, the record ends and the format starts again at
+// its last top-level parenthesised group (or at its start when it has none). When
+// the items are used up, output stops at the next data descriptor or at the end.
+//
+// Input descriptors: Iw, Fw.d, Ew.d (read like Fw.d), Aw, A, Lw, nX, TRn, /.
+// Fw.d input: a field without a decimal point carries an implied one d digits from
+// its right ("1234" under F10.2 is 12.34, under F10.0 it is 1234); blanks inside a
+// field are ignored and an all-blank field reads as 0; an exponent (E, D, or a
+// signed exponent after the digits) is accepted. A line shorter than the format is
+// read as though padded with blanks.
+//
+// List-directed input: items separated by blanks or commas, continuing over as many
+// lines as needed; "/" ends the read leaving the remaining targets unchanged; the
+// rest of the last line read is skipped.
+#pragma once
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace fixedcol {
+
+using Item = std::variant<int, long long, float, double, std::string, bool>;
+using Target = std::variant<int*, float*, double*, std::string*, bool*>;
+
+// Format items into records (lines without their line ends).
+std::vector<std::string> format(std::string_view fmt, const std::vector<Item>& items);
+// The same, the records joined by '\n' (no trailing line end).
+std::string formatText(std::string_view fmt, const std::vector<Item>& items);
+
+// Single fields, for code that builds a record piece by piece.
+std::string fmtI(long long v, int w, int m = -1);
+std::string fmtF(double v, int w, int d);
+std::string fmtE(double v, int w, int d);
+std::string fmtA(std::string_view s, int w);  // w < 0: the text in its own length
+std::string fmtL(bool v, int w);
+
+enum class ReadStatus { Ok, EndOfFile, BadNumber };
+
+// Supplies the next line; returns false at the end of the input.
+using LineSource = std::function<bool(std::string&)>;
+
+// Formatted read of one or more records (a '/' or a reversion takes the next line).
+ReadStatus readFormatted(std::string_view fmt, const LineSource& next,
+                         std::initializer_list<Target> targets);
+
+// List-directed read. Whatever the outcome, the lines it took are consumed: a
+// line holding an item that is not a number of the target's kind is consumed whole
+// and BadNumber is returned (targets read before it keep their new values).
+ReadStatus readList(const LineSource& next, std::initializer_list<Target> targets);
+
+// Reading one Fw.d field as a double; false when it is not a number.
+bool readF(std::string_view field, int d, double& value);
+bool readI(std::string_view field, long long& value);
+
+}  // namespace fixedcol

@@ -1,0 +1,105 @@
+// The GUI and graphics kit: the routines the viewer calls for its windows, events,
+// window text, boxes, dialogs and drawing. Portable C++ over a Host (kithost.h):
+// the Qt host for the real program, the recording host for tests.
+//
+// Coordinates: window text in units 0..9999 across the client area, x from the left,
+// y from the top, the point being the text's baseline. Graphics areas in fractions of
+// the client area with y upwards; user units inside the current area set by IGrUnits
+// (default 0..1 both ways).
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace kit {
+
+// Event types delivered by WEventWait.
+enum EventType : int {
+  KeyPressed = 1,
+  PushButton = 3,
+  MouseButDown = 4,
+  MouseMove = 6,
+  Expose = 7,
+  Resize = 8,
+  CloseRequest = 9,
+};
+
+// Key codes (a typed character is its own code).
+enum KeyCode : int {
+  KeyEscape = 27,
+  KeyReturn = 13,
+  KeyCursorUp = 258,
+  KeyCursorDown = 259,
+  KeyCursorRight = 260,
+  KeyCursorLeft = 261,
+  KeyPageUp = 262,
+  KeyPageDown = 263,
+  KeyHome = 270,
+  KeyEnd = 271,
+  KeyF1 = 301,   // F1..F12 are 301..312; Ctrl + a function key adds 40
+  KeyF12 = 312,
+};
+
+// Mouse modifier bits in word 3 of a mouse event.
+enum : int { ModCtrl = 1, ModShift = 2, ModLeft = 4, ModMiddle = 8, ModRight = 16 };
+
+// The event record: sixteen 32-bit words, 1-based as the routines describe them.
+// Word 1 the window (0 the main window), word 2 value 1, word 3 value 2,
+// words 10 and 11 the mouse position (single precision) in user units.
+struct EventRecord {
+  int32_t w[16] = {};
+  int32_t& word(int i) { return w[i - 1]; }
+  int32_t word(int i) const { return w[i - 1]; }
+  int win() const { return w[0]; }
+  int value1() const { return w[1]; }
+  int value2() const { return w[2]; }
+  float gx() const;
+  float gy() const;
+  void setGxy(float x, float y);
+};
+
+// Start-up and shut-down. WStartUp is the first kit call; WShutDown closes the
+// windows and the kit.
+void WStartUp(const std::string& device = " ");
+void WShutDown();
+bool started();
+
+// Argument 0: the program's own full path. Other numbers: the command-line argument.
+void IOsArgument(int n, std::string& text);
+void IUpperCase(std::string& text);  // a..z to A..Z in place
+
+// 1 screen width, 2 screen height, in pixels.
+int WScreenInfo(int item);
+
+// The main window: the first call opens it; later calls change nothing.
+void WindowOpen(int flags, int width, int height, const std::string& title);
+void WindowMakeCurrent(int win);
+
+void WEventEnable(int type, int on);
+bool WEventIsEnabled(int type);
+// Blocks until the next event of an enabled type.
+void WEventWait(int& type, EventRecord& rec);
+
+void WindowTextColours(int fg, int bg);
+void WindowTextAt(int x, int y, const std::string& text);
+
+// Modal message box. Buttons 0 OK; icons 0 none, 1 information, 2 question,
+// 3 exclamation, 4 stop. The answer is read with WDialogInfo(4): 1 OK.
+void WMessageBox(int buttons, int icon, int defbutton, const std::string& text,
+                 const std::string& caption);
+// Open-file dialog. Filter "Name|*.ext|" (pairs of description and pattern).
+// The name is left unchanged when the dialog is cancelled.
+void WSelectFile(const std::string& filter, int flags, std::string& name,
+                 const std::string& title);
+// 4: the exit word of the last box or dialog (1 confirmed, 0 cancelled).
+int WDialogInfo(int code);
+
+// 1: the most recent kit error number (0 none); the number is kept until read.
+int WErrorNumber(int code);
+void WErrorText(int number, std::string& text);
+
+// Graphics area in fractions of the client area (y upwards) and user units in it.
+void IGrArea(float x1, float y1, float x2, float y2);
+void IGrUnits(float x1, float y1, float x2, float y2);
+void IGrClearArea();  // to white; keeps colour, mode and fill style
+
+}  // namespace kit

@@ -1,0 +1,24 @@
+// Shared parameters of the footprint viewer: every fixed table size lives here.
+#pragma once
+
+namespace trx {
+
+constexpr int MAXRAYS = 365;         // columns of a footprint grid (rays per emission step)
+constexpr int MAXSTEPS = 8000;       // rows of a footprint grid (emission time steps)
+constexpr int NMETRICS = 6;          // psf, dBC, dB, PLdB, dBA, dBE
+constexpr int NLEVELS = 6;           // contour levels per metric
+constexpr int QWKBUFWORDS = 10000;   // result-file record buffer, in 4-byte words
+constexpr int NSMAX = 65536;         // spectrum samples
+constexpr int MAXSIGREC = 584000;    // signature index records kept
+constexpr int SIGPTS = 200;          // points of one stored signature
+constexpr int MAXCOMBPTS = 2176;     // points of a combined signature
+constexpr int MAXHITS = 28;          // footprint cells kept for one ground point
+constexpr int MAXBOOMS = 5;          // booms combined at one ground point
+constexpr int CNTCAP = 584000;       // points and polylines of the map's contour store
+constexpr int TITLELINES = 5;
+constexpr int TITLEWIDTH = 58;
+
+// Ray classes: the low byte of a ray word.
+constexpr int RAY_NONE = 0, RAY_CARPET = 1, RAY_FOCUS = 2, RAY_POSTFOCUS = 3;
+
+}  // namespace trx
