@@ -1,0 +1,45 @@
+// The map viewer's state, shared by the map's routine groups for the whole run.
+#pragma once
+#include <array>
+#include <string>
+
+#include "trxfoot.h"
+
+namespace trx {
+
+struct MapState {
+  int IMETRIC = 1;                 // metric shown, 1..6 (METGRID plane)
+  int NLEV = 0;                    // levels in use, from the front of CURLEV
+  std::array<float, NLEVELS> CURLEV{};
+  std::array<float, 4> VIEWBOX{};  // xmin, ymin, xmax, ymax (feet)
+  std::array<float, 4> HOMEBOX{};
+  float LABELPOS[3][2] = {};       // scale bar, legend, title block: (x, y) fractions
+  bool SHOWTRACK = false, SHOWPEMPS = false, SHOWCNTR = false, SHOWFILL = false;
+  bool MASKOUT = false;
+  int PANTARGET = 1;
+  bool HCPENDING = false;
+  bool SCRIPTON = false;
+  bool HELPON = false;
+  int HELPWIN = 0;
+  std::array<float, 2> CURSORXY{};
+  bool AUXOK = false;
+  int ROWSTEP = 330;
+  int GEOROWS = 0;
+  bool GEOOK = false;
+
+  // Names and paths of the case (kept trimmed; widths are applied where they matter).
+  std::string PROGDIR, PTHELP, MAPHELP;
+  std::string RUN;        // case name; from the file names on, the case name + ".qwk"
+  int NRUN = 0;           // length of the case name
+  std::string DATADIR;    // ends with "/" (or is empty)
+  std::string OPTS = "tpc";
+  std::string SCRIPTFILE;
+  std::string INDFILE, SIGFILE, ENSFILE, AUXFILE, ORGFILE;
+  std::array<std::string, TITLELINES> TITLES{};
+  std::array<int, TITLELINES> TITLELEN{};
+  float AUXLEVELS[NMETRICS][NLEVELS] = {};  // levels read from the settings file, held aside
+};
+
+MapState& mapState();
+
+}  // namespace trx

@@ -1,0 +1,225 @@
+#include "platform/channels.h"
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/runtime.h"
+
+namespace rt {
+
+namespace {
+
+struct Channel {
+  std::FILE* f = nullptr;
+  std::string name;
+  Access access = Access::Text;
+  int recordBytes = 0;
+  bool output = false;
+  std::unique_ptr<char[]> buffer;
+};
+
+Channel g_channels[MAXCHANNEL + 1];
+const std::string g_noName;
+
+Channel& slot(int ch) {
+  if (ch < 0 || ch > MAXCHANNEL) ioFailure(Failure::NotOpen, ch);
+  return g_channels[ch];
+}
+
+Channel& openSlot(int ch) {
+  Channel& c = slot(ch);
+  if (!c.f) ioFailure(Failure::NotOpen, ch);
+  return c;
+}
+
+bool isRegularFile(const std::string& p) {
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+bool exists(const std::string& p) {
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0;
+}
+
+// Large buffers for the big binary inputs; the result file runs to hundreds of MB.
+void giveBuffer(Channel& c) {
+  constexpr std::size_t kBuf = 1 << 20;
+  c.buffer.reset(new char[kBuf]);
+  std::setvbuf(c.f, c.buffer.get(), _IOFBF, kBuf);
+}
+
+}  // namespace
+
+std::string resolvePath(const std::string& name) {
+  if (name.empty() || exists(name)) return name;
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t slash = name.find('/', start);
+    if (slash == std::string::npos) slash = name.size();
+    parts.push_back(name.substr(start, slash - start));
+    start = slash + 1;
+  }
+  const bool absolute = name[0] == '/';
+  std::string dir = absolute ? "/" : "";
+  std::string built = absolute ? "/" : "";
+  for (std::size_t i = absolute ? 1 : 0; i < parts.size(); ++i) {
+    const std::string& part = parts[i];
+    std::string piece = part;
+    if (!part.empty() && part != "." && part != "..") {
+      std::string here = built + part;
+      if (!exists(here)) {
+        DIR* d = ::opendir(built.empty() ? "." : built.c_str());
+        if (!d) return name;
+        bool found = false;
+        while (dirent* e = ::readdir(d)) {
+          if (::strcasecmp(e->d_name, part.c_str()) == 0) {
+            piece = e->d_name;
+            found = true;
+            break;
+          }
+        }
+        ::closedir(d);
+        if (!found) return name;
+      }
+    }
+    built += piece;
+    if (i + 1 < parts.size()) built += "/";
+  }
+  return built;
+}
+
+bool fileExists(const std::string& name) { return isRegularFile(resolvePath(name)); }
+
+void openInput(int ch, const std::string& name, Access access, int recordBytes) {
+  closeChannel(ch);
+  Channel& c = slot(ch);
+  c.name = name;
+  c.access = access;
+  c.recordBytes = recordBytes;
+  c.output = false;
+  std::string path = resolvePath(name);
+  c.f = std::fopen(path.c_str(), "rb");
+  if (!c.f && errno == ENOENT) {
+    // An input that is not there is created empty, as every open of the program does.
+    if (std::FILE* created = std::fopen(path.c_str(), "wb")) {
+      std::fclose(created);
+      c.f = std::fopen(path.c_str(), "rb");
+    }
+  }
+  if (!c.f) ioFailure(Failure::OpenFailed, ch);
+  if (access != Access::Text) giveBuffer(c);
+}
+
+void openOutput(int ch, const std::string& name) {
+  closeChannel(ch);
+  Channel& c = slot(ch);
+  c.name = name;
+  c.access = Access::Text;
+  c.recordBytes = 0;
+  c.output = true;
+  std::string path = resolvePath(name);
+  c.f = std::fopen(path.c_str(), "w");
+  if (!c.f) ioFailure(Failure::OpenFailed, ch);
+}
+
+void openScratch(int ch) {
+  closeChannel(ch);
+  Channel& c = slot(ch);
+  c.name = "(scratch file)";
+  c.access = Access::Text;
+  c.output = true;
+  // tmpfile() unlinks the file at once: nothing is left behind, however the run ends.
+  c.f = std::tmpfile();
+  if (!c.f) ioFailure(Failure::OpenFailed, ch);
+  giveBuffer(c);
+}
+
+bool isOpen(int ch) { return ch >= 0 && ch <= MAXCHANNEL && g_channels[ch].f != nullptr; }
+
+const std::string& channelFile(int ch) {
+  if (ch < 0 || ch > MAXCHANNEL) return g_noName;
+  return g_channels[ch].name;
+}
+
+bool readBytes(int ch, void* buf, std::size_t n, std::size_t* got) {
+  Channel& c = openSlot(ch);
+  std::size_t r = std::fread(buf, 1, n, c.f);
+  if (got) *got = r;
+  if (r == n) return true;
+  if (std::ferror(c.f)) ioFailure(Failure::ReadFailed, ch);
+  return false;
+}
+
+void readRecord(int ch, std::int64_t recno, void* buf) {
+  Channel& c = openSlot(ch);
+  if (c.access != Access::Direct || c.recordBytes <= 0) ioFailure(Failure::NotOpen, ch);
+  if (recno < 1)
+    ioFailure(Failure::RecordBeyondEnd, ch, "record " + std::to_string(recno));
+  const std::int64_t len = c.recordBytes;
+  if (::fseeko(c.f, static_cast<off_t>((recno - 1) * len), SEEK_SET) != 0)
+    ioFailure(Failure::ReadFailed, ch);
+  std::size_t r = std::fread(buf, 1, static_cast<std::size_t>(len), c.f);
+  if (r != static_cast<std::size_t>(len)) {
+    if (std::ferror(c.f)) ioFailure(Failure::ReadFailed, ch);
+    ioFailure(Failure::RecordBeyondEnd, ch, "record " + std::to_string(recno));
+  }
+}
+
+bool readLine(int ch, std::string& line) {
+  Channel& c = openSlot(ch);
+  line.clear();
+  int k;
+  bool any = false;
+  while ((k = std::fgetc(c.f)) != EOF) {
+    any = true;
+    if (k == '\n') break;
+    line.push_back(static_cast<char>(k));
+  }
+  if (k == EOF && std::ferror(c.f)) ioFailure(Failure::ReadFailed, ch);
+  if (!any) return false;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
+}
+
+void writeLine(int ch, const std::string& line) {
+  Channel& c = openSlot(ch);
+  if (std::fwrite(line.data(), 1, line.size(), c.f) != line.size() || std::fputc('\n', c.f) == EOF)
+    ioFailure(Failure::WriteFailed, ch);
+}
+
+void rewindChannel(int ch) {
+  Channel& c = openSlot(ch);
+  if (std::fflush(c.f) != 0) ioFailure(Failure::WriteFailed, ch);
+  std::rewind(c.f);
+}
+
+void closeChannel(int ch) {
+  if (ch < 0 || ch > MAXCHANNEL) return;
+  Channel& c = g_channels[ch];
+  if (!c.f) return;
+  std::FILE* f = c.f;
+  c.f = nullptr;
+  const bool failed = std::fclose(f) != 0;
+  c.buffer.reset();
+  if (failed && c.output) ioFailure(Failure::WriteFailed, ch);
+}
+
+void closeAll() {
+  for (int ch = 0; ch <= MAXCHANNEL; ++ch) {
+    Channel& c = g_channels[ch];
+    if (!c.f) continue;
+    std::fclose(c.f);
+    c.f = nullptr;
+    c.buffer.reset();
+  }
+}
+
+}  // namespace rt

@@ -1,0 +1,72 @@
+#include "platform/runtime.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "platform/channels.h"
+#include "platform/kit.h"
+
+namespace rt {
+
+namespace {
+std::vector<std::string> g_args;  // after the program's name
+std::ostream* g_out = nullptr;
+std::function<void(int)> g_exitHook;
+}  // namespace
+
+void setArguments(int argc, const char* const* argv) {
+  g_args.clear();
+  for (int i = 1; i < argc; ++i) g_args.emplace_back(argv[i]);
+}
+void setArguments(const std::vector<std::string>& args) { g_args = args; }
+int argumentCount() { return static_cast<int>(g_args.size()); }
+std::string argument(int i) {
+  if (i < 1 || i > argumentCount()) return {};
+  return g_args[static_cast<std::size_t>(i - 1)];
+}
+
+std::ostream& stdOut() { return g_out ? *g_out : std::cout; }
+void setStdOut(std::ostream* os) { g_out = os; }
+
+void setExitHook(std::function<void(int)> hook) { g_exitHook = std::move(hook); }
+
+void endProgram(int status) {
+  closeAll();
+  stdOut().flush();
+  if (g_exitHook) g_exitHook(status);
+  std::exit(status);
+}
+
+void fatalStop(const std::string& text, int status) {
+  if (!text.empty()) kit::WMessageBox(0, 4, 1, text, "STOP message");
+  endProgram(status);
+}
+
+const char* failureText(Failure f) {
+  switch (f) {
+    case Failure::OpenFailed: return "the file cannot be opened";
+    case Failure::ReadFailed: return "read error";
+    case Failure::WriteFailed: return "write error";
+    case Failure::EndOfFile: return "end of file";
+    case Failure::BadNumber: return "a number cannot be read";
+    case Failure::RecordBeyondEnd: return "record beyond the end of the file";
+    case Failure::NotOpen: return "no file is open on the channel";
+  }
+  return "input/output error";
+}
+
+void ioFailure(Failure f, int channel) { ioFailure(f, channel, {}); }
+
+void ioFailure(Failure f, int channel, const std::string& detail) {
+  const int number = static_cast<int>(f);
+  std::string file = channelFile(channel);
+  std::string text = "Input/output error " + std::to_string(number) + ": " + failureText(f) +
+                     "\nChannel " + std::to_string(channel) + ", file " +
+                     (file.empty() ? std::string("(none)") : "\"" + file + "\"");
+  if (!detail.empty()) text += "\n" + detail;
+  kit::WMessageBox(0, 4, 1, text, "Input/output error");
+  endProgram(number);
+}
+
+}  // namespace rt

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "casewriter.h"
+#include "platform/channels.h"
+#include "platform/runtime.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Channels : ::testing::Test {
+  fs::path dir;
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("dral_ch_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    rt::closeAll();
+    fs::remove_all(dir);
+  }
+  std::string p(const std::string& n) { return (dir / n).string(); }
+};
+
+int endStatus(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const rt::ProgramEnded& e) {
+    return e.status;
+  }
+  return -1;
+}
+
+TEST_F(Channels, MissingInputIsCreatedEmpty) {
+  rt::openInput(8, p("new.ind"), rt::Access::Stream);
+  char b[4];
+  EXPECT_FALSE(rt::readBytes(8, b, 4));
+  EXPECT_TRUE(fs::exists(p("new.ind")));
+  EXPECT_EQ(fs::file_size(p("new.ind")), 0u);
+}
+
+TEST_F(Channels, NameMatchesWithoutRegardToCase) {
+  fs::create_directories(dir / "Sub");
+  std::ofstream(p("Sub/Demo.qwk")) << "x";
+  EXPECT_EQ(rt::resolvePath(p("SUB/DEMO.QWK")), p("Sub/Demo.qwk"));
+  EXPECT_TRUE(rt::fileExists(p("sub/demo.QWK")));
+  // A name that matches nothing comes back as formed, so it is created that way.
+  EXPECT_EQ(rt::resolvePath(p("sub/OTHER.aux")), p("sub/OTHER.aux"));
+  EXPECT_FALSE(rt::fileExists(p("sub")));  // a directory is not a file
+}
+
+TEST_F(Channels, DirectRecordsByNumberAndBeyondTheEnd) {
+  casewriter::saveEns(p("c.ens"), {{1, 2, 3}, {4, 5, 6}});
+  rt::openInput(10, p("c.ens"), rt::Access::Direct, 12);
+  float r[3];
+  rt::readRecord(10, 2, r);
+  EXPECT_EQ(r[0], 4.0f);
+  rt::readRecord(10, 1, r);
+  EXPECT_EQ(r[2], 3.0f);
+  EXPECT_EQ(endStatus([&] { rt::readRecord(10, 3, r); }),
+            static_cast<int>(rt::Failure::RecordBeyondEnd));
+  EXPECT_FALSE(rt::isOpen(10));  // the end closes every channel
+}
+
+TEST_F(Channels, TextLinesAndScratchFile) {
+  rt::openOutput(4, p("t.txt"));
+  rt::writeLine(4, "first");
+  rt::writeLine(4, "");
+  rt::writeLine(4, "third  ");
+  rt::closeChannel(4);
+  rt::openInput(4, p("t.txt"), rt::Access::Text);
+  std::string l;
+  ASSERT_TRUE(rt::readLine(4, l));
+  EXPECT_EQ(l, "first");
+  ASSERT_TRUE(rt::readLine(4, l));
+  EXPECT_EQ(l, "");
+  ASSERT_TRUE(rt::readLine(4, l));
+  EXPECT_EQ(l, "third  ");
+  EXPECT_FALSE(rt::readLine(4, l));
+
+  rt::openScratch(1);
+  rt::writeLine(1, "a");
+  rt::rewindChannel(1);
+  ASSERT_TRUE(rt::readLine(1, l));
+  EXPECT_EQ(l, "a");
+  rt::closeChannel(1);
+  rt::closeChannel(1);  // a second close does nothing
+}
+
+TEST_F(Channels, OpenFailureNamesTheFile) {
+  EXPECT_EQ(endStatus([&] { rt::openOutput(4, p("no/such/dir/x.pdx")); }),
+            static_cast<int>(rt::Failure::OpenFailed));
+}
+
+}  // namespace
