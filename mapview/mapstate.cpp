@@ -1,0 +1,10 @@
+#include "mapview/mapstate.h"
+
+namespace trx {
+
+MapState& mapState() {
+  static MapState state;
+  return state;
+}
+
+}  // namespace trx
