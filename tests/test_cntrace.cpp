@@ -245,12 +245,20 @@ TEST_F(Contours, ValueEqualToTheLevelCountsAsAbove) {
 
 TEST_F(Contours, LevelsOfOneCallFollowEachOtherWithOneId) {
   const Grid g = Grid::of(9, 10, [](int c, int r) { return 10.0 - std::hypot(c - 5.0, r - 5.5); });
-  auto lines = trace(g, {8.0f, 5.5f, 30.0f, 7.0f}, 4);
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_FLOAT_EQ(lines[0].level, 8.0f);
-  EXPECT_FLOAT_EQ(lines[1].level, 5.5f);
-  EXPECT_FLOAT_EQ(lines[2].level, 7.0f);
-  for (const Line& l : lines) EXPECT_EQ(l.id, 4);
+  const std::vector<float> levels = {8.0f, 5.5f, 30.0f, 7.0f};
+  auto lines = trace(g, levels, 4);
+  std::vector<float> order;
+  for (const Line& l : lines) {
+    EXPECT_EQ(l.id, 4);
+    if (order.empty() || order.back() != l.level) order.push_back(l.level);
+  }
+  EXPECT_EQ(order, (std::vector<float>{8.0f, 5.5f, 7.0f}));
+  for (float L : {8.0f, 5.5f, 7.0f}) {
+    std::vector<Line> of;
+    for (const Line& l : lines)
+      if (l.level == L) of.push_back(l);
+    checkLevel(g, L, of);
+  }
 }
 
 TEST_F(Contours, RecordsInFixedColumns) {
@@ -376,20 +384,31 @@ Grid serpentine(int nx, int ny, bool openEnds) {
   return g;
 }
 
-// Pieces of one line follow each other: each starts where one before it ended, or at
-// the starting crossing of the first piece (the second direction of an open line).
-void checkPieces(const Grid& g, float L, const std::vector<Line>& lines) {
-  ASSERT_GE(lines.size(), 2u);
+// The closed serpentine opened to the left border at its first row. The scan meets
+// the contour there, the first direction reaches the border at once, and the second
+// runs the whole long way round.
+Grid hookedSerpentine(int nx, int ny) {
+  Grid g = serpentine(nx, ny, false);
+  g.at(1, 3) = 1.0f;
+  g.at(2, 3) = 1.0f;
+  return g;
+}
+
+// The pieces of each line follow each other: a piece starts where one before it ended,
+// or at the starting crossing of the line's first piece (the second direction of an
+// open line); any other piece starts a new line.
+void checkPieces(const Grid& g, float L, const std::vector<Line>& lines, std::size_t wantLines) {
+  std::size_t starts = 0;
   for (std::size_t k = 0; k < lines.size(); ++k) {
     EXPECT_LE(lines[k].pts.size(), std::size_t(trx::CNTMAXLINE));
-    if (k > 0) {
-      const Pt first = lines[k].pts.front();
-      bool joins = false;
-      for (std::size_t m = 0; m < k; ++m)
-        joins = joins || first == lines[m].pts.back() || first == lines[m].pts.front();
-      EXPECT_TRUE(joins) << "piece " << k << " does not continue another";
-    }
+    const Pt first = lines[k].pts.front();
+    bool joins = false;
+    for (std::size_t m = 0; m < k; ++m)
+      joins = joins || first == lines[m].pts.back() || first == lines[m].pts.front();
+    starts += !joins;
   }
+  EXPECT_GT(lines.size(), wantLines);  // some line came in pieces
+  EXPECT_EQ(starts, wantLines);
   // Counting each joint once, the pieces cover every crossed edge exactly once.
   const float shift = shiftOf(g);
   std::map<Edge, int> seen;
@@ -406,31 +425,39 @@ void checkPieces(const Grid& g, float L, const std::vector<Line>& lines) {
   for (const Edge& e : want) EXPECT_EQ(seen[e], 1);
 }
 
+Grid flipped(const Grid& g, bool rows, bool cols) {
+  Grid f(g.nx, g.ny);
+  for (int r = 1; r <= g.ny; ++r)
+    for (int c = 1; c <= g.nx; ++c)
+      f.at(c, r) = g.at(cols ? g.nx + 1 - c : c, rows ? g.ny + 1 - r : r);
+  return f;
+}
+
 TEST_F(Contours, ClosedLineLongerThanTheBufferComesInJoinedPieces) {
   const Grid g = serpentine(365, 300, false);
   auto lines = trace(g, {0.5f});
-  EXPECT_EQ(crossedCount(g, 0.5f) + 1, [&] {
-    std::size_t n = 0;
-    for (const Line& l : lines) n += l.pts.size();
-    return n - (lines.size() - 1);  // each joint point is written twice
-  }());
+  std::size_t n = 0;
+  for (const Line& l : lines) n += l.pts.size();
+  EXPECT_EQ(n - (lines.size() - 1), crossedCount(g, 0.5f) + 1);  // joints written twice
   EXPECT_EQ(lines.front().pts.front(), lines.back().pts.back());  // closed
-  checkPieces(g, 0.5f, lines);
+  checkPieces(g, 0.5f, lines, 1);
 }
 
+// Long open lines, the buffer filling in the first direction (the scan meets them
+// near an end) or in the second.
 TEST_F(Contours, OpenLineLongerThanTheBufferComesInJoinedPieces) {
-  for (bool flip : {false, true}) {
-    SCOPED_TRACE(flip ? "flipped" : "upright");
-    Grid g = serpentine(365, 640, true);
-    if (flip) {
-      Grid f(g.nx, g.ny);
-      for (int r = 1; r <= g.ny; ++r)
-        for (int c = 1; c <= g.nx; ++c) f.at(c, r) = g.at(c, g.ny + 1 - r);
-      g = f;
-    }
-    auto lines = trace(g, {0.5f});
-    checkPieces(g, 0.5f, lines);
+  for (int flip = 0; flip < 4; ++flip) {
+    SCOPED_TRACE(flip);
+    const Grid g = flipped(serpentine(365, 640, true), flip & 1, flip & 2);
+    checkPieces(g, 0.5f, trace(g, {0.5f}), 3);
   }
+  const Grid g = hookedSerpentine(365, 640);
+  auto lines = trace(g, {0.5f});
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_TRUE(onBorder(g, lines.front().pts.front()));
+  for (std::size_t k = 1; k < lines.size(); ++k)
+    EXPECT_EQ(lines[k].pts.front(), lines[k - 1].pts.back());
+  checkPieces(g, 0.5f, lines, 1);
 }
 
 }  // namespace

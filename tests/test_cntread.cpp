@@ -125,8 +125,8 @@ TEST_F(Reader, LongPolylineComesInJoinedPieces) {
     SCOPED_TRACE(cs.n);
     rt::openScratch(1);
     write(1, cs.n);
-    write(1, 3);
-    write(2, 4);
+    write(1, 2);
+    write(2, 2);
     auto got = readAll(cs.cap);
     ASSERT_EQ(got.size(), cs.pieces.size() + 2);
     std::vector<float> joined;
@@ -141,9 +141,9 @@ TEST_F(Reader, LongPolylineComesInJoinedPieces) {
     }
     ASSERT_EQ(joined.size(), std::size_t(cs.n));
     for (int k = 0; k < cs.n; ++k) ASSERT_FLOAT_EQ(joined[k], k / 1000.0f);
-    EXPECT_EQ(got[cs.pieces.size()].npts, 3);
+    EXPECT_EQ(got[cs.pieces.size()].npts, 2);
     EXPECT_EQ(got[cs.pieces.size()].istat, 2);
-    EXPECT_EQ(got.back().npts, 4);
+    EXPECT_EQ(got.back().npts, 2);
     EXPECT_EQ(got.back().istat, 3);
   }
 }
