@@ -54,12 +54,13 @@ int keyCode(const QKeyEvent* e) {
     const char16_t ch = text.at(0).unicode();
     return ch > 0 && ch < 256 ? int(ch) : 0;
   }
-  // Key events made without their text (synthetic ones): the character from the key.
-  if (key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde) {
-    if (key >= Qt::Key_A && key <= Qt::Key_Z && (e->modifiers() & Qt::ShiftModifier) == 0)
-      return key - Qt::Key_A + 'a';
-    return key;
+  // Key events made without their text (synthetic ones): the character from the
+  // key, a control character with Ctrl as a keyboard would give it.
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) {
+    if (ctrl) return key - Qt::Key_A + 1;
+    return (e->modifiers() & Qt::ShiftModifier) ? key : key - Qt::Key_A + 'a';
   }
+  if (key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde) return key;
   return 0;
 }
 
@@ -152,8 +153,10 @@ class QtHost final : public Host {
     newImage(QSize(width, height));
     window_->resize(width, height);
     window_->show();
-    window_->raise();
-    window_->activateWindow();
+    if (!unattended_) {
+      window_->raise();
+      window_->activateWindow();
+    }
   }
 
   bool mainWindowOpen() const override { return window_ != nullptr; }
