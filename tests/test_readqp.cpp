@@ -117,6 +117,8 @@ struct FormatCase {
   const char* stdoutText;
 };
 
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
+
 class ReadQpFormat : public ReadQp, public ::testing::WithParamInterface<FormatCase> {};
 
 TEST_P(ReadQpFormat, StopsWithItsCode) {
