@@ -408,7 +408,7 @@ TEST_F(ReadQp, OversizedRecordsNeverWritePastTheirTables) {
   EXPECT_EQ(T.FOOTXY.XGRID(1, 2), 0.0f);  // nothing spilled into the next row
   EXPECT_EQ(T.FOOTXY.YGRID(365, 1), 3.0f);
   EXPECT_EQ(T.TRAJPTS.dim.NROWS, 1);
-  EXPECT_EQ(T.PRETAB.NPRET, 9000);
+  EXPECT_EQ(T.PRETAB.NPRET, 8000);  // the steps the table holds
   EXPECT_EQ(T.PRETAB.at(3, 8000), 4.0f);
   EXPECT_EQ(T.TRAJPTS.NTRAJ, 2);
 }
