@@ -113,34 +113,38 @@ inline float shiftOf(const Grid& g) {
 inline double colOf(const Grid& g, float x) { return 1.0 + x * (g.nx - 1) / 5.0; }
 inline double rowOf(const Grid& g, float y) { return 1.0 + y * (g.ny - 1) / 5.0; }
 
-// The crossed edge on which a written point lies, with the value interpolated along
-// the edge at the point within `shift` of the level (plus what five decimals allow).
+// A value moved off the level as the tracer moves it.
+inline float shifted(float v, float L, float shift) {
+  if (std::fabs(v - L) <= shift) return v < L ? L - shift : L + shift;
+  return v;
+}
+
+// The crossed edge on which a written point lies: the one whose crossing, linearly
+// interpolated at the level between the edge's (shifted) values, is nearest to the
+// point and within what five decimals allow. None when no such edge is near.
 inline std::optional<Edge> edgeOf(const Grid& g, float L, Pt p, float shift) {
-  const double gc = colOf(g, p.x), gr = rowOf(g, p.y);
-  const double tc = 1.2e-5 * (g.nx - 1) / 5.0 + 1e-6, tr = 1.2e-5 * (g.ny - 1) / 5.0 + 1e-6;
-  auto onLevel = [&](float a, float b, double frac, double tol) {
-    const double f = a + (double(b) - a) * frac;
-    return std::fabs(f - L) <= shift * 1.01 + std::fabs(double(b) - a) * tol + 1e-6 * std::fabs(L);
-  };
-  const int jr = static_cast<int>(std::lround(gr));
-  if (std::fabs(gr - jr) <= tr && jr >= 1 && jr <= g.ny) {
-    for (int i : {int(std::floor(gc - tc)), int(std::floor(gc + tc))}) {
-      if (i < 1 || i >= g.nx) continue;
-      if (!crossesLevel(g.at(i, jr), g.at(i + 1, jr), L)) continue;
-      if (gc < i - tc || gc > i + 1 + tc) continue;
-      if (onLevel(g.at(i, jr), g.at(i + 1, jr), gc - i, tc)) return Edge{i, jr, false};
-    }
-  }
-  const int ic = static_cast<int>(std::lround(gc));
-  if (std::fabs(gc - ic) <= tc && ic >= 1 && ic <= g.nx) {
-    for (int j : {int(std::floor(gr - tr)), int(std::floor(gr + tr))}) {
-      if (j < 1 || j >= g.ny) continue;
-      if (!crossesLevel(g.at(ic, j), g.at(ic, j + 1), L)) continue;
-      if (gr < j - tr || gr > j + 1 + tr) continue;
-      if (onLevel(g.at(ic, j), g.at(ic, j + 1), gr - j, tr)) return Edge{ic, j, true};
-    }
-  }
-  return std::nullopt;
+  const double dx = 5.0 / (g.nx - 1), dy = 5.0 / (g.ny - 1);
+  const int i0 = static_cast<int>(std::floor(colOf(g, p.x)));
+  const int j0 = static_cast<int>(std::floor(rowOf(g, p.y)));
+  std::optional<Edge> best;
+  double bestD = 1e30;
+  for (int j = j0 - 1; j <= j0 + 2; ++j)
+    for (int i = i0 - 1; i <= i0 + 2; ++i)
+      for (bool vertical : {false, true}) {
+        const int i2 = vertical ? i : i + 1, j2 = vertical ? j + 1 : j;
+        if (i < 1 || j < 1 || i2 > g.nx || j2 > g.ny) continue;
+        if (!crossesLevel(g.at(i, j), g.at(i2, j2), L)) continue;
+        const double a = shifted(g.at(i, j), L, shift), b = shifted(g.at(i2, j2), L, shift);
+        const double t = (L - a) / (b - a);
+        const double xe = (i - 1 + (vertical ? 0.0 : t)) * dx, ye = (j - 1 + (vertical ? t : 0.0)) * dy;
+        const double d = std::max(std::fabs(p.x - xe), std::fabs(p.y - ye));
+        if (d < bestD) {
+          bestD = d;
+          best = Edge{i, j, vertical};
+        }
+      }
+  if (bestD > 2e-5) return std::nullopt;
+  return best;
 }
 
 // Two consecutive points of a line lie on the border of one grid cell.

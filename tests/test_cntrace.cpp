@@ -8,6 +8,7 @@
 
 #include "contour/cntrace.h"
 #include "contourcheck.h"
+#include "democase.h"
 #include "platform/channels.h"
 #include "platform/fixedcol.h"
 
@@ -353,6 +354,39 @@ TEST_F(Contours, GeneratedFootprintsPropertyCheck) {
       EXPECT_FALSE(lines.empty());
       checkLevel(g, L, lines);
       if (testing::Test::HasFailure()) return;
+    }
+  }
+}
+
+// The demonstration case's metrics, as they stand and masked as option x masks them
+// (values outside 0.01 .. 1e30 missing), which ends lines at the carpet's edges.
+TEST_F(Contours, DemoCasePropertyCheck) {
+  for (auto [rows, rays] : {std::pair{300, 41}, std::pair{1500, 121}}) {
+    democase::Params p;
+    p.rows = rows;
+    p.rays = rays;
+    p.keepSignatures = false;
+    const auto c = democase::makeDemoCase(p);
+    for (const std::vector<float>* plane : {&c.data.maxp, &c.data.csel, &c.data.pl}) {
+      for (bool mask : {false, true}) {
+        SCOPED_TRACE(testing::Message() << rows << " x " << rays << (mask ? " masked" : ""));
+        Grid g(c.data.cols, c.data.rows);
+        g.v = *plane;
+        if (mask)
+          for (float& v : g.v)
+            if (!(v >= 0.01f && v <= 1.0e30f)) v = 1.0e38f;
+        float mx = -1e35f, mn = 1e35f;
+        for (float v : g.v)
+          if (valid(v)) mx = std::max(mx, v), mn = std::min(mn, v);
+        for (int k = 1; k <= 5; ++k) {
+          const float L = mn + (mx - mn) * k / 6.0f;
+          SCOPED_TRACE(L);
+          auto lines = trace(g, {L});
+          EXPECT_FALSE(lines.empty());
+          checkLevel(g, L, lines);
+          if (testing::Test::HasFailure()) return;
+        }
+      }
     }
   }
 }

@@ -1,17 +1,22 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <sstream>
 #include <vector>
 
+#include "casewriter.h"
 #include "contour/cntrace.h"
 #include "contourcheck.h"
+#include "democase.h"
 #include "mapview/mapstate.h"
 #include "mapview/metricsetup.h"
 #include "platform/channels.h"
 #include "platform/runtime.h"
 #include "results/foottables.h"
+#include "results/readqp.h"
 
 namespace {
 
@@ -67,6 +72,24 @@ void makeCase(int rows, int cols) {
     }
   }
   for (int k = 1; k <= 6; ++k) defaultLevels(k, rows, cols);
+}
+
+// The demonstration case, read through the result-file reader as the program reads it.
+void loadDemoCase(int rows = 300, int rays = 41) {
+  democase::Params p;
+  p.rows = rows;
+  p.rays = rays;
+  p.keepSignatures = false;
+  const auto c = democase::makeDemoCase(p);
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("dral_setup_" + std::to_string(::getpid()) + ".qwk"))
+                               .string();
+  casewriter::saveCase(path, c.data);
+  trx::resetFootTables();
+  bool geook = false;
+  rt::openInput(trx::QWKCHANNEL, path, rt::Access::Stream);
+  trx::READQP(geook);
+  std::filesystem::remove(path);
 }
 
 struct Setup : ::testing::Test {
@@ -212,17 +235,18 @@ TEST_F(Setup, RowSpansAndValueRange) {
 }
 
 TEST_F(Setup, EmptyGrid) {
-  makeCase(12, 9);
+  loadDemoCase();
+  const int rows = footTables().TRAJPTS.NTRAJ, cols = footTables().TRAJPTS.dim.NCOLS;
   auto& g = footTables().METGRID[0];
-  for (int r = 1; r <= 12; ++r)
-    for (int c = 1; c <= 9; ++c) g(c, r) = 0.0f;
+  for (int r = 1; r <= rows; ++r)
+    for (int c = 1; c <= cols; ++c) g(c, r) = 0.0f;
   trx::metricSetupFirst();
   const auto& mt = mapTables();
   EXPECT_EQ(mt.VALMIN, 100000.0);
   EXPECT_EQ(mt.VALMAX, 0.0);
-  for (int r = 1; r <= 12; ++r) {
+  for (int r = 1; r <= rows; ++r) {
     EXPECT_EQ(mt.ROWSPAN[r - 1].first, 2);
-    EXPECT_EQ(mt.ROWSPAN[r - 1].last, 8);
+    EXPECT_EQ(mt.ROWSPAN[r - 1].last, cols - 1);
   }
   EXPECT_EQ(mt.CNTLINES.NCLINE, 0);
 }
@@ -504,6 +528,113 @@ TEST_F(Setup, FullStoreKeepsWhatFits) {
   EXPECT_GE(cl.CLX[trx::CNTCAP - 1], 1.0f);
   EXPECT_LE(cl.CLX[trx::CNTCAP - 1], float(cols));
   EXPECT_FALSE(rt::isOpen(1));
+}
+
+// The first set-up on the demonstration case, one row made all invalid.
+TEST_F(Setup, DemoCaseFirstSetup) {
+  loadDemoCase();
+  auto& ft = footTables();
+  const int rows = ft.TRAJPTS.NTRAJ, cols = ft.TRAJPTS.dim.NCOLS;
+  ASSERT_EQ(rows, 300);
+  ASSERT_EQ(cols, 41);
+  const int npret = ft.PRETAB.NPRET;
+  ASSERT_GT(npret, 0);
+  for (int c = 1; c <= cols; ++c) ft.METGRID[0](c, 17) = 0.005f;
+  trx::metricSetupFirst();
+
+  const auto& ms = mapState();
+  const auto& mt = mapTables();
+  EXPECT_EQ(ms.NLEV, 6);
+  for (int j = 1; j <= 6; ++j) EXPECT_EQ(ms.CURLEV[j - 1], ft.LEVELS(j, 1));
+  EXPECT_EQ(mt.METUNIT, " psf ");
+  EXPECT_EQ(ft.PRETAB.NPRET, npret + 1);
+
+  double vmin = 100000.0, vmax = 0.0;
+  for (int r = 1; r <= rows; ++r) {
+    int first = 0, last = 0;
+    for (int c = 1; c <= cols; ++c) {
+      const float v = ft.METGRID[0](c, r);
+      if (!(v >= 0.01f && v <= 1.0e30f)) continue;
+      first = first ? first : c;
+      last = c;
+      vmin = std::min(vmin, double(v));
+      vmax = std::max(vmax, double(v));
+    }
+    if (r == 17) {
+      EXPECT_EQ(first, 0);
+      EXPECT_EQ(mt.ROWSPAN[r - 1].first, 2);
+      EXPECT_EQ(mt.ROWSPAN[r - 1].last, cols - 1);
+    } else {
+      ASSERT_GT(first, 0);
+      EXPECT_EQ(mt.ROWSPAN[r - 1].first, first);
+      EXPECT_EQ(mt.ROWSPAN[r - 1].last, last);
+    }
+  }
+  EXPECT_EQ(mt.VALMIN, vmin);
+  EXPECT_EQ(mt.VALMAX, vmax);
+
+  const auto want = expectedStore();
+  EXPECT_GT(want.size(), 6u);
+  expectStoreIs(want);
+  const auto& cl = mt.CNTLINES;
+  const auto& box = ms.HOMEBOX;
+  for (int k = 0; k < cl.CLSTART[cl.NCLINE] - 1; ++k) {
+    ASSERT_GE(cl.CLX[k], box[0]);
+    ASSERT_LE(cl.CLX[k], box[2]);
+    ASSERT_GE(cl.CLY[k], box[1]);
+    ASSERT_LE(cl.CLY[k], box[3]);
+  }
+}
+
+// Option x on the demonstration case, then F12 round all six metrics: each metric is
+// masked afresh in the working grid only, and the view, the home box, the label
+// positions and TRACK2 stay as the first set-up (and the user) left them.
+TEST_F(Setup, DemoCaseMaskingAndLevelSteps) {
+  loadDemoCase();
+  auto& ft = footTables();
+  const int rows = ft.TRAJPTS.NTRAJ, cols = ft.TRAJPTS.dim.NCOLS;
+  auto& ms = mapState();
+  ms.MASKOUT = true;
+  std::vector<float> planes[7];
+  for (int k = 1; k <= 6; ++k) planes[k].assign(ft.METGRID[k].data(), ft.METGRID[k].data() + trx::MAXSTEPS * trx::MAXRAYS);
+  trx::metricSetupFirst();
+  ms.VIEWBOX = {-1000.0f, -2000.0f, 5000.0f, 7000.0f};
+  ms.LABELPOS[0][1] = -0.5f;
+  const auto home = ms.HOMEBOX;
+  const int npret = ft.PRETAB.NPRET;
+  const float t2x = mapTables().TRACK2X[npret - 1], t2y = mapTables().TRACK2Y[npret - 1];
+
+  int masked = 0;
+  for (int m : {1, 2, 3, 4, 5, 6, 1}) {
+    SCOPED_TRACE(m);
+    if (m != 1 || masked > 0) {
+      ms.IMETRIC = m;
+      ft.METGRID[0] = ft.METGRID[m];
+      trx::metricSetupLevelStep();
+    }
+    for (int r = 1; r <= rows; ++r)
+      for (int c = 1; c <= cols; ++c) {
+        const float v = ft.METGRID[m](c, r);
+        ASSERT_EQ(v, planes[m][std::size_t(r - 1) * trx::MAXRAYS + (c - 1)]);  // untouched
+        if (trx::validValue(v)) {
+          ASSERT_EQ(ft.METGRID[0](c, r), v);
+        } else {
+          ASSERT_EQ(ft.METGRID[0](c, r), trx::MASKVALUE);
+          ++masked;
+        }
+      }
+    EXPECT_EQ(ms.VIEWBOX, (std::array<float, 4>{-1000.0f, -2000.0f, 5000.0f, 7000.0f}));
+    EXPECT_EQ(ms.HOMEBOX, home);
+    EXPECT_EQ(ms.LABELPOS[0][1], -0.5f);
+    EXPECT_EQ(ms.LABELPOS[0][0], 0.78f);
+    EXPECT_EQ(ft.PRETAB.NPRET, npret);
+    EXPECT_EQ(mapTables().TRACK2X[npret - 1], t2x);
+    EXPECT_EQ(mapTables().TRACK2Y[npret - 1], t2y);
+    EXPECT_EQ(mapTables().METUNIT, std::string(trx::METUNITS[m - 1]));
+    for (int j = 1; j <= 6; ++j) EXPECT_EQ(ms.CURLEV[j - 1], ft.LEVELS(j, m));
+    expectStoreIs(expectedStore());
+  }
+  EXPECT_GT(masked, 0);  // the demo's rays beyond the cut-off carry no boom
 }
 
 }  // namespace
