@@ -2,53 +2,42 @@
 // reading back and mapping to feet, per level and for the six levels of the first
 // metric set-up, against a plain pass over the grid. F4 and F12 redraw through this.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
+#include <filesystem>
+#include <string>
 
+#include "casewriter.h"
 #include "contour/cntrace.h"
+#include "democase.h"
 #include "mapview/mapstate.h"
 #include "mapview/metricsetup.h"
 #include "platform/channels.h"
 #include "results/foottables.h"
+#include "results/readqp.h"
 
 namespace {
 
 constexpr int kRows = trx::MAXSTEPS, kCols = trx::MAXRAYS;
 
-// An analytic footprint: overpressure a bell across the carpet whose height and width
-// wander along the track, cut to 0 at the carpet's edges; default levels as the
-// result-file reader makes them.
+// The largest demonstration case, read through the result-file reader as the
+// program reads it (default levels included).
 void buildLargestCase() {
   static bool built = false;
   if (built) return;
   built = true;
-  auto& ft = trx::footTables();
-  ft.TRAJPTS.NTRAJ = kRows;
-  ft.TRAJPTS.dim = {kRows, kCols};
-  ft.FOOTXY.dim = {kRows, kCols};
-  const double mid = (kCols + 1) / 2.0;
-  float largest = 0.0f, smallest = 100000.0f;
-  for (int r = 1; r <= kRows; ++r) {
-    ft.TRAJPTS.XTRAJ[r - 1] = 900.0f * (r - 1);
-    ft.TRAJPTS.YTRAJ[r - 1] = 0.0f;
-    const double peak = 1.6 + 0.5 * std::sin(r / 410.0) + 0.15 * std::sin(r / 23.0);
-    const double width = 95.0 + 25.0 * std::cos(r / 670.0);
-    for (int c = 1; c <= kCols; ++c) {
-      ft.FOOTXY.XGRID(c, r) = static_cast<float>(900.0 * (r - 1) + 3.0 * (c - mid));
-      ft.FOOTXY.YGRID(c, r) = static_cast<float>(600.0 * (c - mid));
-      const double d = (c - mid) / width;
-      const double p = std::max(0.0, peak * std::exp(-d * d) * (1.0 + 0.04 * std::sin(c / 3.0)) - 0.3);
-      const float v = static_cast<float>(p);
-      ft.METGRID[1](c, r) = v;
-      ft.METGRID[0](c, r) = v;
-      if (v > 0) smallest = std::min(smallest, v), largest = std::max(largest, v);
-    }
-  }
-  const int imax = static_cast<int>(largest * 10.0f), imin = static_cast<int>(smallest * 10.0f);
-  const int step = (imax - imin) / 5;
-  for (int j = 1; j <= 6; ++j) ft.LEVELS(j, 1) = static_cast<float>(imax - (6 - j) * step) * 0.1f;
+  democase::Params p = democase::largeParams();
+  p.keepSignatures = false;
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("dral_bench_contour_" + std::to_string(::getpid()) + ".qwk"))
+                               .string();
+  casewriter::saveCase(path, democase::makeDemoCase(p).data);
+  bool geook = false;
+  rt::openInput(trx::QWKCHANNEL, path, rt::Access::Stream);
+  trx::READQP(geook);
+  std::filesystem::remove(path);
 }
 
 int storedPoints() {
