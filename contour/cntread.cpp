@@ -17,12 +17,11 @@ std::string_view field(const std::string& line, std::size_t at, std::size_t w) {
   return std::string_view(line).substr(at, w);
 }
 
-// Header (F10.3,2I5): the level is checked and dropped; the caller knows it by the id.
+// Header (F10.3,2I5): the level is dropped unread (the caller knows it by the line
+// id), so a level too wide for its field, written as asterisks, does no harm.
 void readHeader(const std::string& line, int lun, int& id, int& n) {
-  double level;
   long long idv, nv;
-  if (!fixedcol::readF(field(line, 0, 10), 3, level) || !fixedcol::readI(field(line, 10, 5), idv) ||
-      !fixedcol::readI(field(line, 15, 5), nv) || nv < 0)
+  if (!fixedcol::readI(field(line, 10, 5), idv) || !fixedcol::readI(field(line, 15, 5), nv) || nv < 0)
     rt::ioFailure(rt::Failure::BadNumber, lun, "contour record: " + line);
   id = static_cast<int>(idv);
   n = static_cast<int>(nv);

@@ -200,6 +200,22 @@ TEST_F(Reader, DamagedFileEndsTheProgram) {
             int(rt::Failure::BadNumber));
 }
 
+// The level is dropped: a level too wide for its ten columns (asterisks) is no failure.
+TEST_F(Reader, LevelTooWideForItsFieldIsNoFailure) {
+  std::string rec;
+  trx::cntHeaderRecord(rec, 12345678.0f, 3, 2);
+  EXPECT_EQ(rec.substr(0, 10), "**********");
+  rt::writeLine(1, rec);
+  trx::cntPointRecord(rec, 0.5f, 1.5f);
+  rt::writeLine(1, rec);
+  rt::writeLine(1, rec);
+  auto got = readAll();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].npts, 2);
+  EXPECT_EQ(got[0].lineid, 3);
+  EXPECT_EQ(got[0].y[1], 1.5f);
+}
+
 // The tracer's file read back: the points are the records' values, a closed line
 // comes back with its first point repeated, and levels give their ids in order.
 TEST_F(Reader, ReadsWhatTheTracerWrote) {
