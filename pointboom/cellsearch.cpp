@@ -10,20 +10,33 @@ namespace {
 // A root or fraction counts as inside the cell with a small tolerance at both ends.
 inline bool inRange(double v) { return v >= -1e-7 && v <= 1.0000001; }
 
+// True when the quotient num / den, rounded, is certainly out of range; decided
+// without dividing, which keeps the scan of a large footprint fast. Rounding is
+// monotone and 2 and -1 are exact, so |num| > 2 |den| gives |quotient| >= 2 and
+// opposite signs with |num| >= |den| give a quotient <= -1. Otherwise (also for values
+// that are not numbers) the caller divides: the result is the same either way.
+inline bool surelyOutside(double num, double den) {
+  const double an = std::fabs(num), ad = std::fabs(den);
+  if (an > 2.0 * ad) return true;
+  return num != 0.0 && std::signbit(num) != std::signbit(den) && an >= ad;
+}
+
+// A root or its row fraction, when both are in range.
+inline bool fractionInRange(double num, double den, double& q) {
+  if (surelyOutside(num, den)) return false;
+  q = num / den;
+  return inRange(q);
+}
+
 // The row fraction U of column fraction V, from the y equation of the cell map or,
-// when its divisor vanishes, from the x equation. False when both divisors vanish.
-inline bool rowFraction(double v, double qx, double qy, double ax, double ay, double bx,
-                        double by, double cx, double cy, double& u) {
+// when its divisor vanishes, from the x equation; true when V has a U and it is in
+// range.
+inline bool rowFractionInRange(double v, double qx, double qy, double ax, double ay, double bx,
+                               double by, double cx, double cy, double& u) {
   double den = by + cy * v;
-  if (den != 0.0) {
-    u = (qy - ay * v) / den;
-    return true;
-  }
+  if (den != 0.0) return fractionInRange(qy - ay * v, den, u);
   den = bx + cx * v;
-  if (den != 0.0) {
-    u = (qx - ax * v) / den;
-    return true;
-  }
+  if (den != 0.0) return fractionInRange(qx - ax * v, den, u);
   return false;
 }
 
@@ -66,13 +79,12 @@ void GRIDHITS(const FootGrid& XGRID, const FootGrid& YGRID, int NROWS, int NCOLS
           const double d = k1 * k1 - 4.0 * k2 * k0;
           if (d < -1e-7 * (k1 * k1)) continue;
           const double r = std::sqrt(std::max(d, 0.0));
-          const double v1 = (r - k1) / (2.0 * k2);
-          const double v2 = -(k1 + r) / (2.0 * k2);
-          double u1 = 0, u2 = 0;
-          const bool ok1 = inRange(v1) &&
-                           rowFraction(v1, qx, qy, ax, ay, bx, by, cx, cy, u1) && inRange(u1);
-          const bool ok2 = inRange(v2) &&
-                           rowFraction(v2, qx, qy, ax, ay, bx, by, cx, cy, u2) && inRange(u2);
+          // V1 = (r - K1) / (2 K2), V2 = -(K1 + r) / (2 K2).
+          double v1 = 0, v2 = 0, u1 = 0, u2 = 0;
+          const bool ok1 = fractionInRange(r - k1, 2.0 * k2, v1) &&
+                           rowFractionInRange(v1, qx, qy, ax, ay, bx, by, cx, cy, u1);
+          const bool ok2 = fractionInRange(-(k1 + r), 2.0 * k2, v2) &&
+                           rowFractionInRange(v2, qx, qy, ax, ay, bx, by, cx, cy, u2);
           if (ok1 && ok2) {
             v = (v1 + v2) / 2.0;
             u = (u1 + u2) / 2.0;
@@ -83,8 +95,8 @@ void GRIDHITS(const FootGrid& XGRID, const FootGrid& YGRID, int NROWS, int NCOLS
             v = v2, u = u2, hit = true;
           }
         } else if (k1 != 0.0) {
-          v = -k0 / k1;
-          hit = rowFraction(v, qx, qy, ax, ay, bx, by, cx, cy, u) && inRange(v) && inRange(u);
+          hit = fractionInRange(-k0, k1, v) &&
+                rowFractionInRange(v, qx, qy, ax, ay, bx, by, cx, cy, u);
         } else {
           // Both rows coincide point for point: the cell has no extent across its rows.
           v = 0.5, u = 0.5, hit = true;

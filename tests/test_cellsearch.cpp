@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <utility>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "pointboom/cellsearch.h"
@@ -240,6 +242,92 @@ TEST(CellSearch, CountsBeyondTheTablesAreCut) {
   trx::UNIQHITS(h);
   ASSERT_EQ(h.NHIT, 1);
   EXPECT_EQ(h.HITCELL[0][0], 1);
+}
+
+// The search written out plainly, every probe solved in full, to check the scan's
+// shortcuts against: the hits must agree bit for bit.
+HitList plainSearch(const Footprint& f, float XPT, float YPT) {
+  HitList h;
+  auto inRange = [](double v) { return v >= -1e-7 && v <= 1.0000001; };
+  for (int l = 1; l <= f.rows - 1; ++l)
+    for (int m = 1; m <= f.cols - 1; ++m) {
+      const FootGrid &X = *f.X, &Y = *f.Y;
+      const double x11 = X(m, l), x21 = X(m + 1, l), x12 = X(m, l + 1), x22 = X(m + 1, l + 1);
+      const double y11 = Y(m, l), y21 = Y(m + 1, l), y12 = Y(m, l + 1), y22 = Y(m + 1, l + 1);
+      if (x11 == x21 && y11 == y21 && x12 == x22 && y12 == y22) continue;
+      const double ax = x21 - x11, ay = y21 - y11, bx = x12 - x11, by = y12 - y11;
+      const double cx = x22 - x21 - x12 + x11, cy = y22 - y21 - y12 + y11;
+      const double K2 = ay * cx - ax * cy;
+      for (int p = 0; p < 4; ++p) {
+        const double qx = double(XPT) + (p & 1) - x11, qy = double(YPT) + (p >> 1) - y11;
+        const double K1 = qx * cy - ax * by + ay * bx - qy * cx, K0 = by * qx - bx * qy;
+        auto U = [&](double V, double& u) {
+          if (by + cy * V != 0.0) return u = (qy - ay * V) / (by + cy * V), true;
+          if (bx + cx * V != 0.0) return u = (qx - ax * V) / (bx + cx * V), true;
+          return false;
+        };
+        double v = 0, u = 0;
+        bool hit = false;
+        if (K2 != 0.0) {
+          const double D = K1 * K1 - 4.0 * K2 * K0;
+          if (D < -1e-7 * (K1 * K1)) continue;
+          const double r = std::sqrt(std::max(D, 0.0));
+          const double V1 = (r - K1) / (2.0 * K2), V2 = -(K1 + r) / (2.0 * K2);
+          double U1 = 0, U2 = 0;
+          const bool ok1 = inRange(V1) && U(V1, U1) && inRange(U1);
+          const bool ok2 = inRange(V2) && U(V2, U2) && inRange(U2);
+          if (ok1 && ok2) v = (V1 + V2) / 2.0, u = (U1 + U2) / 2.0, hit = true;
+          else if (ok1) v = V1, u = U1, hit = true;
+          else if (ok2) v = V2, u = U2, hit = true;
+        } else if (K1 != 0.0) {
+          v = -K0 / K1;
+          hit = U(v, u) && inRange(v) && inRange(u);
+        } else {
+          v = u = 0.5, hit = true;
+        }
+        if (!hit || h.NHIT == trx::MAXHITS) continue;
+        h.HITCELL[h.NHIT][0] = m, h.HITCELL[h.NHIT][1] = l;
+        h.HITU[h.NHIT] = float(u), h.HITV[h.NHIT] = float(v);
+        ++h.NHIT;
+      }
+    }
+  return h;
+}
+
+TEST(CellSearch, AgreesBitForBitWithThePlainSearch) {
+  std::mt19937 rng(2024);
+  std::uniform_real_distribution<float> jitter(-450.0f, 450.0f), coord(-500.0f, 6500.0f);
+  int hitsSeen = 0;
+  for (int trial = 0; trial < 40; ++trial) {
+    // A jittered 7 x 7 grid: twisted, folded and sliver cells among ordinary ones.
+    Footprint f(7, 7);
+    for (int r = 1; r <= 7; ++r)
+      for (int c = 1; c <= 7; ++c)
+        f.set(c, r, 1000.0f * (c - 1) + jitter(rng), 1000.0f * (r - 1) + jitter(rng));
+    if (trial % 4 == 1)  // a row folded back over the one before
+      for (int c = 1; c <= 7; ++c) f.set(c, 4, (*f.X)(c, 2), (*f.Y)(c, 2));
+    if (trial % 4 == 2)  // coincident columns and rows
+      for (int r = 1; r <= 7; ++r) f.set(3, r, (*f.X)(2, r), (*f.Y)(2, r));
+    if (trial % 4 == 3)  // a regular block: parallelograms, K2 = 0
+      for (int r = 1; r <= 7; ++r)
+        for (int c = 1; c <= 7; ++c) f.set(c, r, 1000.0f * (c - 1) + 100.0f * r, 800.0f * (r - 1));
+    for (int k = 0; k < 60; ++k) {
+      // Points anywhere, on grid points and on edges.
+      float x = coord(rng), y = coord(rng);
+      if (k % 5 == 0) x = (*f.X)(1 + k % 7, 1 + (k / 7) % 7), y = (*f.Y)(1 + k % 7, 1 + (k / 7) % 7);
+      if (k % 5 == 1) x = 0.5f * ((*f.X)(2, 3) + (*f.X)(3, 3)), y = 0.5f * ((*f.Y)(2, 3) + (*f.Y)(3, 3));
+      const HitList a = f.hits(x, y), b = plainSearch(f, x, y);
+      ASSERT_EQ(a.NHIT, b.NHIT) << trial << "/" << k;
+      for (int i = 0; i < a.NHIT; ++i) {
+        ASSERT_EQ(a.HITCELL[i][0], b.HITCELL[i][0]);
+        ASSERT_EQ(a.HITCELL[i][1], b.HITCELL[i][1]);
+        ASSERT_EQ(a.HITU[i], b.HITU[i]);
+        ASSERT_EQ(a.HITV[i], b.HITV[i]);
+      }
+      hitsSeen += a.NHIT;
+    }
+  }
+  EXPECT_GT(hitsSeen, 1000);
 }
 
 // UNIQHITS alone, on lists built by hand.
