@@ -60,38 +60,40 @@ void giveBuffer(Channel& c) {
 std::string resolvePath(const std::string& name) {
   if (name.empty() || exists(name)) return name;
   std::vector<std::string> parts;
-  std::size_t start = 0;
-  while (start <= name.size()) {
+  for (std::size_t start = 0;;) {
     std::size_t slash = name.find('/', start);
-    if (slash == std::string::npos) slash = name.size();
-    parts.push_back(name.substr(start, slash - start));
+    parts.push_back(name.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+    if (slash == std::string::npos) break;
     start = slash + 1;
   }
-  const bool absolute = name[0] == '/';
-  std::string dir = absolute ? "/" : "";
-  std::string built = absolute ? "/" : "";
-  for (std::size_t i = absolute ? 1 : 0; i < parts.size(); ++i) {
-    const std::string& part = parts[i];
-    std::string piece = part;
-    if (!part.empty() && part != "." && part != "..") {
-      std::string here = built + part;
-      if (!exists(here)) {
-        DIR* d = ::opendir(built.empty() ? "." : built.c_str());
-        if (!d) return name;
-        bool found = false;
-        while (dirent* e = ::readdir(d)) {
-          if (::strcasecmp(e->d_name, part.c_str()) == 0) {
-            piece = e->d_name;
-            found = true;
-            break;
-          }
+  std::string built;
+  // Once a component matches nothing, it and the rest stay as formed, so that a new
+  // file is created under the directories that were found.
+  auto withRest = [&](std::size_t from) {
+    for (std::size_t k = from; k < parts.size(); ++k) {
+      built += parts[k];
+      if (k + 1 < parts.size()) built += '/';
+    }
+    return built;
+  };
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    std::string piece = parts[i];
+    if (!piece.empty() && piece != "." && piece != ".." && !exists(built + piece)) {
+      DIR* d = ::opendir(built.empty() ? "." : built.c_str());
+      if (!d) return withRest(i);
+      bool found = false;
+      while (dirent* e = ::readdir(d)) {
+        if (::strcasecmp(e->d_name, piece.c_str()) == 0) {
+          piece = e->d_name;
+          found = true;
+          break;
         }
-        ::closedir(d);
-        if (!found) return name;
       }
+      ::closedir(d);
+      if (!found) return withRest(i);
     }
     built += piece;
-    if (i + 1 < parts.size()) built += "/";
+    if (i + 1 < parts.size()) built += '/';
   }
   return built;
 }

@@ -19,6 +19,25 @@
 // List-directed input: items separated by blanks or commas, continuing over as many
 // lines as needed; "/" ends the read leaving the remaining targets unchanged; the
 // rest of the last line read is skipped.
+//
+// Details as gfortran has them: numbers are rounded half away from zero on their
+// exact binary value (F5.1 of 0.25 is "  0.3"); a negative value keeps its minus
+// sign when it rounds to zero ("-0.000"), -0.0 too; a zero stands before the point
+// only when there is room for it; NaN and infinities are written "NaN", "Infinity"
+// or "Inf" (with "-" before a negative infinity) right-aligned when that fits, as
+// asterisks when it does not. On input a field of only a sign or a point reads as
+// 0 under F and E; a blank or unreadable L field is BadNumber; A without a width
+// takes the rest of the record; Aw gives exactly w characters (blanks past the
+// line's end included). List-directed input also knows null values (a second
+// comma leaves its target as it is) and repeats ("3*1.5", "2*" for two nulls);
+// a logical is T or F, optionally after a point (".TRUE."); a quoted text may hold
+// blanks and commas, and a doubled quote inside it is one quote.
+//
+// A malformed format, a format without a data descriptor for the items that
+// remain, a literal in an input format, or an item or target whose kind does not
+// suit its descriptor (an int or long long suits I; any number suits F and E; a
+// string A; a bool L) is a fault of the calling code: std::invalid_argument is
+// thrown.
 #pragma once
 #include <functional>
 #include <initializer_list>

@@ -45,6 +45,11 @@ enum : int { ModCtrl = 1, ModShift = 2, ModLeft = 4, ModMiddle = 8, ModRight = 1
 // The event record: sixteen 32-bit words, 1-based as the routines describe them.
 // Word 1 the window (0 the main window), word 2 value 1, word 3 value 2,
 // words 10 and 11 the mouse position (single precision) in user units.
+// The kit also fills words 4 and 5 with the mouse position in client pixels and,
+// for a resize, words 6 and 7 with the new client width and height. Events that
+// carry no position of their own (keys, resize, close) carry the last position the
+// mouse was seen at in the window; before the mouse has been seen, words 4, 5, 10
+// and 11 stay 0.
 struct EventRecord {
   int32_t w[16] = {};
   int32_t& word(int i) { return w[i - 1]; }
@@ -101,5 +106,25 @@ void WErrorText(int number, std::string& text);
 void IGrArea(float x1, float y1, float x2, float y2);
 void IGrUnits(float x1, float y1, float x2, float y2);
 void IGrClearArea();  // to white; keeps colour, mode and fill style
+
+// The 256-colour graphics palette. Colours are packed as red + 256 green + 65536 blue.
+int IRGBPack(int red, int green, int blue);
+void IGrPaletteColour(int number, int rgb);  // redefines one palette colour
+int paletteColour(int number);               // packed colour of the number, -1 outside 0..255
+
+// The kit's error numbers (WErrorNumber, WErrorText).
+enum KitError : int {
+  ErrNone = 0,
+  ErrNotStarted = 1,      // a kit routine was called before WStartUp
+  ErrNoWindow = 2,        // the main window is not open
+  ErrBadWindow = 3,       // no window has that number
+  ErrBadArea = 4,         // graphics area outside the client area or empty
+  ErrBadUnits = 5,        // user range empty or inverted (0 to 1 is used on that axis)
+  ErrBadColour = 6,       // colour number out of range
+  ErrBadEventType = 7,    // no event type has that number
+  ErrBadArgument = 8,     // an item or argument number the routine does not know
+  ErrZeroRadius = 9,      // a circle of radius 0 (nothing drawn)
+  ErrZeroRectangle = 22,  // a rectangle of zero size (nothing drawn)
+};
 
 }  // namespace kit

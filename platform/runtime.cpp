@@ -39,7 +39,8 @@ void endProgram(int status) {
 }
 
 void fatalStop(const std::string& text, int status) {
-  if (!text.empty()) kit::WMessageBox(0, 4, 1, text, "STOP message");
+  // A blank text, like an empty one, has nothing to show: no box.
+  if (text.find_first_not_of(' ') != std::string::npos) kit::WMessageBox(0, 4, 1, text, "STOP message");
   endProgram(status);
 }
 

@@ -31,7 +31,7 @@ void setExitHook(std::function<void(int)> hook);  // empty function: std::exit
 [[noreturn]] void endProgram(int status);
 
 // The fatal stop: a modal box captioned "STOP message" shows the text (an empty
-// text shows no box), every file is closed and the program ends with `status`.
+// or blank text shows no box), every file is closed and the program ends with `status`.
 [[noreturn]] void fatalStop(const std::string& text, int status = 0);
 
 // The input/output error box: failure number, channel and file name; the program

@@ -237,3 +237,150 @@ void saveBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) 
 }
 
 }  // namespace casewriter
+
+namespace casewriter {
+
+FileSink::FileSink(const std::string& path, std::size_t bufferBytes)
+    : path_(path), buf_(std::max<std::size_t>(bufferBytes, 4096)) {
+  f_ = std::fopen(path.c_str(), "wb");
+  if (!f_) throw std::runtime_error("cannot create " + path);
+}
+
+FileSink::~FileSink() {
+  if (!f_) return;
+  if (used_ && !failed_) std::fwrite(buf_.data(), 1, used_, f_);
+  std::fclose(f_);
+}
+
+void FileSink::flush() {
+  if (used_ == 0) return;
+  if (!f_ || failed_ || std::fwrite(buf_.data(), 1, used_, f_) != used_) {
+    failed_ = true;
+    throw std::runtime_error("cannot write " + path_);
+  }
+  used_ = 0;
+}
+
+void FileSink::write(const void* p, std::size_t n) {
+  auto b = static_cast<const std::uint8_t*>(p);
+  if (n > buf_.size() - used_) flush();
+  if (n >= buf_.size()) {
+    if (!f_ || failed_ || std::fwrite(b, 1, n, f_) != n) {
+      failed_ = true;
+      throw std::runtime_error("cannot write " + path_);
+    }
+    return;
+  }
+  std::memcpy(buf_.data() + used_, b, n);
+  used_ += n;
+}
+
+void FileSink::close() {
+  if (!f_) return;
+  flush();
+  std::FILE* f = f_;
+  f_ = nullptr;
+  if (std::fclose(f) != 0) throw std::runtime_error("cannot write " + path_);
+}
+
+namespace {
+template <typename T>
+void putTo(FileSink& out, T v) {
+  static_assert(sizeof(T) == 4);
+  out.write(&v, sizeof v);  // little-endian, as put() above
+}
+}  // namespace
+
+void appendInd(FileSink& out, const IndRecord& r) {
+  for (float v : {r.tac, r.mach, r.acx, r.acy, r.acz, r.phi}) putTo(out, v);
+  putTo(out, r.type);
+  for (float v : {r.gx, r.gy, r.gt, r.psf, r.lflat, r.lasel, r.lcsel, r.pl}) putTo(out, v);
+}
+
+void appendSig(FileSink& out, const SigRecord& r) {
+  out.write(r.t.data(), sizeof(float) * r.t.size());
+  out.write(r.p.data(), sizeof(float) * r.p.size());
+  putTo(out, r.word401);
+  out.write(r.tail.data(), sizeof(int32_t) * r.tail.size());
+}
+
+void appendEns(FileSink& out, const EnsRecord& r) {
+  for (float v : {r.d1, r.d2, r.d3}) putTo(out, v);
+}
+
+void streamCase(const std::string& path, const CaseData& c) {
+  FileSink out(path);
+  QwkWriter w;
+  // Each row is formatted by the record writer and handed on at once, so the
+  // whole file never sits in memory.
+  auto drain = [&] {
+    out.write(w.bytes().data(), w.size());
+    w.truncate(0);
+  };
+  auto rowOf = [&](const std::vector<float>& g, int r) {
+    return std::vector<float>(g.begin() + static_cast<std::ptrdiff_t>(r) * c.cols,
+                              g.begin() + static_cast<std::ptrdiff_t>(r + 1) * c.cols);
+  };
+  w.marker(">COORDS");
+  for (int r = 0; r < c.rows; ++r) {
+    w.record("X G", rowOf(c.x, r));
+    w.record("Y G", rowOf(c.y, r));
+    w.record("Z G", rowOf(c.z, r));
+    w.record("T G", rowOf(c.t, r));
+    w.recordInts("Type", std::vector<int32_t>(c.ray.begin() + static_cast<std::ptrdiff_t>(r) * c.cols,
+                                              c.ray.begin() + static_cast<std::ptrdiff_t>(r + 1) * c.cols));
+    if (!c.lat.empty()) {
+      auto dr = [&](const std::vector<double>& g) {
+        return std::vector<double>(g.begin() + static_cast<std::ptrdiff_t>(r) * c.cols,
+                                   g.begin() + static_cast<std::ptrdiff_t>(r + 1) * c.cols);
+      };
+      w.recordDoubles("RLAT", dr(c.lat));
+      w.recordDoubles("RLON", dr(c.lon));
+    }
+    w.record("Phi", rowOf(c.phi, r));
+    drain();
+  }
+  w.marker("<COORDS");
+  w.marker(">METRIC");
+  for (int r = 0; r < c.rows; ++r) {
+    w.record("MAXP", rowOf(c.maxp, r));
+    w.record("PL", rowOf(c.pl, r));
+    w.record("ASEL", rowOf(c.asel, r));
+    w.record("LFLA", rowOf(c.lfla, r));
+    w.record("CSEL", rowOf(c.csel, r));
+    drain();
+  }
+  w.marker("<METRIC");
+  w.marker(">TRAJ");
+  w.record("X T", c.trajX);
+  w.record("Y T", c.trajY);
+  w.record("Z T", c.trajZ);
+  w.record("T T", c.trajT);
+  w.marker("<TRAJ");
+  if (!c.pretraj.empty()) {
+    w.marker(">PRETRAJ");
+    const char* tags[5] = {"X PRE", "Y PRE", "Z PRE", "T PRE", "M PRE"};
+    for (int k = 0; k < 5; ++k) {
+      std::vector<float> v;
+      for (auto& s : c.pretraj) v.push_back(s[static_cast<std::size_t>(k)]);
+      w.record(tags[k], v);
+    }
+    w.marker("<PRETRAJ");
+  }
+  if (c.markers) {
+    w.marker(">MARKERS");
+    w.record("MKX", {1.0f, 2.0f});
+    w.record("MKY", {1.0f, 2.0f});
+    w.record("MKS", {1.0f, 1.0f});
+  }
+  if (c.origin) {
+    if (c.originAsDouble)
+      w.originDouble(c.origin->first, c.origin->second);
+    else
+      w.originSingle(static_cast<float>(c.origin->first), static_cast<float>(c.origin->second));
+  }
+  drain();
+  out.close();
+}
+
+}  // namespace casewriter

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -89,5 +90,41 @@ SigRecord nWave(float t0, float dur, float psf);
 
 // Writes raw bytes to a file (for truncated or odd files).
 void saveBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
+}  // namespace casewriter
+
+namespace casewriter {
+
+// A binary file written through one buffer of a few megabytes, for cases of
+// hundreds of megabytes that should not be built whole in memory first.
+// Throws std::runtime_error naming the file when it cannot be created or written.
+class FileSink {
+ public:
+  explicit FileSink(const std::string& path, std::size_t bufferBytes = std::size_t{4} << 20);
+  ~FileSink();  // closes without reporting; call close() to learn of a failed write
+  FileSink(const FileSink&) = delete;
+  FileSink& operator=(const FileSink&) = delete;
+
+  void write(const void* p, std::size_t n);
+  void close();
+  const std::string& path() const { return path_; }
+
+ private:
+  void flush();
+  std::string path_;
+  std::FILE* f_ = nullptr;
+  std::vector<std::uint8_t> buf_;
+  std::size_t used_ = 0;
+  bool failed_ = false;
+};
+
+// One record of .ind, .sig or .ens appended to a sink, laid out as saveInd,
+// saveSig and saveEns lay them out.
+void appendInd(FileSink& out, const IndRecord& r);
+void appendSig(FileSink& out, const SigRecord& r);
+void appendEns(FileSink& out, const EnsRecord& r);
+
+// The same bytes as saveCase, written row by row through a sink.
+void streamCase(const std::string& path, const CaseData& c);
 
 }  // namespace casewriter

@@ -1,2 +1,77 @@
 #!/bin/bash
-exit 0
+# Whole-program runs of dral on generated cases: start, read, window, script, end.
+# Usage: program_runs.sh DRAL MKDEMO   (run in a scratch directory)
+set -uo pipefail
+DRAL=$1
+MKDEMO=$2
+work=$(mktemp -d "${TMPDIR:-/tmp}/dral_runs.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+failures=0
+passes=0
+check() {  # name, condition result
+  if [ "$2" -eq 0 ]; then passes=$((passes + 1)); echo "ok   $1"; else failures=$((failures + 1)); echo "FAIL $1"; fi
+}
+# Every run is bounded: a run that would wait for somebody fails instead of hanging.
+run() { timeout 60 "$@"; }
+
+"$MKDEMO" --out . >/dev/null || { echo "FAIL mkdemo"; exit 1; }
+export QT_QPA_PLATFORM=offscreen
+
+# A script holding 600 ends the map; the case name is found whatever its case.
+echo 600 > end.scr
+run "$DRAL" demo -end.scr >out.txt 2>err.txt
+check "script 600 ends the run with status 0" $?
+
+# Q from the script, after a dropped line and a blank line.
+printf 'hello\n\n81\n' > q.scr
+run "$DRAL" DEMO.qwk -q.scr tpc >out.txt 2>err.txt
+check "script Q ends the run with status 0" $?
+
+# No script and no display: nobody can send a key, so the run ends by itself.
+run "$DRAL" DEMO >out.txt 2>err.txt
+check "unattended run without a script ends by itself" $?
+
+# The version box.
+run "$DRAL" "-?" >out.txt 2>err.txt
+rc=$?
+grep -q "Dral Version 6.7a, June 2017" err.txt
+check "version box shown, status 0" $((rc + $?))
+
+# A missing case: the box, a cancelled dialog, the fatal stop; status 0.
+run "$DRAL" NOSUCH >out.txt 2>err.txt
+rc=$?
+grep -q "File does not exist" err.txt && grep -q "Fatal error: you must enter a name!" err.txt
+check "missing case ends with the name stop" $((rc + $?))
+
+# A damaged result file: its code as status, fort.69 written.
+printf '>BADTAG \0\0\0\0\0\0\0\0' > BAD.qwk
+run "$DRAL" bad >out.txt 2>err.txt
+rc=$?
+[ "$rc" -eq 1 ] && grep -q " Error reading COORDINATE SECTION record" out.txt && [ "$(cat fort.69)" = " 1" ]
+check "damaged result file stops with code 1" $?
+
+# A real window under a virtual X server, ended by typing Q.
+if command -v xvfb-run >/dev/null && command -v xdotool >/dev/null; then
+  cat > xrun.sh <<XEOF
+"$DRAL" DEMO > xout.txt 2> xerr.txt &
+pid=\$!
+for i in \$(seq 1 100); do
+  win=\$(xdotool search --name "Tarvix4 Results by Vosk Laboratories DEMO.qwk" 2>/dev/null | head -n 1)
+  [ -n "\$win" ] && break
+  sleep 0.1
+done
+[ -n "\$win" ] || { kill \$pid; exit 3; }
+sleep 0.3
+xdotool windowactivate --sync "\$win" 2>/dev/null || xdotool windowfocus "\$win"
+xdotool key --window "\$win" q
+wait \$pid
+XEOF
+  QT_QPA_PLATFORM=xcb run xvfb-run -a bash xrun.sh >xlog.txt 2>&1
+  check "window under Xvfb ends on Q with status 0" $?
+else
+  echo "skip window under Xvfb (xvfb-run or xdotool missing)"
+fi
+
+echo "$passes passed, $failures failed"
+[ "$failures" -eq 0 ]

@@ -48,8 +48,9 @@ TEST_F(Channels, NameMatchesWithoutRegardToCase) {
   std::ofstream(p("Sub/Demo.qwk")) << "x";
   EXPECT_EQ(rt::resolvePath(p("SUB/DEMO.QWK")), p("Sub/Demo.qwk"));
   EXPECT_TRUE(rt::fileExists(p("sub/demo.QWK")));
-  // A name that matches nothing comes back as formed, so it is created that way.
-  EXPECT_EQ(rt::resolvePath(p("sub/OTHER.aux")), p("sub/OTHER.aux"));
+  // A new file is created as formed, in the directory that matched.
+  EXPECT_EQ(rt::resolvePath(p("SUB/OTHER.aux")), p("Sub/OTHER.aux"));
+  EXPECT_EQ(rt::resolvePath(p("none/OTHER.aux")), p("none/OTHER.aux"));
   EXPECT_FALSE(rt::fileExists(p("sub")));  // a directory is not a file
 }
 

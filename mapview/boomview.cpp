@@ -1,0 +1,144 @@
+#include "mapview/boomview.h"
+
+#include <algorithm>
+#include <string>
+
+#include "mapview/eventloop.h"
+#include "mapview/mapstate.h"
+#include "platform/channels.h"
+#include "platform/fixedcol.h"
+#include "platform/kit.h"
+#include "platform/runtime.h"
+#include "results/foottables.h"
+#include "results/pickcase.h"
+#include "results/readqp.h"
+
+namespace trx {
+
+namespace {
+
+constexpr const char* VERSIONTEXT = "Dral Version 6.7a, June 2017 \r\n    Companion to Tarvix 6     ";
+constexpr const char* TITLEPREFIX = "Tarvix4 Results by Vosk Laboratories ";
+
+std::string trimRight(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// A name that holds ":" or begins with "/" carries its own directory; any other is
+// looked for in the data directory.
+std::string inDataDir(const MapState& S, const std::string& name) {
+  if (name.find(':') != std::string::npos || (!name.empty() && name[0] == '/')) return name;
+  return trimRight(S.DATADIR) + name;
+}
+
+void startUp(MapState& S) {
+  kit::IOsArgument(0, S.PROGDIR);
+  const std::size_t slash = S.PROGDIR.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string() : S.PROGDIR.substr(0, slash + 1);
+  S.PTHELP = dir + "plothelp.rtf";
+  S.MAPHELP = dir + "dralhelp.rtf";
+  kit::WStartUp(" ");
+  kit::WEventEnable(kit::MouseMove, 1);
+}
+
+bool versionRequested() {
+  return rt::argumentCount() >= 1 && rt::argument(1).substr(0, 16).find('?') != std::string::npos;
+}
+
+void caseAndNames(MapState& S) {
+  PICKCASE(S.RUN, S.DATADIR, S.OPTS, S.SCRIPTFILE);
+  const std::string script = trimRight(S.SCRIPTFILE);
+  if (script.size() >= 2) {
+    S.SCRIPTON = true;
+    rt::openInput(SCRIPTCHANNEL, script, rt::Access::Text);
+  }
+  // The case name is cut at its first blank.
+  const std::size_t blank = S.RUN.find(' ');
+  S.NRUN = static_cast<int>(blank == std::string::npos ? S.RUN.size() : blank);
+  if (S.NRUN == 0) rt::fatalStop("Fatal error: you must enter a name!", 0);
+  const std::string name = S.RUN.substr(0, static_cast<std::size_t>(S.NRUN));
+  S.INDFILE = name + ".ind";
+  S.SIGFILE = name + ".sig";
+  S.ENSFILE = name + ".ens";
+  S.AUXFILE = name + ".aux";
+  S.ORGFILE = name + ".org";
+  S.RUN = name + ".qwk";
+  S.TITLES[0] = ("Case: " + name).substr(0, TITLEWIDTH);
+  S.TITLELEN[0] = static_cast<int>(trimRight(S.TITLES[0]).size());
+}
+
+void applyOptions(MapState& S) {
+  if (S.OPTS.find('x') != std::string::npos) {
+    S.MASKOUT = true;
+    S.OPTS = "tpc";
+  }
+  if (S.OPTS.find('t') != std::string::npos) S.SHOWTRACK = true;
+  if (S.OPTS.find('p') != std::string::npos) S.SHOWPEMPS = true;
+  if (S.OPTS.find('c') != std::string::npos) S.SHOWCNTR = true;
+}
+
+void readResultFile(MapState& S) {
+  rt::openInput(QWKCHANNEL, inDataDir(S, S.RUN), rt::Access::Stream);
+  READQP(S.GEOOK);
+  rt::closeChannel(QWKCHANNEL);
+  if (S.AUXOK) {
+    Levels& L = footTables().LEVELS;
+    for (int k = 1; k <= NMETRICS; ++k)
+      for (int j = 1; j <= NLEVELS; ++j) L(j, k) = S.AUXLEVELS[k - 1][j - 1];
+  }
+  S.ROWSTEP = S.GEOOK ? 300 : 330;
+  S.GEOROWS = S.GEOOK ? 3 : 0;
+}
+
+void openMapWindow(MapState& S) {
+  const float sh = static_cast<float>(kit::WScreenInfo(2));
+  const int height = static_cast<int>(0.85f * sh);
+  const int width = static_cast<int>(0.85f * sh * 1.3333f);
+  kit::WindowOpen(71, width, height, TITLEPREFIX + trimRight(S.RUN));
+  kit::WindowTextColours(0, 15);
+}
+
+void endOfRun() {
+  const int err = kit::WErrorNumber(1);
+  kit::IGrClearArea();
+  if (err != 0 && err != 22) {
+    std::string text;
+    kit::WErrorText(err, text);
+    kit::WindowTextAt(2, 1000, fixedcol::formatText("('Interacter error code ',I5)", {err}));
+    kit::WindowTextAt(2, 1500, fixedcol::fmtA(text, 60));
+    kit::WindowTextAt(2, 2000, "Feel free to report this.  Press any key to continue ");
+    int type = 0;
+    kit::WEventWait(type, mapEvent().EVREC);
+  }
+  kit::WShutDown();
+}
+
+}  // namespace
+
+int BOOMVIEW() {
+  MapState& S = mapState();
+  startUp(S);
+  if (versionRequested()) {
+    kit::WMessageBox(0, 0, 1, VERSIONTEXT, "Dral6");
+    kit::WShutDown();
+    rt::endProgram(0);
+  }
+  FootTables& T = footTables();
+  std::fill_n(T.METGRID[0].data(), MAXRAYS * MAXSTEPS, 0.0f);
+
+  caseAndNames(S);
+  S.AUXOK = false;  // the settings file is not read yet
+  S.NLEV = 0;
+  applyOptions(S);
+  readResultFile(S);
+
+  openMapWindow(S);
+  mapEventLoop();
+
+  endOfRun();
+  rt::closeAll();
+  return 0;
+}
+
+}  // namespace trx

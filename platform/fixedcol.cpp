@@ -1,0 +1,937 @@
+// Fixed-column text in the classic edit-descriptor notation. The details the
+// notation leaves to the compiler follow gfortran, except that numbers are rounded
+// half away from zero (gfortran rounds an exact tie to even: F5.1 of 0.25 is 0.2
+// there, 0.3 here).
+#include "platform/fixedcol.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <stdexcept>
+#include <system_error>
+
+namespace fixedcol {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Numbers as text
+
+std::string stars(int w) { return std::string(w > 0 ? static_cast<size_t>(w) : 0, '*'); }
+
+std::string rightAlign(const std::string& s, int w) {
+  if (w <= 0) return {};
+  if (static_cast<int>(s.size()) > w) return stars(w);
+  return std::string(static_cast<size_t>(w) - s.size(), ' ') + s;
+}
+
+// NaN and infinities are written as gfortran writes them ("NaN", "Infinity" or
+// "Inf", with a minus for negative infinity), right-aligned, when that fits the
+// field; otherwise the field is all asterisks like any other number too wide.
+std::string nonFinite(double v, int w) {
+  if (std::isnan(v)) return rightAlign("NaN", w);
+  if (v < 0) return rightAlign(w >= 9 ? "-Infinity" : "-Inf", w);
+  return rightAlign(w >= 8 ? "Infinity" : "Inf", w);
+}
+
+// The exact decimal value of a finite non-negative double: every binary fraction
+// ends in the decimals, so printing as many fraction digits as the value has
+// fraction bits gives it without any rounding. Rounding is then done here, on the
+// exact digits, so that it is half away from zero and independent of the C
+// library's rounding and of the locale.
+struct Exact {
+  std::string ip;  // integer part, no leading zeros ("" for 0)
+  std::string fp;  // fraction digits, as many as the value has
+};
+
+Exact exactDecimal(double a) {
+  Exact e;
+  if (a == 0) return e;
+  int ex = 0;
+  const double f = std::frexp(a, &ex);  // a = f * 2^ex, f in [0.5, 1)
+  auto m = static_cast<std::uint64_t>(std::ldexp(f, 53));
+  int q = ex - 53;  // a = m * 2^q
+  while ((m & 1u) == 0) {
+    m >>= 1;
+    ++q;
+  }
+  const int k = q < 0 ? -q : 0;  // fraction bits, hence fraction digits
+  char buf[1500];                 // up to 309 integer digits and 1074 fraction digits
+  auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::fixed, k);
+  const std::string s(buf, r.ptr);
+  const size_t dot = s.find('.');
+  e.ip = s.substr(0, dot);
+  if (dot != std::string::npos) e.fp = s.substr(dot + 1);
+  size_t nz = 0;
+  while (nz < e.ip.size() && e.ip[nz] == '0') ++nz;
+  e.ip.erase(0, nz);
+  return e;
+}
+
+// Adds one unit in the last place of a digit string; returns true when it carried
+// out of the first digit (the string then reads as all zeros).
+bool incrementDigits(std::string& s) {
+  for (size_t i = s.size(); i-- > 0;) {
+    if (s[i] == '9') {
+      s[i] = '0';
+    } else {
+      ++s[i];
+      return false;
+    }
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Reading numbers
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string withoutBlanks(std::string_view s) {
+  std::string r;
+  r.reserve(s.size());
+  for (char c : s)
+    if (!isBlank(c)) r += c;
+  return r;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A real number taken apart: value = (neg ? -1 : 1) * digits * 10^exp.
+struct RealText {
+  bool neg = false;
+  std::string digits;
+  long long exp = 0;
+};
+
+// [sign] digits [. digits] [exponent], where the exponent is E or D with an
+// optional sign, or a sign alone, followed by digits. Without a decimal point the
+// last `implied` digits are the fraction. `emptyIsZero`: a mantissa without digits
+// (a lone sign or point) is 0, as F editing takes it; list-directed input does not.
+bool parseReal(std::string_view s, int implied, bool emptyIsZero, RealText& out) {
+  size_t p = 0;
+  out = RealText{};
+  if (p < s.size() && (s[p] == '+' || s[p] == '-')) out.neg = s[p++] == '-';
+  long long fracDigits = 0;
+  bool point = false;
+  bool anyDigit = false;
+  while (p < s.size()) {
+    const char c = s[p];
+    if (isDigit(c)) {
+      out.digits += c;
+      anyDigit = true;
+      if (point) ++fracDigits;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+    ++p;
+  }
+  if (!anyDigit && !emptyIsZero) return false;
+  long long e = 0;
+  if (p < s.size()) {
+    char c = s[p];
+    if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
+      ++p;
+      if (p < s.size() && (s[p] == '+' || s[p] == '-')) c = s[p++];
+    } else if (c == '+' || c == '-') {
+      ++p;
+    } else {
+      return false;
+    }
+    const bool negExp = c == '-';
+    const size_t first = p;
+    while (p < s.size() && isDigit(s[p])) {
+      if (e < 100000) e = e * 10 + (s[p] - '0');  // far beyond any double; saturate
+      ++p;
+    }
+    if (p == first || !anyDigit) return false;
+    if (negExp) e = -e;
+  }
+  if (p != s.size()) return false;
+  out.exp = e - (point ? fracDigits : implied);
+  return true;
+}
+
+template <class T>
+bool realValue(const RealText& t, T& value) {
+  size_t nz = 0;
+  while (nz < t.digits.size() && t.digits[nz] == '0') ++nz;
+  const std::string digits = t.digits.substr(nz);
+  if (digits.empty()) {
+    value = t.neg ? -T(0) : T(0);
+    return true;
+  }
+  const long long order = static_cast<long long>(digits.size()) - 1 + t.exp;
+  T v{};
+  if (order > 400) return false;  // far too large for any of the types
+  if (order < -400) {
+    v = 0;
+  } else {
+    const std::string c = digits + "e" + std::to_string(t.exp);
+    auto r = std::from_chars(c.data(), c.data() + c.size(), v, std::chars_format::scientific);
+    if (r.ec == std::errc::result_out_of_range) {
+      if (order >= 0) return false;
+      v = 0;  // too small: zero, as the hardware gives
+    } else if (r.ec != std::errc{} || r.ptr != c.data() + c.size()) {
+      return false;
+    }
+    if (std::isinf(v)) return false;
+  }
+  value = t.neg ? -v : v;
+  return true;
+}
+
+// [sign] digits, nothing else.
+bool parseInteger(std::string_view s, long long& value) {
+  size_t p = 0;
+  bool neg = false;
+  if (p < s.size() && (s[p] == '+' || s[p] == '-')) neg = s[p++] == '-';
+  if (p == s.size()) return false;
+  for (size_t i = p; i < s.size(); ++i)
+    if (!isDigit(s[i])) return false;
+  const std::string c = (neg ? "-" : "") + std::string(s.substr(p));
+  long long v = 0;
+  auto r = std::from_chars(c.data(), c.data() + c.size(), v);
+  if (r.ec != std::errc{} || r.ptr != c.data() + c.size()) return false;
+  value = v;
+  return true;
+}
+
+// Logical input: optional blanks, an optional point, then T or F; what follows the
+// letter is not looked at (".TRUE." and "Tom" both read as true).
+bool parseLogical(std::string_view s, bool& value) {
+  size_t p = 0;
+  while (p < s.size() && isBlank(s[p])) ++p;
+  if (p < s.size() && s[p] == '.') ++p;
+  if (p == s.size()) return false;
+  switch (s[p]) {
+    case 'T':
+    case 't':
+      value = true;
+      return true;
+    case 'F':
+    case 'f':
+      value = false;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Formats
+
+enum class K { I, F, E, A, L, X, TR, Lit, Slash, Group };
+
+struct Node {
+  K k = K::I;
+  int rep = 1;
+  int w = -1;  // field width; the count of X and TR
+  int d = -1;  // decimals of F and E; the minimum digits of I
+  std::string text;
+  std::vector<Node> kids;
+};
+
+bool isData(K k) { return k == K::I || k == K::F || k == K::E || k == K::A || k == K::L; }
+
+bool hasData(const std::vector<Node>& list, size_t from = 0) {
+  for (size_t i = from; i < list.size(); ++i)
+    if (isData(list[i].k) || (list[i].k == K::Group && hasData(list[i].kids))) return true;
+  return false;
+}
+
+bool hasLiteral(const std::vector<Node>& list) {
+  for (const Node& n : list)
+    if (n.k == K::Lit || (n.k == K::Group && hasLiteral(n.kids))) return true;
+  return false;
+}
+
+[[noreturn]] void badFormat(std::string_view fmt, const std::string& why) {
+  throw std::invalid_argument("fixedcol: format \"" + std::string(fmt) + "\": " + why);
+}
+
+struct Format {
+  std::vector<Node> top;
+  size_t reversion = 0;  // where the format starts again when items remain
+};
+
+class Parser {
+ public:
+  explicit Parser(std::string_view fmt) : fmt_(fmt) {
+    // Blanks mean nothing in a format outside its literals.
+    char quote = 0;
+    for (char c : fmt) {
+      if (quote) {
+        if (c == quote) quote = 0;
+      } else if (c == '\'' || c == '"') {
+        quote = c;
+      } else if (isBlank(c)) {
+        continue;
+      }
+      s_ += c;
+    }
+  }
+
+  Format parse() {
+    if (s_.empty() || s_.front() != '(') fail("must be enclosed in parentheses");
+    p_ = 1;
+    Format f;
+    f.top = list();
+    if (p_ != s_.size()) fail("text after the closing parenthesis");
+    for (size_t i = 0; i < f.top.size(); ++i)
+      if (f.top[i].k == K::Group) f.reversion = i;
+    return f;
+  }
+
+ private:
+  [[noreturn]] void fail(const std::string& why) const { badFormat(fmt_, why); }
+
+  char peek() const { return p_ < s_.size() ? s_[p_] : '\0'; }
+  char upper() const {
+    const char c = peek();
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+
+  // A number in the format; -1 when there are no digits here.
+  int number() {
+    if (!isDigit(peek())) return -1;
+    long long v = 0;
+    while (isDigit(peek())) {
+      v = v * 10 + (s_[p_++] - '0');
+      if (v > 1000000) fail("number too large");
+    }
+    return static_cast<int>(v);
+  }
+
+  int width(const char* what) {
+    const int w = number();
+    if (w <= 0) fail(std::string(what) + " needs a positive width");
+    return w;
+  }
+
+  // Items up to and including the closing parenthesis of this list.
+  std::vector<Node> list() {
+    std::vector<Node> items;
+    bool afterComma = false;
+    for (;;) {
+      const char c = peek();
+      if (c == '\0') fail("missing closing parenthesis");
+      if (c == ')') {
+        if (afterComma) fail("comma before closing parenthesis");
+        ++p_;
+        return items;
+      }
+      if (c == ',') {
+        if (afterComma || items.empty()) fail("misplaced comma");
+        afterComma = true;
+        ++p_;
+        continue;
+      }
+      afterComma = false;
+      items.push_back(item());
+    }
+  }
+
+  Node item() {
+    Node n;
+    const int count = number();
+    if (count == 0) fail("a count of zero");
+    const char c = upper();
+    if (c == '(') {
+      ++p_;
+      n.k = K::Group;
+      n.kids = list();
+      n.rep = count < 0 ? 1 : count;
+      return n;
+    }
+    if (c == '\'' || c == '"') {
+      if (count >= 0) fail("a count before a literal");
+      n.k = K::Lit;
+      ++p_;
+      for (;;) {
+        if (p_ >= s_.size()) fail("unterminated literal");
+        if (s_[p_] == c) {
+          if (p_ + 1 < s_.size() && s_[p_ + 1] == c) {  // a doubled quote is one quote
+            n.text += c;
+            p_ += 2;
+            continue;
+          }
+          ++p_;
+          break;
+        }
+        n.text += s_[p_++];
+      }
+      return n;
+    }
+    if (c == '\0') fail("missing closing parenthesis");
+    ++p_;
+    n.rep = count < 0 ? 1 : count;
+    switch (c) {
+      case '/':
+        n.k = K::Slash;
+        return n;
+      case 'X':
+        n.k = K::X;
+        n.w = count < 0 ? 1 : count;
+        n.rep = 1;
+        return n;
+      case 'T':
+        if (upper() != 'R') fail("only TRn of the tab descriptors is known");
+        if (count >= 0) fail("a count before TR");
+        ++p_;
+        n.k = K::TR;
+        n.w = number();
+        if (n.w < 0) fail("TR needs a count");
+        return n;
+      case 'I':
+        n.k = K::I;
+        n.w = width("I");
+        if (peek() == '.') {
+          ++p_;
+          n.d = number();
+          if (n.d < 0) fail("I needs digits after the point");
+        }
+        return n;
+      case 'F':
+      case 'E':
+        n.k = c == 'F' ? K::F : K::E;
+        n.w = width(c == 'F' ? "F" : "E");
+        if (peek() != '.') fail(std::string(1, c) + " needs decimals");
+        ++p_;
+        n.d = number();
+        if (n.d < 0 || (c == 'E' && n.d == 0)) fail(std::string(1, c) + " needs decimals");
+        return n;
+      case 'A':
+        n.k = K::A;
+        n.w = isDigit(peek()) ? width("A") : -1;
+        return n;
+      case 'L':
+        n.k = K::L;
+        n.w = width("L");
+        return n;
+      default:
+        fail(std::string("unknown descriptor '") + c + "'");
+    }
+  }
+
+  std::string_view fmt_;
+  std::string s_;
+  size_t p_ = 0;
+};
+
+enum class Flow { Go, Stop };
+
+template <class V>
+Flow walk(const std::vector<Node>& list, size_t from, V& v) {
+  for (size_t i = from; i < list.size(); ++i) {
+    const Node& n = list[i];
+    for (int r = 0; r < n.rep; ++r) {
+      Flow f = Flow::Go;
+      switch (n.k) {
+        case K::Group:
+          f = walk(n.kids, 0, v);
+          break;
+        case K::X:
+        case K::TR:
+          v.skip(n.w);
+          break;
+        case K::Lit:
+          f = v.literal(n.text);
+          break;
+        case K::Slash:
+          f = v.slash();
+          break;
+        default:
+          f = v.data(n);
+          break;
+      }
+      if (f == Flow::Stop) return Flow::Stop;
+    }
+  }
+  return Flow::Go;
+}
+
+// Runs the format over the visitor's items: once through, then from the reversion
+// point, each time on a new record, for as long as items remain.
+template <class V>
+void drive(const Format& f, std::string_view text, V& v) {
+  if (walk(f.top, 0, v) == Flow::Stop) return;
+  while (v.more()) {
+    if (!hasData(f.top, f.reversion)) badFormat(text, "no data descriptor for the items");
+    if (v.slash() == Flow::Stop) return;
+    if (walk(f.top, f.reversion, v) == Flow::Stop) return;
+  }
+}
+
+const char* descriptorName(K k) {
+  switch (k) {
+    case K::I:
+      return "I";
+    case K::F:
+      return "F";
+    case K::E:
+      return "E";
+    case K::A:
+      return "A";
+    default:
+      return "L";
+  }
+}
+
+[[noreturn]] void mismatch(size_t index, K k, const char* what) {
+  throw std::invalid_argument("fixedcol: " + std::string(what) + " " + std::to_string(index + 1) +
+                              " does not suit descriptor " + descriptorName(k));
+}
+
+// ---------------------------------------------------------------------------
+// Output
+
+class Writer {
+ public:
+  explicit Writer(const std::vector<Item>& items) : items_(items) {}
+
+  bool more() const { return next_ < items_.size(); }
+
+  void skip(int n) { pos_ += static_cast<size_t>(n); }
+
+  Flow literal(const std::string& s) {
+    put(s);
+    return Flow::Go;
+  }
+
+  Flow slash() {
+    records_.push_back(std::move(cur_));
+    cur_.clear();
+    pos_ = 0;
+    return Flow::Go;
+  }
+
+  Flow data(const Node& n) {
+    if (!more()) return Flow::Stop;
+    const size_t index = next_++;
+    put(field(n, items_[index], index));
+    return Flow::Go;
+  }
+
+  std::vector<std::string> finish() {
+    records_.push_back(std::move(cur_));
+    return std::move(records_);
+  }
+
+ private:
+  // A skip only moves the position: blanks appear only when something is written
+  // beyond it, so a record never ends in the blanks of a trailing nX.
+  void put(const std::string& s) {
+    if (cur_.size() < pos_) cur_.resize(pos_, ' ');
+    cur_ += s;
+    pos_ = cur_.size();
+  }
+
+  static std::string field(const Node& n, const Item& it, size_t index) {
+    switch (n.k) {
+      case K::I:
+        if (auto p = std::get_if<int>(&it)) return fmtI(*p, n.w, n.d);
+        if (auto p = std::get_if<long long>(&it)) return fmtI(*p, n.w, n.d);
+        break;
+      case K::F:
+      case K::E: {
+        double v = 0;
+        if (auto p = std::get_if<int>(&it)) {
+          v = *p;
+        } else if (auto p = std::get_if<long long>(&it)) {
+          v = static_cast<double>(*p);
+        } else if (auto p = std::get_if<float>(&it)) {
+          v = *p;  // exact: a float's value is a double's
+        } else if (auto p = std::get_if<double>(&it)) {
+          v = *p;
+        } else {
+          break;
+        }
+        return n.k == K::F ? fmtF(v, n.w, n.d) : fmtE(v, n.w, n.d);
+      }
+      case K::A:
+        if (auto p = std::get_if<std::string>(&it)) return fmtA(*p, n.w);
+        break;
+      case K::L:
+        if (auto p = std::get_if<bool>(&it)) return fmtL(*p, n.w);
+        break;
+      default:
+        break;
+    }
+    mismatch(index, n.k, "item");
+  }
+
+  const std::vector<Item>& items_;
+  size_t next_ = 0;
+  std::vector<std::string> records_;
+  std::string cur_;
+  size_t pos_ = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Formatted input
+
+class Reader {
+ public:
+  Reader(const LineSource& next, std::initializer_list<Target> targets)
+      : next_(next), targets_(targets) {}
+
+  bool start() {
+    if (!next_(line_)) {
+      status = ReadStatus::EndOfFile;
+      return false;
+    }
+    return true;
+  }
+
+  bool more() const { return index_ < targets_.size(); }
+
+  void skip(int n) { pos_ += static_cast<size_t>(n); }
+
+  Flow literal(const std::string&) { return Flow::Go; }  // refused before the read
+
+  Flow slash() {
+    if (!next_(line_)) {
+      status = ReadStatus::EndOfFile;
+      return Flow::Stop;
+    }
+    pos_ = 0;
+    return Flow::Go;
+  }
+
+  Flow data(const Node& n) {
+    if (!more()) return Flow::Stop;
+    const size_t index = index_++;
+    const Target& t = targets_[index];
+    if (n.k == K::A) {
+      auto p = std::get_if<std::string*>(&t);
+      if (!p) mismatch(index, n.k, "target");
+      if (n.w < 0) {  // A alone: the rest of the record
+        **p = pos_ < line_.size() ? line_.substr(pos_) : std::string();
+        pos_ = std::max(pos_, line_.size());
+      } else {
+        **p = field(n.w);
+      }
+      return Flow::Go;
+    }
+    const std::string f = field(n.w);
+    bool ok = false;
+    switch (n.k) {
+      case K::I: {
+        auto p = std::get_if<int*>(&t);
+        if (!p) mismatch(index, n.k, "target");
+        long long v = 0;
+        ok = readI(f, v) && v >= INT_MIN && v <= INT_MAX;
+        if (ok) **p = static_cast<int>(v);
+        break;
+      }
+      case K::F:
+      case K::E: {
+        RealText rt;
+        if (auto p = std::get_if<float*>(&t)) {
+          ok = parseReal(withoutBlanks(f), n.d, true, rt) && realValue(rt, **p);
+        } else if (auto p = std::get_if<double*>(&t)) {
+          ok = parseReal(withoutBlanks(f), n.d, true, rt) && realValue(rt, **p);
+        } else {
+          mismatch(index, n.k, "target");
+        }
+        break;
+      }
+      case K::L: {
+        auto p = std::get_if<bool*>(&t);
+        if (!p) mismatch(index, n.k, "target");
+        ok = parseLogical(f, **p);
+        break;
+      }
+      default:
+        break;
+    }
+    if (ok) return Flow::Go;
+    status = ReadStatus::BadNumber;
+    return Flow::Stop;
+  }
+
+  ReadStatus status = ReadStatus::Ok;
+
+ private:
+  // The next w columns; columns beyond the line's end read as blanks.
+  std::string field(int w) {
+    std::string f(static_cast<size_t>(w), ' ');
+    for (size_t i = 0; i < f.size() && pos_ + i < line_.size(); ++i) f[i] = line_[pos_ + i];
+    pos_ += static_cast<size_t>(w);
+    return f;
+  }
+
+  const LineSource& next_;
+  std::vector<Target> targets_;
+  size_t index_ = 0;
+  std::string line_;
+  size_t pos_ = 0;
+};
+
+// ---------------------------------------------------------------------------
+// List-directed input
+
+class ListReader {
+ public:
+  ListReader(const LineSource& next, std::initializer_list<Target> targets)
+      : next_(next), targets_(targets) {}
+
+  ReadStatus run() {
+    // A read always takes a line, even one with nothing to read into.
+    if (!next_(line_)) return ReadStatus::EndOfFile;
+    for (size_t i = 0; i < targets_.size(); ++i) {
+      if (repeat_ == 0) {
+        const Step s = nextValue();
+        if (s == Step::End) return ReadStatus::EndOfFile;
+        if (s == Step::Slash) return ReadStatus::Ok;
+      }
+      --repeat_;
+      if (!null_ && !assign(targets_[i])) return ReadStatus::BadNumber;
+    }
+    return ReadStatus::Ok;
+  }
+
+ private:
+  enum class Step { Value, Slash, End };
+
+  // Finds the next value (or null value) and its repeat count. Blanks and line ends
+  // separate values; so does one comma with blanks or a line end around it. A
+  // second comma gives a null value, which leaves its target as it is.
+  Step nextValue() {
+    null_ = false;
+    for (;;) {
+      while (pos_ < line_.size() && isBlank(line_[pos_])) ++pos_;
+      if (pos_ == line_.size()) {
+        if (!next_(line_)) return Step::End;
+        pos_ = 0;
+        continue;
+      }
+      const char c = line_[pos_];
+      if (c == '/') return Step::Slash;
+      if (c == ',') {
+        ++pos_;
+        if (afterComma_) {
+          null_ = true;
+          repeat_ = 1;
+          return Step::Value;
+        }
+        afterComma_ = true;
+        continue;
+      }
+      break;
+    }
+    afterComma_ = false;
+    // r*c repeats the value c r times; r* alone gives r null values.
+    repeat_ = 1;
+    size_t p = pos_;
+    while (p < line_.size() && isDigit(line_[p])) ++p;
+    if (p > pos_ && p < line_.size() && line_[p] == '*') {
+      long long r = 0;
+      std::from_chars(line_.data() + pos_, line_.data() + p, r);
+      if (r > 0) {
+        repeat_ = r;
+        pos_ = p + 1;
+        if (pos_ == line_.size() || endsToken(line_[pos_])) null_ = true;
+      }
+    }
+    if (!null_) token();
+    // The separator after the value, as far as this line holds it.
+    while (pos_ < line_.size() && isBlank(line_[pos_])) ++pos_;
+    if (pos_ < line_.size() && line_[pos_] == ',') {
+      ++pos_;
+      afterComma_ = true;
+    }
+    return Step::Value;
+  }
+
+  static bool endsToken(char c) { return isBlank(c) || c == ',' || c == '/'; }
+
+  // A quoted text (a doubled quote inside is one quote; an unclosed one ends with
+  // its line) or a run of characters up to a blank, comma or slash.
+  void token() {
+    text_.clear();
+    quoted_ = false;
+    const char q = line_[pos_];
+    if (q == '\'' || q == '"') {
+      quoted_ = true;
+      ++pos_;
+      while (pos_ < line_.size()) {
+        if (line_[pos_] == q) {
+          if (pos_ + 1 < line_.size() && line_[pos_ + 1] == q) {
+            text_ += q;
+            pos_ += 2;
+            continue;
+          }
+          ++pos_;
+          break;
+        }
+        text_ += line_[pos_++];
+      }
+      return;
+    }
+    while (pos_ < line_.size() && !endsToken(line_[pos_])) text_ += line_[pos_++];
+  }
+
+  bool assign(const Target& t) {
+    if (auto p = std::get_if<std::string*>(&t)) {
+      **p = text_;
+      return true;
+    }
+    if (quoted_) return false;
+    if (auto p = std::get_if<int*>(&t)) {
+      long long v = 0;
+      if (!parseInteger(text_, v) || v < INT_MIN || v > INT_MAX) return false;
+      **p = static_cast<int>(v);
+      return true;
+    }
+    if (auto p = std::get_if<bool*>(&t)) return parseLogical(text_, **p);
+    RealText rt;
+    if (!parseReal(text_, 0, false, rt)) return false;
+    if (auto p = std::get_if<float*>(&t)) return realValue(rt, **p);
+    return realValue(rt, *std::get<double*>(t));
+  }
+
+  const LineSource& next_;
+  std::vector<Target> targets_;
+  std::string line_;
+  size_t pos_ = 0;
+  bool afterComma_ = true;  // a comma first of all is a null value
+  long long repeat_ = 0;
+  bool null_ = false;
+  bool quoted_ = false;
+  std::string text_;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Single fields
+
+std::string fmtI(long long v, int w, int m) {
+  if (w <= 0) return {};
+  const bool neg = v < 0;
+  const unsigned long long mag = neg ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+  std::string digits = (m == 0 && mag == 0) ? std::string() : std::to_string(mag);
+  if (m > 0 && static_cast<int>(digits.size()) < m) digits.insert(0, static_cast<size_t>(m) - digits.size(), '0');
+  return rightAlign((neg ? "-" : "") + digits, w);
+}
+
+std::string fmtF(double v, int w, int d) {
+  if (w <= 0) return {};
+  if (d < 0) throw std::invalid_argument("fixedcol: F needs decimals");
+  if (!std::isfinite(v)) return nonFinite(v, w);
+  const bool neg = std::signbit(v);  // also when it rounds to zero, and for -0.0
+  Exact e = exactDecimal(std::fabs(v));
+  std::string frac = e.fp;
+  const bool up = frac.size() > static_cast<size_t>(d) && frac[static_cast<size_t>(d)] >= '5';
+  frac.resize(static_cast<size_t>(d), '0');
+  std::string ip = e.ip;
+  if (up && incrementDigits(frac)) {
+    if (ip.empty()) ip = "0";
+    if (incrementDigits(ip)) ip.insert(0, 1, '1');
+  }
+  if (!ip.empty() && ip.find_first_not_of('0') == std::string::npos) ip.clear();
+  // A zero before the point only when there is room for it (and always when it is
+  // the only digit).
+  std::string s = (neg ? "-" : "") + ip + "." + frac;
+  if (ip.empty() && (d == 0 || static_cast<int>(s.size()) < w)) s.insert(neg ? 1 : 0, 1, '0');
+  return rightAlign(s, w);
+}
+
+std::string fmtE(double v, int w, int d) {
+  if (w <= 0) return {};
+  if (d <= 0) throw std::invalid_argument("fixedcol: E needs decimals");
+  if (!std::isfinite(v)) return nonFinite(v, w);
+  const bool neg = std::signbit(v);
+  const Exact e = exactDecimal(std::fabs(v));
+  const std::string all = e.ip + e.fp;
+  const size_t first = all.find_first_not_of('0');
+  std::string mant(static_cast<size_t>(d), '0');
+  long long x = 0;  // the value is 0.mant * 10^x
+  if (first != std::string::npos) {
+    x = static_cast<long long>(e.ip.size()) - static_cast<long long>(first);
+    for (size_t i = 0; i < mant.size() && first + i < all.size(); ++i) mant[i] = all[first + i];
+    const size_t after = first + mant.size();
+    if (after < all.size() && all[after] >= '5' && incrementDigits(mant)) {
+      mant[0] = '1';  // 0.999.. rounded up to 1.000..: one place on
+      ++x;
+    }
+  }
+  std::string exp;
+  const long long ax = x < 0 ? -x : x;
+  if (ax <= 99) {
+    exp = std::string("E") + (x < 0 ? '-' : '+') + (ax < 10 ? "0" : "") + std::to_string(ax);
+  } else if (ax <= 999) {
+    exp = std::string(1, x < 0 ? '-' : '+') + std::to_string(ax);
+  } else {
+    return stars(w);
+  }
+  std::string s = (neg ? "-" : "") + std::string(".") + mant + exp;
+  if (static_cast<int>(s.size()) < w) s.insert(neg ? 1 : 0, 1, '0');
+  return rightAlign(s, w);
+}
+
+std::string fmtA(std::string_view s, int w) {
+  if (w < 0) return std::string(s);
+  if (s.size() >= static_cast<size_t>(w)) return std::string(s.substr(0, static_cast<size_t>(w)));
+  return std::string(static_cast<size_t>(w) - s.size(), ' ') + std::string(s);
+}
+
+std::string fmtL(bool v, int w) {
+  if (w <= 0) return {};
+  return std::string(static_cast<size_t>(w) - 1, ' ') + (v ? 'T' : 'F');
+}
+
+// ---------------------------------------------------------------------------
+
+std::vector<std::string> format(std::string_view fmt, const std::vector<Item>& items) {
+  const Format f = Parser(fmt).parse();
+  Writer w(items);
+  drive(f, fmt, w);
+  return w.finish();
+}
+
+std::string formatText(std::string_view fmt, const std::vector<Item>& items) {
+  const std::vector<std::string> records = format(fmt, items);
+  std::string s;
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (i) s += '\n';
+    s += records[i];
+  }
+  return s;
+}
+
+ReadStatus readFormatted(std::string_view fmt, const LineSource& next, std::initializer_list<Target> targets) {
+  // A bad format fails before any line is taken.
+  const Format f = Parser(fmt).parse();
+  if (hasLiteral(f.top)) badFormat(fmt, "a literal in an input format");
+  Reader r(next, targets);
+  if (!r.start()) return r.status;
+  drive(f, fmt, r);
+  return r.status;
+}
+
+ReadStatus readList(const LineSource& next, std::initializer_list<Target> targets) {
+  return ListReader(next, targets).run();
+}
+
+bool readF(std::string_view field, int d, double& value) {
+  RealText t;
+  return parseReal(withoutBlanks(field), d, true, t) && realValue(t, value);
+}
+
+bool readI(std::string_view field, long long& value) {
+  const std::string s = withoutBlanks(field);
+  if (s.empty()) {
+    value = 0;
+    return true;
+  }
+  return parseInteger(s, value);
+}
+
+}  // namespace fixedcol

@@ -1,0 +1,103 @@
+// What the kit needs from the system it runs on: the Qt host for the program, the
+// recording host for tests. A host knows pixels, windows and system dialogs only;
+// the kit's units, palette, event records and error numbers stay in the kit.
+#pragma once
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/device.h"
+#include "platform/kit.h"
+
+namespace kit {
+
+// An event as the host sees it. The kit turns it into the event record.
+struct RawEvent {
+  int type = 0;      // the kit's event types (kit.h)
+  int win = 0;       // 0 the main window
+  int value1 = 0;    // key code, mouse button, control id; -1 for a move or a close request
+  int value2 = 0;    // mouse events: modifier and button bits
+  bool hasPosition = false;  // the mouse position below is known
+  float x = 0, y = 0;        // mouse position in client pixels (y down)
+  int width = 0, height = 0; // resize: the new client size
+  // Test feeds may hand the whole record: it is delivered as it is.
+  bool literal = false;
+  EventRecord record;
+  // The host has no event and nobody can send one (an unattended run): the kit
+  // delivers this one (a close request of the main window) whatever is enabled.
+  bool exhausted = false;
+};
+
+// Bit (1 << type) set: events of that type are delivered.
+using EventMask = uint32_t;
+constexpr EventMask eventBit(int type) { return type >= 0 && type < 32 ? EventMask{1} << type : 0; }
+
+// One pair of the file dialog's filter: "QWK Files|*.qwk|" gives {"QWK Files", "*.qwk"}.
+struct FileFilter {
+  std::string description;
+  std::string pattern;
+};
+
+struct FileDialogRequest {
+  std::string filterText;           // as the program passed it
+  std::vector<FileFilter> filters;  // the same, split into pairs
+  int flags = 0;                    // FileDialogFlags
+  std::string title;
+  std::string name;                 // the name buffer as passed, trailing blanks removed
+};
+
+// Bits of the file dialog's flags.
+enum FileDialogFlags : int {
+  FileSave = 1,       // a save dialog (else an open dialog)
+  FilePrompt = 2,     // open: ask before taking a name that does not exist; save: before overwriting
+  FileKeepFolder = 8, // the chosen file's folder becomes the working directory
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  virtual void startUp() = 0;
+  virtual void shutDown() = 0;  // closes the windows; boxes may still be shown afterwards
+  // Someone can answer boxes and send events.
+  virtual bool interactive() const = 0;
+  virtual SizePx screenSize() const = 0;
+
+  virtual void openMainWindow(int width, int height, const std::string& title) = 0;
+  virtual bool mainWindowOpen() const = 0;
+  virtual SizePx clientSize() const = 0;
+  // The main window's client area; valid while the window is open.
+  virtual Device& screen() = 0;
+  // Shows what has been drawn so far.
+  virtual void present() = 0;
+
+  // Which event types the kit delivers; the host may drop the others at once.
+  virtual void setEventMask(EventMask mask) = 0;
+  // Blocks until the next event of a type in the mask.
+  virtual RawEvent nextEvent(EventMask mask) = 0;
+
+  // Modal message box; returns the exit word (1 confirmed).
+  virtual int messageBox(int buttons, int icon, int defButton, const std::string& text,
+                         const std::string& caption) = 0;
+  // Modal file dialog; true and `chosen` the full name when confirmed.
+  virtual bool fileDialog(const FileDialogRequest& request, std::string& chosen) = 0;
+};
+
+// Installs the host (the kit takes it over and starts afresh: not started, no
+// window, default events and units). nullptr leaves the kit without a host: boxes
+// then go to standard error and file dialogs are cancelled.
+void setHost(std::unique_ptr<Host> host);
+Host* host();
+
+// The box as written where nobody can answer it: caption, ": ", the text, a new line;
+// a carriage return in the text (with or without a line feed) starts a new line.
+void writeBox(std::ostream& os, const std::string& caption, const std::string& text);
+// The box text with its line breaks as "\n": "\r\n", "\r" and "\n" each give one.
+std::string boxLines(const std::string& text);
+
+// "Name|*.ext|Other|*.a;*.b|" as pairs; an odd trailing description gets pattern "*".
+std::vector<FileFilter> splitFilter(const std::string& filterText);
+
+}  // namespace kit

@@ -1,0 +1,21 @@
+// The kit's host on Qt 6 Widgets. No Qt types here: the program's main only needs
+// to make the host and install it with kit::setHost before the kit starts.
+#pragma once
+#include <memory>
+
+#include "platform/kithost.h"
+
+namespace kit {
+
+// argc and argv are handed to the Qt application object, which is created when
+// the kit starts (WStartUp) and lives to the end of the process; argc must live as
+// long (main's own argc does).
+std::unique_ptr<Host> makeQtHost(int& argc, char** argv);
+
+// For tests: the main window's QWidget and its backing QImage (as void*), or
+// nullptr when the host is not the Qt host or no window is open. Pending painting
+// is finished before the image is handed out.
+void* qtMainWidget(Host& host);
+void* qtBackingImage(Host& host);
+
+}  // namespace kit

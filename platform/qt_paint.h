@@ -1,0 +1,48 @@
+// The device primitives carried out with a QPainter on any Qt paint device: the
+// window's backing image now, a printer page later.
+#pragma once
+#include <QPainter>
+#include <QString>
+#include <string>
+
+#include "platform/device.h"
+
+namespace kit {
+
+QString toQString(const std::string& text);
+
+class PainterDevice : public Device {
+ public:
+  explicit PainterDevice(QPaintDevice* target = nullptr) : target_(target) {}
+  ~PainterDevice() override { end(); }
+  PainterDevice(const PainterDevice&) = delete;
+  PainterDevice& operator=(const PainterDevice&) = delete;
+
+  // Ends painting on the old target; the pen and mode carry over.
+  void setTarget(QPaintDevice* target);
+  // Finishes pending painting: needed before the target is shown, resized or read.
+  void end();
+
+  SizePx size() const override;
+  void clearRect(float x1, float y1, float x2, float y2, Rgb colour) override;
+  void setPen(const Pen& pen) override;
+  void setXor(bool on) override;
+  void polyline(std::span<const PointF> points) override;
+  void polygon(std::span<const PointF> points, bool filled) override;
+  void ellipse(float cx, float cy, float rx, float ry, bool filled) override;
+  void text(float x, float y, const std::string& text, const TextStyle& style) override;
+  void windowText(float x, float y, const std::string& text, Rgb fg, Rgb bg,
+                  int pixelHeight) override;
+
+ private:
+  // The painter, begun on the target with the current pen and mode (nullptr without a target).
+  QPainter* painter();
+  void applyState();
+
+  QPaintDevice* target_ = nullptr;
+  QPainter painter_;
+  Pen pen_;
+  bool xor_ = false;
+};
+
+}  // namespace kit

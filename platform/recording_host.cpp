@@ -1,0 +1,257 @@
+#include "platform/recording_host.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace kit {
+
+namespace {
+
+std::string num(float v) {
+  if (v == 0.0f) return "0";  // also -0
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+  if (res.ec != std::errc{}) return "?";
+  return std::string(buf, res.ptr);
+}
+
+std::string hex(Rgb c) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c.r, c.g, c.b);
+  return buf;
+}
+
+std::string points(std::span<const PointF> pts) {
+  std::string s = std::to_string(pts.size());
+  for (const PointF& p : pts) s += " " + num(p.x) + "," + num(p.y);
+  return s;
+}
+
+const char* halignName(HAlign a) {
+  switch (a) {
+    case HAlign::Left: return "l";
+    case HAlign::Centre: return "c";
+    case HAlign::Right: return "r";
+  }
+  return "?";
+}
+
+const char* valignName(VAlign a) {
+  switch (a) {
+    case VAlign::Baseline: return "baseline";
+    case VAlign::Bottom: return "bottom";
+    case VAlign::Middle: return "middle";
+    case VAlign::Top: return "top";
+  }
+  return "?";
+}
+
+}  // namespace
+
+std::string logQuote(const std::string& text) {
+  std::string s = "\"";
+  for (const char ch : text) {
+    const auto u = static_cast<unsigned char>(ch);
+    switch (ch) {
+      case '\\': s += "\\\\"; break;
+      case '"': s += "\\\""; break;
+      case '\r': s += "\\r"; break;
+      case '\n': s += "\\n"; break;
+      case '\t': s += "\\t"; break;
+      default:
+        if (u < 0x20 || u == 0x7f) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\x%02x", u);
+          s += buf;
+        } else {
+          s += ch;
+        }
+    }
+  }
+  return s + "\"";
+}
+
+// ---- RecordingDevice -------------------------------------------------------------
+
+void RecordingDevice::clearRect(float x1, float y1, float x2, float y2, Rgb colour) {
+  log_.push_back("Clear " + num(x1) + " " + num(y1) + " " + num(x2) + " " + num(y2) + " " +
+                 hex(colour));
+}
+
+void RecordingDevice::setPen(const Pen& pen) {
+  if (pen_ && *pen_ == pen) return;
+  pen_ = pen;
+  log_.push_back("Pen " + hex(pen.colour) + " " + num(pen.width) + " " +
+                 std::to_string(static_cast<int>(pen.dash)));
+}
+
+void RecordingDevice::setXor(bool on) {
+  if (on == xor_) return;
+  xor_ = on;
+  log_.push_back(on ? "Xor on" : "Xor off");
+}
+
+void RecordingDevice::polyline(std::span<const PointF> pts) {
+  log_.push_back("Polyline " + points(pts));
+}
+
+void RecordingDevice::polygon(std::span<const PointF> pts, bool filled) {
+  log_.push_back(std::string("Polygon ") + (filled ? "filled " : "outline ") + points(pts));
+}
+
+void RecordingDevice::ellipse(float cx, float cy, float rx, float ry, bool filled) {
+  log_.push_back("Ellipse " + num(cx) + " " + num(cy) + " " + num(rx) + " " + num(ry) + " " +
+                 (filled ? "filled" : "outline"));
+}
+
+void RecordingDevice::text(float x, float y, const std::string& text, const TextStyle& st) {
+  log_.push_back("Text " + num(x) + " " + num(y) + " " + num(st.height) + " " + num(st.width) +
+                 " " + halignName(st.halign) + " " + valignName(st.valign) + " " + num(st.angle) +
+                 " " + logQuote(text));
+}
+
+void RecordingDevice::windowText(float x, float y, const std::string& text, Rgb fg, Rgb bg,
+                                 int pixelHeight) {
+  std::string style = "WindowTextStyle " + hex(fg) + " " + hex(bg) + " " + std::to_string(pixelHeight);
+  if (!textStyle_ || *textStyle_ != style) {
+    log_.push_back(style);
+    textStyle_ = style;
+  }
+  log_.push_back("WindowTextAt " + num(x) + " " + num(y) + " " + logQuote(text));
+}
+
+// ---- RecordingHost ------------------------------------------------------------------
+
+RecordingHost::RecordingHost(SizePx client, SizePx screen) : device_(log_, client), screen_(screen) {}
+
+void RecordingHost::pushKey(int code) { pushEvent(KeyPressed, 0, code, 0); }
+
+void RecordingHost::pushMouseDown(int button, float x, float y, int mods) {
+  RawEvent ev;
+  ev.type = MouseButDown;
+  ev.value1 = button;
+  ev.value2 = mods;
+  ev.hasPosition = true;
+  ev.x = x;
+  ev.y = y;
+  pushEvent(ev);
+}
+
+void RecordingHost::pushMouseMove(float x, float y, int mods) {
+  RawEvent ev;
+  ev.type = MouseMove;
+  ev.value1 = -1;
+  ev.value2 = mods;
+  ev.hasPosition = true;
+  ev.x = x;
+  ev.y = y;
+  pushEvent(ev);
+}
+
+void RecordingHost::pushResize(int w, int h) {
+  RawEvent ev;
+  ev.type = Resize;
+  ev.width = w;
+  ev.height = h;
+  pushEvent(ev);
+}
+
+void RecordingHost::pushEvent(int type, int win, int value1, int value2) {
+  RawEvent ev;
+  ev.type = type;
+  ev.win = win;
+  ev.value1 = value1;
+  ev.value2 = value2;
+  pushEvent(ev);
+}
+
+void RecordingHost::pushEvent(int type, const EventRecord& record) {
+  RawEvent ev;
+  ev.type = type;
+  ev.literal = true;
+  ev.record = record;
+  ev.win = record.win();
+  ev.value1 = record.value1();
+  ev.value2 = record.value2();
+  pushEvent(ev);
+}
+
+void RecordingHost::pushEvent(const RawEvent& ev) { events_.push_back(ev); }
+
+void RecordingHost::pushBoxAnswer(int exitWord) { boxAnswers_.push_back(exitWord); }
+void RecordingHost::pushFileAnswer(const std::string& name) { fileAnswers_.push_back(name); }
+void RecordingHost::pushFileCancel() { fileAnswers_.push_back(std::nullopt); }
+
+void RecordingHost::startUp() { log_.push_back("StartUp"); }
+
+void RecordingHost::shutDown() {
+  log_.push_back("ShutDown");
+  open_ = false;
+}
+
+void RecordingHost::openMainWindow(int width, int height, const std::string& title) {
+  log_.push_back("WindowOpen " + std::to_string(width) + " " + std::to_string(height) + " " +
+                 logQuote(title));
+  title_ = title;
+  open_ = true;
+}
+
+RawEvent RecordingHost::nextEvent(EventMask mask) {
+  while (!events_.empty()) {
+    RawEvent ev = events_.front();
+    events_.pop_front();
+    if (!ev.literal) {
+      if (ev.hasPosition) {
+        mouseSeen_ = true;
+        mouseX_ = ev.x;
+        mouseY_ = ev.y;
+      } else if (mouseSeen_) {
+        ev.hasPosition = true;
+        ev.x = mouseX_;
+        ev.y = mouseY_;
+      }
+    }
+    if ((mask & eventBit(ev.type)) == 0) continue;
+    if (ev.type == Resize && !ev.literal && ev.width > 0 && ev.height > 0)
+      device_.resize({ev.width, ev.height});
+    return ev;
+  }
+  log_.push_back("CloseRequest (no more events)");
+  RawEvent ev;
+  ev.type = CloseRequest;
+  ev.value1 = -1;
+  ev.exhausted = true;
+  if (mouseSeen_) {
+    ev.hasPosition = true;
+    ev.x = mouseX_;
+    ev.y = mouseY_;
+  }
+  return ev;
+}
+
+int RecordingHost::messageBox(int buttons, int icon, int defButton, const std::string& text,
+                              const std::string& caption) {
+  log_.push_back("WMessageBox " + std::to_string(buttons) + " " + std::to_string(icon) + " " +
+                 std::to_string(defButton) + " " + logQuote(text) + " " + logQuote(caption));
+  if (boxAnswers_.empty()) return 1;
+  const int answer = boxAnswers_.front();
+  boxAnswers_.pop_front();
+  return answer;
+}
+
+bool RecordingHost::fileDialog(const FileDialogRequest& req, std::string& chosen) {
+  std::optional<std::string> answer;
+  if (!fileAnswers_.empty()) {
+    answer = fileAnswers_.front();
+    fileAnswers_.pop_front();
+  }
+  std::string line = "WSelectFile " + std::to_string(req.flags) + " " + logQuote(req.filterText) +
+                     " " + logQuote(req.title) + " " + logQuote(req.name) + " -> ";
+  line += answer ? logQuote(*answer) : std::string("cancel");
+  log_.push_back(line);
+  if (!answer) return false;
+  chosen = *answer;
+  return true;
+}
+
+}  // namespace kit

@@ -1,0 +1,127 @@
+// A host for tests: no window system. What the kit shows is written to a log, one
+// line per call; what a user would do comes from queues that the test fills.
+//
+// The log, one line each (numbers are pixels of the client area, written in the
+// shortest form that reads back the same; colours as #rrggbb; texts in double
+// quotes with \\, \", \r, \n, \t and other control characters as \xNN escaped):
+//
+//   StartUp
+//   ShutDown
+//   WindowOpen <width> <height> "<title>"          (the size the program asked for)
+//   Clear <x1> <y1> <x2> <y2> <#colour>
+//   Pen <#colour> <width> <dash 0-4>                 (when the pen changes)
+//   Xor on | Xor off                                 (when the mode changes)
+//   Polyline <n> <x>,<y> <x>,<y> ...
+//   Polygon filled|outline <n> <x>,<y> ...
+//   Ellipse <cx> <cy> <rx> <ry> filled|outline
+//   Text <x> <y> <height> <width> <l|c|r> <baseline|bottom|middle|top> <angle> "<text>"
+//   WindowTextStyle <#fg> <#bg> <pixel height>      (before a window text whose colours or size differ from the last)
+//   WindowTextAt <x> <y> "<text>"
+//   WMessageBox <buttons> <icon> <default> "<text>" "<caption>"
+//   WSelectFile <flags> "<filter>" "<title>" "<name passed>" -> "<name chosen>" | -> cancel
+//   CloseRequest (no more events)                   (the queue was empty: a close request was delivered)
+//
+// With the default client size of 10000 x 10000 pixels the window-text units map
+// one to one, so a text at (7700, 330) logs as `WindowTextAt 7700 330 "..."`.
+// The client size stays what the test set, whatever size the program opens the
+// window with.
+#pragma once
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/kithost.h"
+
+namespace kit {
+
+class RecordingDevice final : public Device {
+ public:
+  RecordingDevice(std::vector<std::string>& log, SizePx size) : log_(log), size_(size) {}
+  void resize(SizePx size) { size_ = size; }
+
+  SizePx size() const override { return size_; }
+  void clearRect(float x1, float y1, float x2, float y2, Rgb colour) override;
+  void setPen(const Pen& pen) override;
+  void setXor(bool on) override;
+  void polyline(std::span<const PointF> points) override;
+  void polygon(std::span<const PointF> points, bool filled) override;
+  void ellipse(float cx, float cy, float rx, float ry, bool filled) override;
+  void text(float x, float y, const std::string& text, const TextStyle& style) override;
+  void windowText(float x, float y, const std::string& text, Rgb fg, Rgb bg,
+                  int pixelHeight) override;
+
+ private:
+  std::vector<std::string>& log_;
+  SizePx size_;
+  std::optional<Pen> pen_;
+  bool xor_ = false;
+  std::optional<std::string> textStyle_;
+};
+
+class RecordingHost final : public Host {
+ public:
+  explicit RecordingHost(SizePx client = {10000, 10000}, SizePx screen = {1920, 1080});
+
+  // ---- what the test feeds ----
+  void pushKey(int code);
+  // Mouse events at client pixels (y down); `mods` the bits of word 3.
+  void pushMouseDown(int button, float x, float y, int mods = 0);
+  void pushMouseMove(float x, float y, int mods = 0);
+  // Resize: the client size becomes w x h when the event is delivered.
+  void pushResize(int w, int h);
+  // Any event by type and values (no mouse position).
+  void pushEvent(int type, int win = 0, int value1 = 0, int value2 = 0);
+  // A whole record, delivered word for word (words 10 and 11 as given).
+  void pushEvent(int type, const EventRecord& record);
+  void pushEvent(const RawEvent& ev);
+  // Answers of the next message boxes (exit word; 1 when none is queued).
+  void pushBoxAnswer(int exitWord);
+  // Answers of the next file dialogs (cancelled when none is queued).
+  void pushFileAnswer(const std::string& name);
+  void pushFileCancel();
+  void setInteractive(bool on) { interactive_ = on; }
+  void setScreenSize(SizePx s) { screen_ = s; }
+
+  // ---- what the test reads ----
+  const std::vector<std::string>& log() const { return log_; }
+  void clearLog() { log_.clear(); }
+  std::size_t pendingEvents() const { return events_.size(); }
+  EventMask eventMask() const { return mask_; }
+  const std::string& title() const { return title_; }
+
+  // ---- Host ----
+  void startUp() override;
+  void shutDown() override;
+  bool interactive() const override { return interactive_; }
+  SizePx screenSize() const override { return screen_; }
+  void openMainWindow(int width, int height, const std::string& title) override;
+  bool mainWindowOpen() const override { return open_; }
+  SizePx clientSize() const override { return device_.size(); }
+  Device& screen() override { return device_; }
+  void present() override {}
+  void setEventMask(EventMask mask) override { mask_ = mask; }
+  RawEvent nextEvent(EventMask mask) override;
+  int messageBox(int buttons, int icon, int defButton, const std::string& text,
+                 const std::string& caption) override;
+  bool fileDialog(const FileDialogRequest& request, std::string& chosen) override;
+
+ private:
+  std::vector<std::string> log_;
+  RecordingDevice device_;
+  SizePx screen_;
+  bool interactive_ = true;
+  bool open_ = false;
+  std::string title_;
+  EventMask mask_ = 0;
+  std::deque<RawEvent> events_;
+  std::deque<int> boxAnswers_;
+  std::deque<std::optional<std::string>> fileAnswers_;
+  bool mouseSeen_ = false;
+  float mouseX_ = 0, mouseY_ = 0;
+};
+
+// The log's quoting of a text, for tests that build expected lines.
+std::string logQuote(const std::string& text);
+
+}  // namespace kit

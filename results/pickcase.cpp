@@ -1,0 +1,62 @@
+#include "results/pickcase.h"
+
+#include "platform/channels.h"
+#include "platform/kit.h"
+#include "platform/runtime.h"
+
+namespace trx {
+
+namespace {
+
+std::string trimRight(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+bool endsWithQwk(const std::string& s) {
+  return s.size() >= 4 && s.compare(s.size() - 4, 4, ".QWK") == 0;
+}
+
+}  // namespace
+
+void PICKCASE(std::string& RUN, std::string& DATADIR, std::string& OPTS, std::string& SCRIPTFILE) {
+  RUN.clear();
+  DATADIR.clear();
+  bool found = false;
+  if (rt::argumentCount() >= 1) {
+    // Names are not cut to a fixed width: on Linux a longer path is common, and a
+    // cut name would open (and create) some other file.
+    std::string name = rt::argument(1);
+    kit::IUpperCase(name);
+    name = trimRight(name);
+    if (!endsWithQwk(name)) name += ".QWK";
+    if (rt::fileExists(name)) {
+      RUN = name.substr(0, name.size() - 4);
+      DATADIR = "./";
+      found = true;
+    } else {
+      kit::WMessageBox(0, 3, 1, "File does not exist\rTry again.  Hit OK to proceed", "Tarvix6 File System");
+    }
+  }
+  if (!found) {
+    std::string name;
+    kit::WSelectFile("QWK Files|*.qwk|", 2, name, "Pick a case to display");
+    name = trimRight(name);
+    const std::size_t slash = name.rfind('/');
+    const std::size_t i = slash == std::string::npos ? 0 : slash + 1;  // characters before the name
+    if (name.size() > i + 4) RUN = name.substr(i, name.size() - i - 4);
+    DATADIR = name.substr(0, i);
+  }
+  OPTS = "tpc";
+  SCRIPTFILE.clear();
+  for (int a = 2; a <= rt::argumentCount(); ++a) {
+    const std::string arg = rt::argument(a);
+    if (!arg.empty() && arg[0] == '-') {
+      SCRIPTFILE = arg.substr(1);
+    } else {
+      OPTS = (arg + "   ").substr(0, 3);
+    }
+  }
+}
+
+}  // namespace trx

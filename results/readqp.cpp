@@ -1,0 +1,307 @@
+#include "results/readqp.h"
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <ostream>
+#include <string>
+
+#include "platform/channels.h"
+#include "platform/fixedcol.h"
+#include "platform/runtime.h"
+#include "results/foottables.h"
+
+static_assert(std::endian::native == std::endian::little, "the result files are little-endian");
+
+namespace trx {
+
+namespace {
+
+constexpr int STATUSCHANNEL = 69;
+
+// One record of the result file: tag, count and the value words that fit the buffer.
+struct QwkRecord {
+  char QWKTAG[8];
+  int32_t count = 0;
+  uint32_t QWKBUF[QWKBUFWORDS];
+
+  bool tagIs(const char* prefix, std::size_t n) const { return std::memcmp(QWKTAG, prefix, n) == 0; }
+  int stored() const { return std::clamp(count, 0, QWKBUFWORDS); }  // values held in QWKBUF
+  const float* floats() const { return reinterpret_cast<const float*>(QWKBUF); }
+  const int32_t* ints() const { return reinterpret_cast<const int32_t*>(QWKBUF); }
+};
+
+// Reads the next record. False at the end of the file, wherever in the record it
+// falls. Value words past the buffer (a record the buffer cannot hold) are read and
+// dropped, so the next record is still found where it starts.
+bool nextRecord(QwkRecord& rec) {
+  unsigned char head[12];
+  if (!rt::readBytes(QWKCHANNEL, head, sizeof head)) return false;
+  std::memcpy(rec.QWKTAG, head, 8);
+  std::memcpy(&rec.count, head + 8, 4);
+  const int64_t words = std::max<int64_t>(rec.count, 1);
+  const int64_t inBuffer = std::min<int64_t>(words, QWKBUFWORDS);
+  if (!rt::readBytes(QWKCHANNEL, rec.QWKBUF, static_cast<std::size_t>(inBuffer) * 4)) return false;
+  for (int64_t left = words - inBuffer; left > 0;) {
+    const int64_t chunk = std::min<int64_t>(left, QWKBUFWORDS);
+    uint32_t sink[1024];
+    for (int64_t done = 0; done < chunk;) {
+      const int64_t part = std::min<int64_t>(chunk - done, 1024);
+      if (!rt::readBytes(QWKCHANNEL, sink, static_cast<std::size_t>(part) * 4)) return false;
+      done += part;
+    }
+    left -= chunk;
+  }
+  return true;
+}
+
+void writeStatusFile(int code, const int* counts) {
+  rt::openOutput(STATUSCHANNEL, STATUSFILE);
+  rt::writeLine(STATUSCHANNEL, fixedcol::formatText("(1X,I1)", {code}));
+  if (counts) rt::writeLine(STATUSCHANNEL, fixedcol::formatText("(3I12)", {counts[0], counts[1], counts[2]}));
+  rt::closeChannel(STATUSCHANNEL);
+}
+
+// A result-file error is a failure of the run: the exit status is its code, so that a
+// batch caller sees it.
+[[noreturn]] void formatError(int code, const char* message, const char* stopText) {
+  rt::stdOut() << message << '\n';
+  writeStatusFile(code, nullptr);
+  rt::fatalStop(stopText, code);
+}
+
+[[noreturn]] void countError(int code, const char* section, int cx, int cy, int c3, const char* stopText) {
+  std::ostream& out = rt::stdOut();
+  out << " Error condition\n" << section << '\n';
+  out << fixedcol::formatText("(' X counter =',I5,'  Y counter =',I5,'  Z counter =',I5)", {cx, cy, c3})
+      << '\n';
+  const int counts[3] = {cx, cy, c3};
+  writeStatusFile(code, code == 8 ? counts : nullptr);
+  rt::fatalStop(stopText, code);
+}
+
+// The prompt is shown but never waited for: the program has no console to answer it
+// from, and a batch run must not hang on it.
+[[noreturn]] void limitError(int code) {
+  std::ostream& out = rt::stdOut();
+  out << fixedcol::formatText("(1X,A,I5)", {std::string("Fatal problem:  Too many time steps; cannot exceed"),
+                                           MAXSTEPS})
+      << '\n';
+  out << " Please change the TRJ file to comply with this limit.\n";
+  out << "Press any key to continue ....\n";
+  writeStatusFile(code, nullptr);
+  rt::fatalStop(" ", code);
+}
+
+float peakLevel(float p) { return p > 0.0f ? 20.0f * std::log10(p) + 127.6f : 0.0f; }
+
+// Values 1..count of a record into a row of 365: what does not fit is not stored.
+int rowValues(const QwkRecord& rec) { return std::min(rec.stored(), MAXRAYS); }
+
+int32_t truncToInt(float v) {
+  // Out of the integer range the levels are not defined by the file; saturate.
+  if (!(v > static_cast<float>(INT_MIN))) return INT_MIN;
+  if (!(v < static_cast<float>(INT_MAX))) return INT_MAX;
+  return static_cast<int32_t>(v);
+}
+
+void defaultLevels(FootTables& T) {
+  const int nrows = std::min(T.TRAJPTS.dim.NROWS, MAXSTEPS);
+  const int ncols = std::min(T.TRAJPTS.dim.NCOLS, MAXRAYS);
+  for (int k = 1; k <= NMETRICS; ++k) {
+    float largest = 0.0f, smallest = 100000.0f;
+    const FootGrid& g = T.METGRID[k];
+    for (int r = 1; r <= nrows; ++r) {
+      const float* row = g.row(r);
+      for (int c = 0; c < ncols; ++c) {
+        const float v = row[c];
+        if (v > 0.0f) {
+          smallest = std::min(smallest, v);
+          largest = std::max(largest, v);
+        }
+      }
+    }
+    const int64_t imax = truncToInt(largest * 10.0f);
+    const int64_t imin = truncToInt(smallest * 10.0f);
+    const int64_t step = (imax - imin) / 5;
+    for (int j = 1; j <= NLEVELS; ++j)
+      T.LEVELS(j, k) = static_cast<float>(imax - (6 - j) * step) * 0.1f;
+  }
+}
+
+// The end of the reading: no origin, channel closed.
+void finishWithoutOrigin(FootTables& T) {
+  T.GEOORIG.OLON = 1000.0f;
+  T.GEOORIG.OLAT = 1000.0f;
+  rt::closeChannel(QWKCHANNEL);
+}
+
+void checkTrajectory(FootTables& T, int cx, int cy, int cz) {
+  if (cx != cy || cx != cz)
+    countError(7, " Mismatch in trajectory section", cx, cy, cz, " ERROR IN SUBROUTINE READQPT");
+  T.TRAJPTS.NTRAJ = std::max(cx, 0);
+}
+
+void checkPretrajectory(FootTables& T, int cx, int cy, int c3) {
+  if (cx != cy || cx != c3)
+    countError(8, " Mismatch in pre-traj section", cx, cy, c3, " ERROR IN SUBROUTINE READQP");
+  T.PRETAB.NPRET = std::max(cx, 0);
+}
+
+// The file ended before the trajectory section: what was read stands.
+void endBeforeTrajectory(FootTables& T) {
+  checkTrajectory(T, 0, 0, 0);
+  T.PRETAB.NPRET = 0;
+  finishWithoutOrigin(T);
+}
+
+}  // namespace
+
+void READQP(bool& GEOOK) {
+  FootTables& T = footTables();
+  static QwkRecord rec;  // 40 KB: kept off the stack
+  std::fill_n(T.METGRID[0].data(), MAXRAYS * MAXSTEPS, 0.0f);
+
+  // Coordinate section.
+  if (!nextRecord(rec)) return endBeforeTrajectory(T);
+  if (!rec.tagIs(">COOR", 5)) formatError(1, " Error reading COORDINATE SECTION record", " ERROR IN SUBROUTINE READQP");
+  int r = 1;
+  for (;;) {
+    if (!nextRecord(rec)) return endBeforeTrajectory(T);
+    if (rec.tagIs("<COOR", 5)) break;
+    // A row holds 365 rays; a longer record keeps what fits.
+    T.TRAJPTS.dim.NCOLS = T.FOOTXY.dim.NCOLS = std::min(rec.count, MAXRAYS);
+    const int n = rowValues(rec);
+    const bool inTable = r <= MAXSTEPS;
+    FootGrid* target = nullptr;
+    if (rec.tagIs("X G ", 4)) target = &T.FOOTXY.XGRID;
+    else if (rec.tagIs("Y G ", 4)) target = &T.FOOTXY.YGRID;
+    else if (rec.tagIs("Z G ", 4)) target = &T.FOOTXY.ZGRID;
+    else if (rec.tagIs("T G ", 4)) target = &T.FOOTXY.TGRID;
+    else if (rec.tagIs("Phi ", 4)) target = &T.FOOTXY.PHIGRID;
+    if (target && inTable) std::memcpy(target->row(r), rec.QWKBUF, static_cast<std::size_t>(n) * 4);
+    if (rec.tagIs("Type", 4) && inTable) std::memcpy(T.FOOTXY.RAYGRID.row(r), rec.QWKBUF, static_cast<std::size_t>(n) * 4);
+    if (rec.tagIs("RLON", 4)) GEOOK = true;
+    if (rec.tagIs("Phi ", 4)) {
+      if (r > MAXSTEPS) limitError(2);
+      ++r;
+    }
+  }
+  T.TRAJPTS.dim.NROWS = T.FOOTXY.dim.NROWS = r - 1;
+
+  // Metric section.
+  if (!nextRecord(rec)) return endBeforeTrajectory(T);
+  if (!rec.tagIs(">METRIC ", 8)) formatError(3, " Error reading METRICS SECTION record", " ERROR IN SUBROUTINE READQP");
+  int m = 1;
+  for (;;) {
+    if (!nextRecord(rec)) return endBeforeTrajectory(T);
+    if (rec.tagIs("<MET", 4)) break;
+    const int n = rowValues(rec);
+    const bool inTable = m <= MAXSTEPS;
+    const float* v = rec.floats();
+    if (rec.tagIs("MAXP", 4)) {
+      if (inTable) {
+        std::memcpy(T.METGRID[0].row(m), v, static_cast<std::size_t>(n) * 4);
+        std::memcpy(T.METGRID[1].row(m), v, static_cast<std::size_t>(n) * 4);
+        float* peak = T.METGRID[3].row(m);
+        for (int c = 0; c < n; ++c) peak[c] = peakLevel(v[c]);
+      }
+    } else {
+      int plane = 0;
+      if (rec.tagIs("CSEL", 4)) plane = 2;
+      else if (rec.tagIs("PL  ", 4)) plane = 4;
+      else if (rec.tagIs("ASEL", 4)) plane = 5;
+      else if (rec.tagIs("LFLA", 4)) plane = 6;
+      if (plane && inTable) std::memcpy(T.METGRID[plane].row(m), v, static_cast<std::size_t>(n) * 4);
+      if (plane == 2) {
+        if (m > MAXSTEPS) limitError(4);
+        ++m;
+      }
+    }
+  }
+  defaultLevels(T);
+
+  // Trajectory section.
+  if (!nextRecord(rec)) return endBeforeTrajectory(T);
+  if (!rec.tagIs(">TRAJ", 5)) formatError(5, " Error reading TRAJECTORY SECTION record", " ERROR IN SUBROUTINE READQP");
+  int cx = 0, cy = 0, cz = 0;
+  bool more = true;
+  for (;;) {
+    if (!nextRecord(rec)) {
+      more = false;
+      break;
+    }
+    if (rec.count > MAXSTEPS) limitError(6);
+    if (rec.tagIs("<TRAJ", 5)) break;
+    const std::size_t bytes = static_cast<std::size_t>(rec.stored()) * 4;
+    if (rec.tagIs("X T ", 4)) std::memcpy(T.TRAJPTS.XTRAJ, rec.QWKBUF, bytes), cx = rec.count;
+    else if (rec.tagIs("Y T ", 4)) std::memcpy(T.TRAJPTS.YTRAJ, rec.QWKBUF, bytes), cy = rec.count;
+    else if (rec.tagIs("Z T ", 4)) std::memcpy(T.TRAJPTS.ZTRAJ, rec.QWKBUF, bytes), cz = rec.count;
+    else if (rec.tagIs("T T ", 4)) std::memcpy(T.TRAJPTS.TTRAJ, rec.QWKBUF, bytes);
+  }
+  checkTrajectory(T, cx, cy, cz);
+  T.PRETAB.NPRET = 0;
+  if (!more || !nextRecord(rec)) return finishWithoutOrigin(T);
+
+  // Pre-trajectory section.
+  if (rec.tagIs(">PRET", 5)) {
+    int px = 0, py = 0, p3 = 0;
+    for (;;) {
+      if (!nextRecord(rec)) {
+        checkPretrajectory(T, px, py, p3);
+        return finishWithoutOrigin(T);
+      }
+      if (rec.tagIs("<PRET", 5)) break;
+      if (std::memcmp(rec.QWKTAG + 2, "GEO", 3) == 0) continue;
+      int field = 0;
+      switch (rec.QWKTAG[0]) {
+        case 'X': field = 1, px = rec.count; break;
+        case 'Y': field = 2, py = rec.count; break;
+        case 'Z': field = 3, p3 = rec.count; break;
+        case 'T': field = 4, p3 = rec.count; break;
+        case 'M': field = 5, p3 = rec.count; break;
+        default: break;
+      }
+      if (!field) continue;
+      const int n = std::min(rec.stored(), MAXSTEPS);
+      const float* v = rec.floats();
+      for (int s = 1; s <= n; ++s) T.PRETAB.at(field, s) = v[s - 1];
+    }
+    checkPretrajectory(T, px, py, p3);
+    if (!nextRecord(rec)) return finishWithoutOrigin(T);
+  }
+
+  // Markers section: read past, contents unused.
+  if (rec.tagIs(">MARKERS", 8)) {
+    for (int i = 0; i < 4; ++i)
+      if (!nextRecord(rec)) return finishWithoutOrigin(T);
+  }
+
+  // Origin section.
+  T.GEOORIG.OLON = 1000.0f;
+  T.GEOORIG.OLAT = 1000.0f;
+  if (rec.tagIs(">LONGLAT", 8)) {
+    unsigned char head[12];
+    if (rt::readBytes(QWKCHANNEL, head, sizeof head)) {
+      int32_t count;
+      std::memcpy(&count, head + 8, 4);
+      if (count == 2) {
+        float v[2];
+        if (!rt::readBytes(QWKCHANNEL, v, sizeof v)) rt::ioFailure(rt::Failure::EndOfFile, QWKCHANNEL);
+        T.GEOORIG.OLON = v[0], T.GEOORIG.OLAT = v[1];
+        T.GEOORIG.LON0 = v[0], T.GEOORIG.LAT0 = v[1];
+      } else {
+        double v[2];
+        if (!rt::readBytes(QWKCHANNEL, v, sizeof v)) rt::ioFailure(rt::Failure::EndOfFile, QWKCHANNEL);
+        T.GEOORIG.LON0 = v[0], T.GEOORIG.LAT0 = v[1];
+        T.GEOORIG.OLON = static_cast<float>(v[0]), T.GEOORIG.OLAT = static_cast<float>(v[1]);
+      }
+    }
+  }
+  rt::closeChannel(QWKCHANNEL);
+}
+
+}  // namespace trx

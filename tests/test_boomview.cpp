@@ -1,0 +1,249 @@
+// The main routine end to end on the recording host: start-up, version box, case
+// and names, options, result file, window, script, and the end of the run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "casewriter.h"
+#include "mapview/boomview.h"
+#include "mapview/mapstate.h"
+#include "platform/kit.h"
+#include "platform/recording_host.h"
+#include "results/foottables.h"
+#include "results/pickcase.h"
+#include "testutil.h"
+
+namespace {
+
+class MainRoutine : public testutil::InTempDir {
+ protected:
+  kit::RecordingHost* host = nullptr;
+  void SetUp() override {
+    InTempDir::SetUp();
+    trx::resetFootTables();
+    trx::mapState() = trx::MapState{};
+    auto h = std::make_unique<kit::RecordingHost>();
+    host = h.get();
+    kit::setHost(std::move(h));
+  }
+  void TearDown() override {
+    kit::setHost(nullptr);
+    InTempDir::TearDown();
+  }
+  // Runs the program with these arguments; its exit status.
+  int run(const std::vector<std::string>& args) {
+    rt::setArguments(args);
+    int status = -1;
+    try {
+      status = trx::BOOMVIEW();
+    } catch (const rt::ProgramEnded& e) {
+      status = e.status;
+    }
+    return status;
+  }
+  bool logged(const std::string& line) const {
+    return std::find(host->log().begin(), host->log().end(), line) != host->log().end();
+  }
+  bool loggedPrefix(const std::string& prefix) const {
+    return std::any_of(host->log().begin(), host->log().end(),
+                       [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+  }
+  void script(const std::string& text) { std::ofstream("run.scr") << text; }
+};
+
+TEST_F(MainRoutine, VersionBoxEndsTheRunWithStatusZero) {
+  for (const char* arg : {"?", "-?", "/?", "abcdefghijklmno?"}) {
+    SCOPED_TRACE(arg);
+    auto h = std::make_unique<kit::RecordingHost>();
+    host = h.get();
+    kit::setHost(std::move(h));
+    EXPECT_EQ(run({arg}), 0);
+    EXPECT_TRUE(logged("WMessageBox 0 0 1 \"Dral Version 6.7a, June 2017 \\r\\n    Companion to Tarvix 6     \" \"Dral6\""));
+    EXPECT_FALSE(loggedPrefix("WindowOpen"));
+  }
+}
+
+TEST_F(MainRoutine, QuestionMarkAfterSixteenCharactersIsACaseName) {
+  EXPECT_EQ(run({"abcdefghijklmnop?"}), 0);
+  EXPECT_FALSE(loggedPrefix("WMessageBox 0 0 1 \"Dral Version"));
+  EXPECT_TRUE(logged("WMessageBox 0 3 1 \"File does not exist\\rTry again.  Hit OK to proceed\" \"Tarvix6 File System\""));
+  EXPECT_TRUE(logged("WMessageBox 0 4 1 \"Fatal error: you must enter a name!\" \"STOP message\""));
+}
+
+TEST_F(MainRoutine, CaseRunsToItsEndFromTheScript) {
+  auto c = casewriter::simpleCase(3, 4);
+  c.lat.assign(12, 35.0);
+  c.lon.assign(12, -117.0);
+  casewriter::saveCase("demo.qwk", c);
+  script("hello\n\n309\n600\n");
+  EXPECT_EQ(run({"Demo", "-run.scr", "x"}), 0);
+  const auto& S = trx::mapState();
+  EXPECT_EQ(S.RUN, "DEMO.qwk");
+  EXPECT_EQ(S.NRUN, 4);
+  EXPECT_EQ(S.DATADIR, "./");
+  EXPECT_EQ(S.INDFILE, "DEMO.ind");
+  EXPECT_EQ(S.AUXFILE, "DEMO.aux");
+  EXPECT_EQ(S.ORGFILE, "DEMO.org");
+  EXPECT_EQ(S.TITLES[0], "Case: DEMO");
+  EXPECT_EQ(S.TITLELEN[0], 10);
+  EXPECT_TRUE(S.MASKOUT && S.SHOWTRACK && S.SHOWPEMPS && S.SHOWCNTR);
+  EXPECT_TRUE(S.GEOOK);
+  EXPECT_EQ(S.ROWSTEP, 300);
+  EXPECT_EQ(S.GEOROWS, 3);
+  EXPECT_EQ(trx::footTables().TRAJPTS.NTRAJ, 3);
+  // 0.85 of the screen height (1080) and 1.3333 times that.
+  EXPECT_TRUE(logged("WindowOpen 1223 918 \"Tarvix4 Results by Vosk Laboratories DEMO.qwk\""));
+  EXPECT_TRUE(S.SCRIPTON);  // 600 came before the end of the script
+  EXPECT_FALSE(loggedPrefix("CloseRequest"));
+  EXPECT_TRUE(logged("ShutDown"));
+  EXPECT_FALSE(rt::isOpen(trx::SCRIPTCHANNEL));
+}
+
+TEST_F(MainRoutine, EndOfScriptHandsOverToTheKit) {
+  casewriter::saveCase("CASE.QWK", casewriter::simpleCase(2, 2));
+  script("12\n");
+  host->pushKey('x');
+  host->pushKey('q');
+  EXPECT_EQ(run({"case", "-run.scr", "tc"}), 0);
+  const auto& S = trx::mapState();
+  EXPECT_FALSE(S.SCRIPTON);
+  EXPECT_TRUE(S.SHOWTRACK && S.SHOWCNTR);
+  EXPECT_FALSE(S.SHOWPEMPS || S.MASKOUT);
+  EXPECT_EQ(S.ROWSTEP, 330);
+  EXPECT_EQ(host->pendingEvents(), 0u);
+  EXPECT_FALSE(loggedPrefix("CloseRequest"));  // q ended it, not an empty queue
+}
+
+TEST_F(MainRoutine, CloseRequestOfTheMainWindowEndsTheMap) {
+  casewriter::saveCase("CASE.qwk", casewriter::simpleCase(2, 2));
+  host->pushEvent(kit::CloseRequest, 0, -1);
+  host->pushKey('q');
+  EXPECT_EQ(run({"case"}), 0);
+  EXPECT_EQ(host->pendingEvents(), 1u);
+}
+
+TEST_F(MainRoutine, OneCharacterScriptNameIsIgnored) {
+  casewriter::saveCase("CASE.qwk", casewriter::simpleCase(2, 2));
+  host->pushKey('Q');
+  EXPECT_EQ(run({"case", "-s"}), 0);
+  EXPECT_FALSE(trx::mapState().SCRIPTON);
+  EXPECT_FALSE(std::filesystem::exists("s"));
+}
+
+TEST_F(MainRoutine, MissingScriptIsCreatedEmptyAndTheRunGoesOn) {
+  casewriter::saveCase("CASE.qwk", casewriter::simpleCase(2, 2));
+  host->pushKey('Q');
+  EXPECT_EQ(run({"case", "-new.scr"}), 0);
+  EXPECT_TRUE(std::filesystem::exists("new.scr"));
+  EXPECT_FALSE(trx::mapState().SCRIPTON);
+}
+
+TEST_F(MainRoutine, CaseNameIsCutAtItsFirstBlank) {
+  std::filesystem::create_directories("cases");
+  host->pushFileAnswer((dir / "cases" / "two words.qwk").string());
+  host->pushKey('q');
+  EXPECT_EQ(run({}), 0);
+  const auto& S = trx::mapState();
+  EXPECT_EQ(S.RUN, "two.qwk");
+  EXPECT_EQ(S.DATADIR, (dir / "cases").string() + "/");
+  EXPECT_EQ(S.TITLES[0], "Case: two");
+}
+
+TEST_F(MainRoutine, EmptyCaseNameStopsWithStatusZero) {
+  host->pushFileCancel();
+  EXPECT_EQ(run({}), 0);
+  EXPECT_TRUE(logged("WMessageBox 0 4 1 \"Fatal error: you must enter a name!\" \"STOP message\""));
+  EXPECT_FALSE(loggedPrefix("WindowOpen"));
+}
+
+TEST_F(MainRoutine, PendingKitErrorIsShownAtTheEnd) {
+  casewriter::saveCase("CASE.qwk", casewriter::simpleCase(2, 2));
+  host->pushEvent(kit::KeyPressed, 7, 'x');  // an event of a window that does not exist
+  host->pushKey('q');
+  host->pushKey('z');                          // the key that ends the error's wait
+  EXPECT_EQ(run({"case"}), 0);
+  std::string text;
+  const auto& log = host->log();
+  auto it = std::find_if(log.begin(), log.end(),
+                         [](const std::string& l) { return l.rfind("WindowTextAt 2 1000 \"Interacter error code ", 0) == 0; });
+  ASSERT_NE(it, log.end());
+  EXPECT_TRUE(loggedPrefix("WindowTextAt 2 1500 \""));
+  EXPECT_TRUE(logged("WindowTextAt 2 2000 \"Feel free to report this.  Press any key to continue \""));
+  EXPECT_EQ(host->pendingEvents(), 0u);
+}
+
+TEST_F(MainRoutine, NoKitErrorNoErrorText) {
+  casewriter::saveCase("CASE.qwk", casewriter::simpleCase(2, 2));
+  host->pushKey('q');
+  EXPECT_EQ(run({"case"}), 0);
+  EXPECT_FALSE(loggedPrefix("WindowTextAt 2 1000"));
+}
+
+TEST_F(MainRoutine, DamagedResultFileStopsWithItsCode) {
+  casewriter::QwkWriter w;
+  w.marker(">WRONG");
+  w.save("BAD.qwk");
+  std::ostringstream out;
+  rt::setStdOut(&out);
+  EXPECT_EQ(run({"bad"}), 1);
+  EXPECT_EQ(out.str(), " Error reading COORDINATE SECTION record\n");
+  EXPECT_TRUE(logged("WMessageBox 0 4 1 \" ERROR IN SUBROUTINE READQP\" \"STOP message\""));
+  EXPECT_EQ(testutil::slurp("fort.69"), " 1\n");
+  EXPECT_FALSE(loggedPrefix("WindowOpen"));
+}
+
+// Case selection alone.
+struct PickCase {
+  std::vector<std::string> args;
+  std::vector<std::string> files;      // present in the working directory
+  const char* run, *datadir, *opts, *script;
+};
+
+void PrintTo(const PickCase& p, std::ostream* os) {
+  for (const auto& a : p.args) *os << '"' << a << "\" ";
+}
+
+class CaseSelection : public MainRoutine, public ::testing::WithParamInterface<PickCase> {};
+
+TEST_P(CaseSelection, FromTheCommandLine) {
+  const PickCase& p = GetParam();
+  std::filesystem::create_directories("sub");
+  for (const auto& f : p.files) std::ofstream(f) << "x";
+  rt::setArguments(p.args);
+  std::string RUN, DATADIR, OPTS, SCRIPTFILE;
+  trx::PICKCASE(RUN, DATADIR, OPTS, SCRIPTFILE);
+  EXPECT_EQ(RUN, p.run);
+  EXPECT_EQ(DATADIR, p.datadir);
+  EXPECT_EQ(OPTS, p.opts);
+  EXPECT_EQ(SCRIPTFILE, p.script);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CaseSelection,
+    ::testing::Values(
+        PickCase{{"demo"}, {"DEMO.QWK"}, "DEMO", "./", "tpc", ""},
+        PickCase{{"demo"}, {"demo.qwk"}, "DEMO", "./", "tpc", ""},
+        PickCase{{"Demo.QwK"}, {"demo.qwk"}, "DEMO", "./", "tpc", ""},
+        PickCase{{"sub/case"}, {"sub/case.qwk"}, "SUB/CASE", "./", "tpc", ""},
+        PickCase{{"demo", "-my.scr", "xyz"}, {"DEMO.qwk"}, "DEMO", "./", "xyz", "my.scr"},
+        PickCase{{"demo", "tp"}, {"DEMO.qwk"}, "DEMO", "./", "tp ", ""},
+        PickCase{{"demo", "-a.scr", "-b.scr"}, {"DEMO.qwk"}, "DEMO", "./", "tpc", "b.scr"},
+        // No such file: the box, then a cancelled dialog; the options still count.
+        PickCase{{"none", "-s.scr", "c"}, {}, "", "", "c  ", "s.scr"},
+        PickCase{{}, {}, "", "", "tpc", ""}));
+
+TEST_F(MainRoutine, DialogNameKeepsItsCaseAndLosesFourCharacters) {
+  host->pushFileAnswer("/data/flights/Run7.qwk");
+  host->pushFileAnswer("/data/abc");
+  kit::WStartUp();
+  rt::setArguments(std::vector<std::string>{});
+  std::string RUN, DATADIR, OPTS, SCRIPTFILE;
+  trx::PICKCASE(RUN, DATADIR, OPTS, SCRIPTFILE);
+  EXPECT_EQ(RUN, "Run7");
+  EXPECT_EQ(DATADIR, "/data/flights/");
+  trx::PICKCASE(RUN, DATADIR, OPTS, SCRIPTFILE);
+  EXPECT_EQ(RUN, "");
+  EXPECT_TRUE(logged("WSelectFile 2 \"QWK Files|*.qwk|\" \"Pick a case to display\" \"\" -> \"/data/flights/Run7.qwk\""));
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+// Small helpers shared by the tests: a scratch working directory and a way to run
+// code that may end the program.
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "platform/channels.h"
+#include "platform/runtime.h"
+
+namespace testutil {
+
+// Runs the test inside a fresh directory of its own, made the working directory.
+class InTempDir : public ::testing::Test {
+ protected:
+  std::filesystem::path dir, oldCwd;
+  void SetUp() override {
+    oldCwd = std::filesystem::current_path();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+    for (char& ch : name)
+      if (ch == '/') ch = '_';
+    dir = std::filesystem::temp_directory_path() / ("dral_" + std::to_string(::getpid()) + "_" + name);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::filesystem::current_path(dir);
+  }
+  void TearDown() override {
+    rt::closeAll();
+    rt::setStdOut(nullptr);
+    std::filesystem::current_path(oldCwd);
+    std::filesystem::remove_all(dir);
+  }
+};
+
+// The exit status when f ends the program, -1 when it returns.
+inline int endStatus(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const rt::ProgramEnded& e) {
+    return e.status;
+  }
+  return -1;
+}
+
+inline std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+}  // namespace testutil
