@@ -504,7 +504,8 @@ TEST(BoomFileName, SignsAndIntegerPartsOfThePoint) {
     std::string name;
   };
   const Row rows[] = {
-      {"RUN1", -1234.7f, 56789.2f, "RUN1_-0001234_0056789.bms"},
+      // Sign and seven digits for each coordinate.
+      {"RUN1", -1234.7f, 56789.2f, "RUN1_-0001234_00056789.bms"},
       {"RUN1   ", 0.0f, 0.0f, "RUN1_00000000_00000000.bms"},
       {"DEMO CASE", -0.9f, 9999999.0f, "DEMO_00000000_09999999.bms"},  // -0.9 has integer part 0
       {"A", 1.0e7f, -2.5e7f, "A_0*******_-*******.bms"},
