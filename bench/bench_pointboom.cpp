@@ -1,17 +1,22 @@
 // Timing of a point request of the point display: the booms at a ground point of the
-// largest footprint (8000 steps x 365 rays; the cell search visits every cell), the
+// largest demonstration case (8000 steps x 365 rays; the cell search visits every cell), the
 // spectra of a signature resampled to 65,536 points, and the turbulence envelope.
 // Goal: BOOMSAT + SIGSPEC + TURBENV under 100 ms together.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <array>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "casewriter.h"
+#include "democase.h"
 #include "platform/channels.h"
 #include "pointboom/boomsat.h"
 #include "pointboom/cellsearch.h"
@@ -24,44 +29,76 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr float kX = 520.0f, kY = 4.0e6f + 340.0f;  // a ground point mid-footprint
+float gX = 0, gY = 0;  // the ground point of the requests
 
-// A fanning footprint: rays spread as the emission steps go on, so that no cell is a
-// parallelogram (the quadratic path of the cell search), with rays curving forward.
+// Writes one record at its place in a direct-access file, leaving a hole before it.
+void putRecord(std::fstream& f, std::int64_t recno, const void* rec, std::size_t len) {
+  f.seekp(static_cast<std::streamoff>((recno - 1) * static_cast<std::int64_t>(len)));
+  f.write(static_cast<const char*>(rec), static_cast<std::streamsize>(len));
+}
+
+// The largest demonstration case (8000 steps x 365 rays) in the footprint tables, and
+// a ground point in its fold, where several booms reach the ground. Only the records
+// of that point's corner rays are written to the signature files.
 void buildFootprint() {
   static bool done = false;
   if (done) return;
   done = true;
+  democase::Params params = democase::largeParams();
+  params.keepSignatures = false;
+  const democase::Case demo = democase::makeDemoCase(params);
+  const auto& d = demo.data;
   auto& xy = trx::footTables().FOOTXY;
-  xy.dim = {trx::MAXSTEPS, trx::MAXRAYS};
-  for (int r = 1; r <= trx::MAXSTEPS; ++r)
-    for (int c = 1; c <= trx::MAXRAYS; ++c) {
-      const float s = static_cast<float>(c - 183);
-      xy.XGRID(c, r) = s * (1000.0f + 0.05f * static_cast<float>(r));
-      xy.YGRID(c, r) = 1000.0f * static_cast<float>(r - 1) + 2.0f * s * s;
-      xy.ZGRID(c, r) = 0.0f;
-      xy.TGRID(c, r) = 10.0f + static_cast<float>(r);
-      xy.RAYGRID(c, r) = (1 + (c + r) % 4) * 256 + 1;
+  xy.dim = {d.rows, d.cols};
+  for (int r = 1; r <= d.rows; ++r)
+    for (int c = 1; c <= d.cols; ++c) {
+      const std::size_t i = static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(d.cols) +
+                            static_cast<std::size_t>(c - 1);
+      xy.XGRID(c, r) = d.x[i];
+      xy.YGRID(c, r) = d.y[i];
+      xy.ZGRID(c, r) = d.z[i];
+      xy.TGRID(c, r) = d.t[i];
+      xy.RAYGRID(c, r) = d.ray[i];
     }
-  // Four stored signatures for the corner rays, in a scratch directory.
+  const int row = demo.foldFirstRow ? (demo.foldFirstRow + demo.foldLastRow) / 2 : d.rows / 2;
+  const int col = (d.cols + 1) / 2 + 20;
+  gX = 0.5f * (xy.XGRID(col, row) + xy.XGRID(col + 1, row + 1));
+  gY = 0.5f * (xy.YGRID(col, row) + xy.YGRID(col + 1, row + 1));
+
   const fs::path dir = fs::temp_directory_path() / ("dral_bench_pb_" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  std::vector<casewriter::IndRecord> ind(4);
-  std::vector<casewriter::SigRecord> sig;
-  std::vector<casewriter::EnsRecord> ens(4, {0.1f, 0.2f, 0.97f});
-  for (int k = 0; k < 4; ++k) {
-    ind[static_cast<std::size_t>(k)].tac = 100.0f + k;
-    ind[static_cast<std::size_t>(k)].phi = 5.0f * k;
-    ind[static_cast<std::size_t>(k)].psf = 2.0f;
-    ind[static_cast<std::size_t>(k)].lflat = 100.0f + k;
-    sig.push_back(casewriter::nWave(0.0f, 0.1f + 0.01f * k, 1.0f));
+  const std::string ind = (dir / "b.ind").string(), sig = (dir / "b.sig").string(),
+                    ens = (dir / "b.ens").string();
+  {
+    std::fstream fi(ind, std::ios::out | std::ios::binary), fs_(sig, std::ios::out | std::ios::binary),
+        fe(ens, std::ios::out | std::ios::binary);
+    trx::HitList hits;
+    trx::GRIDHITS(xy.XGRID, xy.YGRID, xy.dim.NROWS, xy.dim.NCOLS, gX, gY, hits);
+    if (hits.NHIT > 0) trx::UNIQHITS(hits);
+    for (int h = 0; h < std::min(hits.NHIT, trx::MAXBOOMS); ++h)
+      for (int k = 0; k < 4; ++k) {
+        const int rec = xy.RAYGRID(hits.HITCELL[h][0] + (k & 1), hits.HITCELL[h][1] + (k >> 1)) / 256;
+        if (rec == 0) continue;
+        const auto& ir = demo.ind[static_cast<std::size_t>(rec - 1)];
+        const float iw[15] = {ir.tac, ir.mach, ir.acx, ir.acy, ir.acz, ir.phi, 0, ir.gx,
+                              ir.gy,  ir.gt,   ir.psf, ir.lflat, ir.lasel, ir.lcsel, ir.pl};
+        unsigned char ib[trx::IND_RECBYTES];
+        std::memcpy(ib, iw, sizeof ib);
+        std::memcpy(ib + 24, &ir.type, 4);
+        putRecord(fi, rec, ib, sizeof ib);
+        const casewriter::SigRecord sr = democase::signatureOf(demo, static_cast<std::size_t>(rec));
+        unsigned char sb[trx::SIG_RECBYTES] = {};
+        std::memcpy(sb, sr.t.data(), 800);
+        std::memcpy(sb + 800, sr.p.data(), 800);
+        putRecord(fs_, rec, sb, sizeof sb);
+        const auto& er = demo.ens[static_cast<std::size_t>(rec - 1)];
+        const float ew[3] = {er.d1, er.d2, er.d3};
+        putRecord(fe, rec, ew, sizeof ew);
+      }
   }
-  casewriter::saveInd((dir / "b.ind").string(), ind);
-  casewriter::saveSig((dir / "b.sig").string(), sig);
-  casewriter::saveEns((dir / "b.ens").string(), ens);
-  rt::openInput(trx::CH_SIGIND, (dir / "b.ind").string(), rt::Access::Direct, trx::IND_RECBYTES);
-  rt::openInput(trx::CH_SIGSIG, (dir / "b.sig").string(), rt::Access::Direct, trx::SIG_RECBYTES);
-  rt::openInput(trx::CH_SIGENS, (dir / "b.ens").string(), rt::Access::Direct, trx::ENS_RECBYTES);
+  rt::openInput(trx::CH_SIGIND, ind, rt::Access::Direct, trx::IND_RECBYTES);
+  rt::openInput(trx::CH_SIGSIG, sig, rt::Access::Direct, trx::SIG_RECBYTES);
+  rt::openInput(trx::CH_SIGENS, ens, rt::Access::Direct, trx::ENS_RECBYTES);
   fs::remove_all(dir);  // the open files stay readable
 }
 
@@ -72,7 +109,7 @@ struct PointOut {
   std::array<float, 3> ENS{}, AC{};
   std::array<float, 8> LEV{};
   void boomsat() {
-    trx::BOOMSAT(kX, kY, Z, TG, T, P, NPTS, ENS, TAC, PHI, ITYPE, LEV, AC, false, "BENCH");
+    trx::BOOMSAT(gX, gY, Z, TG, T, P, NPTS, ENS, TAC, PHI, ITYPE, LEV, AC, false, "BENCH");
   }
 };
 
@@ -81,7 +118,7 @@ void BM_GRIDHITS(benchmark::State& state) {
   const auto& xy = trx::footTables().FOOTXY;
   trx::HitList h;
   for (auto _ : state) {
-    trx::GRIDHITS(xy.XGRID, xy.YGRID, xy.dim.NROWS, xy.dim.NCOLS, kX, kY, h);
+    trx::GRIDHITS(xy.XGRID, xy.YGRID, xy.dim.NROWS, xy.dim.NCOLS, gX, gY, h);
     benchmark::DoNotOptimize(h.NHIT);
   }
   state.counters["hits"] = h.NHIT;

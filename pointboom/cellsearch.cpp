@@ -21,7 +21,7 @@ inline bool surelyOutside(double num, double den) {
   return num != 0.0 && std::signbit(num) != std::signbit(den) && an >= ad;
 }
 
-// A root or its row fraction, when both are in range.
+// The quotient num / den into q; true when it is in range.
 inline bool fractionInRange(double num, double den, double& q) {
   if (surelyOutside(num, den)) return false;
   q = num / den;

@@ -12,7 +12,7 @@ namespace trx {
 
 // Exit status of the program when a signature needs more resampled points than the
 // transform can hold (NSMAX). It is a failure, so the status is not 0.
-constexpr int SPECT1_TOO_MANY_STATUS = 3;
+constexpr int SPECT1_TOO_MANY_STATUS = 40;
 
 // Room the result arrays of SIGSPEC need: NSMAX / 2 lines and the two maxima after them.
 constexpr int SPECLINES_ROOM = NSMAX / 2 + 3;
