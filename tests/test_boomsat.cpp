@@ -489,6 +489,63 @@ TEST_F(BoomCase, TheCombinedSignatureNeverOutgrowsItsArrays) {
   EXPECT_LT(r.T(MAXCOMBPTS), 5.0f);
 }
 
+TEST_F(BoomCase, OnlyTheFirstFiveBoomsTakePart) {
+  const int ra = addRecord(1, casewriter::nWave(0.0f, 0.1f, 1.0f));
+  // Six sheets over the point, arriving 5 s apart.
+  strip({0, 1000, 0, 1000, 0, 1000, 0}, {10, 10, 20, 20, 30, 30, 40}, {ra, ra, ra, ra, ra, ra, ra});
+  openFiles();
+  Result r = run(500.0f, 500.0f);
+  const auto& bw = trx::boomWork();
+  ASSERT_EQ(bw.NBOOM, 5);
+  EXPECT_EQ(r.ITYPE, 7);
+  ASSERT_EQ(r.NPTS, 5 * SIGPTS);  // each later boom starts after the end: appended
+  EXPECT_FLOAT_EQ(r.T(4 * SIGPTS + 1), bw.BSIGT[4][0] + 20.0f);
+  EXPECT_LT(r.T(r.NPTS), 21.0f);  // not the sixth boom at 25 s
+}
+
+TEST_F(BoomCase, RecordsAreReadByNumberFromEachFile) {
+  IndRecord a = indFor(1), b = indFor(2);
+  b.type = 6;
+  SigRecord sa = casewriter::nWave(0.0f, 0.1f, 1.0f), sb = casewriter::nWave(1.0f, 0.2f, -2.0f);
+  sb.word401 = 401;
+  sb.tail = {1, 2, 3, 4, 5};
+  addRecord(a, sa, {1, 2, 3});
+  addRecord(b, sb, {4, 5, 6});
+  openFiles();
+  trx::SigIndexRecord ir;
+  trx::SignatureRecord sr;
+  trx::RayDirRecord er;
+  trx::readIndexRecord(2, ir);
+  EXPECT_EQ(ir.tac, b.tac);
+  EXPECT_EQ(ir.mach, b.mach);
+  EXPECT_EQ(ir.ac[0], b.acx);
+  EXPECT_EQ(ir.ac[2], b.acz);
+  EXPECT_EQ(ir.phi, b.phi);
+  EXPECT_EQ(ir.type, 6);
+  EXPECT_EQ(ir.gx, b.gx);
+  EXPECT_EQ(ir.gy, b.gy);
+  EXPECT_EQ(ir.tg, b.gt);
+  const float lev[5] = {b.psf, b.lflat, b.lasel, b.lcsel, b.pl};
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(ir.lev[k], lev[k]);
+  trx::readSignatureRecord(2, sr);
+  for (std::size_t k = 0; k < 200; ++k) {
+    ASSERT_EQ(sr.t[k], sb.t[k]);
+    ASSERT_EQ(sr.p[k], sb.p[k]);
+  }
+  EXPECT_EQ(sr.word401, 401);
+  EXPECT_EQ(sr.tail[4], 5);
+  trx::readRayDirRecord(1, er);
+  EXPECT_EQ(er.d[0], 1.0f);
+  EXPECT_EQ(er.d[2], 3.0f);
+  // A record past the end of any of the three is an input failure.
+  const int beyond = static_cast<int>(rt::Failure::RecordBeyondEnd);
+  EXPECT_EQ(endStatus([&] { trx::readRayDirRecord(3, er); }), beyond);
+  openFiles();
+  EXPECT_EQ(endStatus([&] { trx::readSignatureRecord(3, sr); }), beyond);
+  openFiles();
+  EXPECT_EQ(endStatus([&] { trx::readIndexRecord(0, ir); }), beyond);
+}
+
 TEST_F(BoomCase, ARecordMissingFromTheSignatureFileEndsTheRun) {
   const int r1 = addRecord(1, casewriter::nWave(0, 0.1f, 1.0f));
   oneCell({r1, r1, r1, 2});  // record 2 does not exist
