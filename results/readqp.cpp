@@ -148,7 +148,8 @@ void checkTrajectory(FootTables& T, int cx, int cy, int cz) {
 void checkPretrajectory(FootTables& T, int cx, int cy, int c3) {
   if (cx != cy || cx != c3)
     countError(8, " Mismatch in pre-traj section", cx, cy, c3, " ERROR IN SUBROUTINE READQP");
-  T.PRETAB.NPRET = std::max(cx, 0);
+  // The table holds 8000 steps: a longer section keeps its first 8000.
+  T.PRETAB.NPRET = std::clamp(cx, 0, MAXSTEPS);
 }
 
 // The file ended before the trajectory section: what was read stands.

@@ -252,33 +252,57 @@ TEST_F(ReadQp, EmptyPretrajectoryGivesNoSteps) {
   EXPECT_EQ(footTables().PRETAB.NPRET, 0);
 }
 
-// The file cut at a byte inside each part: the reading ends quietly with what it read.
+// The file cut inside a record of each section: the reading ends quietly with what
+// it read, and the steps it did not come to leave their tables as they were.
 TEST_F(ReadQp, TruncatedInsideEachSectionEndsQuietly) {
-  auto c = casewriter::simpleCase(3, 4);
-  c.pretraj = {{{1, 2, 3, 4, 5}}};
-  c.markers = true;
-  c.origin = {{-117.0, 35.0}};
-  QwkWriter whole;
-  casewriter::writeCase(whole, c);
-  // Offsets: inside the first coordinate record, the metric section, the trajectory,
-  // the pre-trajectory, the markers, and before the origin's count.
-  const std::size_t size = whole.size();
-  const std::size_t originValues = 16, originHead = 12;
+  QwkWriter w;
   struct Cut {
     std::size_t at;
-    int ntraj;
+    int ntraj, npret;  // what the tables hold then
   };
-  const std::size_t coordRec = 12 + 4;  // ">COORDS" marker
-  for (Cut cut : {Cut{coordRec + 6, 0}, Cut{coordRec + 20, 0}, Cut{size / 2, 0},
-                  Cut{size - originValues - originHead - 1, 3}, Cut{size - originValues - 4, 3}}) {
-    SCOPED_TRACE(cut.at);
+  std::vector<Cut> cuts;
+  auto cutHere = [&](std::size_t back, int ntraj, int npret = 0) { cuts.push_back({w.size() - back, ntraj, npret}); };
+  w.marker(">COOR");
+  w.record("X G ", {1, 2, 3});
+  cutHere(5, 0);  // inside a coordinate record's values
+  w.record("Phi ", {1, 2, 3});
+  w.marker("<COOR");
+  w.marker(">METRIC ");
+  w.record("MAXP", {1, 2, 3});
+  cutHere(14, 0);  // inside a metric record's tag
+  w.record("CSEL", {1, 2, 3});
+  w.marker("<MET");
+  tinyTraj(w, 4);
+  w.marker(">PRET");
+  w.record("X P", {1, 2});
+  cutHere(3, 4);  // inside the pre-trajectory's first record
+  w.record("Y P", {1, 2});
+  w.record("Z P", {1, 2});
+  w.marker("<PRET");
+  w.marker(">MARKERS");
+  w.record("M1", {1});
+  w.record("M2", {1});
+  cutHere(2, 4, 2);  // inside the markers
+  w.record("M3", {1});
+  w.marker(">LONGLAT");
+  cutHere(1, 4, 2);  // inside the origin section's first record
+  w.rawTag("ORIGIN");
+  w.rawInt(4);
+  cutHere(2, 4, 2);  // inside the count before the origin values
+  w.raw("\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 16);
+  for (auto [at, ntraj, npret] : cuts) {
+    SCOPED_TRACE(at);
     trx::resetFootTables();
-    QwkWriter w = whole;
-    w.truncate(cut.at);
-    ASSERT_EQ(read(w), -1);
+    footTables().LEVELS(1, 1) = 42.0f;
+    QwkWriter cut = w;
+    cut.truncate(at);
+    ASSERT_EQ(read(cut), -1);
     EXPECT_EQ(footTables().GEOORIG.OLON, 1000.0f);
-    EXPECT_EQ(footTables().TRAJPTS.NTRAJ, cut.ntraj);
+    EXPECT_EQ(footTables().TRAJPTS.NTRAJ, ntraj);
+    EXPECT_EQ(footTables().PRETAB.NPRET, npret);
+    EXPECT_EQ(footTables().LEVELS(1, 1) == 42.0f, ntraj == 0);  // levels come at the metric end
     EXPECT_FALSE(std::filesystem::exists(trx::STATUSFILE));
+    EXPECT_FALSE(rt::isOpen(trx::QWKCHANNEL));
   }
 }
 
@@ -384,7 +408,7 @@ TEST_F(ReadQp, OversizedRecordsNeverWritePastTheirTables) {
   EXPECT_EQ(T.FOOTXY.XGRID(1, 2), 0.0f);  // nothing spilled into the next row
   EXPECT_EQ(T.FOOTXY.YGRID(365, 1), 3.0f);
   EXPECT_EQ(T.TRAJPTS.dim.NROWS, 1);
-  EXPECT_EQ(T.PRETAB.NPRET, 9000);
+  EXPECT_EQ(T.PRETAB.NPRET, 8000);  // the steps the table holds
   EXPECT_EQ(T.PRETAB.at(3, 8000), 4.0f);
   EXPECT_EQ(T.TRAJPTS.NTRAJ, 2);
 }
