@@ -40,7 +40,10 @@ CntWork& cntWork();
 // Nothing is written for fewer than two columns or rows (the frame spacing is not
 // defined), for more columns or rows than the work block holds, or for NCLEV < 1.
 // A line longer than the line buffer (CNTMAXLINE points) is written in pieces that
-// continue each other: each next piece starts with the last point of the one before.
+// continue each other: each next piece starts with the last point of the one before,
+// except where the first direction of an open line filled the buffer: then that
+// direction's pieces run from the starting crossing out to its far end, and the
+// second direction's pieces start again at the starting crossing.
 void CNTRACE(const float* GRID, int LD1, int LD2, int NX, int NY, float X0, float Y0,
              float X1, float Y1, const float* CLEVS, int NCLEV, int LINEID, int LUN);
 

@@ -148,6 +148,51 @@ TEST_F(Contours, SaddleCellNeverWritesACrossingTwice) {
   }
 }
 
+// One saddle cell, the whole grid, traced at 0.5 (frame 0..5, so its edges cross at
+// t * 5). The scan starts on its bottom edge, entering with corners a = (1, 1),
+// b = (2, 1), c = (2, 2), d = (1, 2): r1 = (L - a) / (d - L) = 1 and
+// r2 = (L - b) / (c - L). The first line leaves by b-c (right) when r2 < r1 and by
+// d-a (left) otherwise; the second line, met at the top edge, takes the edge left over.
+TEST_F(Contours, SaddleLeftByTheRatioOfItsCorners) {
+  struct Case {
+    const char* name;
+    float c, d;  // values of corners (2, 2) and (1, 2); (1, 1) = 1, (2, 1) = 0
+    std::vector<std::vector<Pt>> lines;
+  };
+  const Case cases[] = {
+      {"r2 = 0.6 < r1 = 1: right", 1.0f, 0.2f,
+       {{{5.0f, 2.5f}, {2.5f, 0.0f}}, {{1.875f, 5.0f}, {0.0f, 3.125f}}}},
+      {"r2 = 5/3 > r1 = 1: left", 0.8f, 0.0f,
+       {{{0.0f, 2.5f}, {2.5f, 0.0f}}, {{3.125f, 5.0f}, {5.0f, 3.125f}}}},
+      {"r2 = r1 = 1: left", 1.0f, 0.0f,
+       {{{0.0f, 2.5f}, {2.5f, 0.0f}}, {{2.5f, 5.0f}, {5.0f, 2.5f}}}},
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    Grid g(2, 2);
+    g.at(1, 1) = 1.0f;
+    g.at(2, 1) = 0.0f;
+    g.at(2, 2) = cs.c;
+    g.at(1, 2) = cs.d;
+    auto lines = trace(g, {0.5f});
+    ASSERT_EQ(lines.size(), cs.lines.size());
+    for (std::size_t k = 0; k < lines.size(); ++k) EXPECT_EQ(lines[k].pts, cs.lines[k]);
+  }
+}
+
+// A peak on one node: the closed line starts at the crossing where the scan met it
+// (the bottom edge of cell (1, 2)), follows its first direction (out by the cell's
+// right edge) and repeats its first point at the end.
+TEST_F(Contours, ClosedLineStartsAtItsStartingCrossing) {
+  Grid g(3, 3, 0.0f);
+  g.at(2, 2) = 1.0f;
+  auto lines = trace(g, {0.5f});
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].pts, (std::vector<Pt>{{1.25f, 2.5f}, {2.5f, 3.75f}, {3.75f, 2.5f},
+                                           {2.5f, 1.25f}, {1.25f, 2.5f}}));
+  EXPECT_EQ(lines[0].records[0], "     0.500    7    5");
+}
+
 // A ramp rising to the right, traced at 2.5: the line runs up between columns 2 and 3.
 // Missing nodes at the top end it on a cell's diagonal or on the last crossed edge.
 TEST_F(Contours, MissingCornersEndTheLine) {
