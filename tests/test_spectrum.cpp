@@ -236,6 +236,25 @@ TEST(Spectrum, ResidualShockSpectrumAndMaxima) {
   EXPECT_EQ(s.freq[8], -7.0f);
 }
 
+TEST(Spectrum, ALimitThatIsNotAPowerOfTwoNeverWritesPastTheArrays) {
+  // 100 resampled points are within a limit of 100, but their transform takes 128
+  // entries and gives 64 lines: more than arrays sized by the limit hold.
+  const int limit = 100;
+  std::vector<cf> work(160, cf(-7.0f, -7.0f));
+  std::vector<float> esd(80, -7.0f);
+  const std::vector<float> t = {0.0f, 99.0f}, p = {1.0f, 2.0f};
+  int nlines = 0;
+  EXPECT_THROW(trx::SPECT1(p, t, 2, 0.5f, std::span<float>(esd.data(), limit / 2), nlines,
+                           std::span<cf>(work.data(), limit), limit),
+               std::length_error);
+  for (std::size_t i = limit; i < work.size(); ++i) ASSERT_EQ(work[i], cf(-7.0f, -7.0f)) << i;
+  for (std::size_t i = limit / 2; i < esd.size(); ++i) ASSERT_EQ(esd[i], -7.0f) << i;
+  // With room for the whole transform the same call goes through.
+  trx::SPECT1(p, t, 2, 0.5f, std::span<float>(esd.data(), 64), nlines,
+              std::span<cf>(work.data(), 128), limit);
+  EXPECT_EQ(nlines, 64);
+}
+
 TEST(Spectrum, ResultArraysTooSmallAreRefused) {
   std::vector<float> small(100), t = {0.0f, 1.0f}, p = {1.0f, 1.0f};
   std::vector<float> big(trx::SPECLINES_ROOM);
