@@ -66,6 +66,21 @@ TEST(Fftc, MatchesADirectTransformInDoublePrecision) {
   }
 }
 
+TEST(Fftc, LengthFourWorkedByHand) {
+  // Input (0, 0, 0, 4): scaled to (0, 0, 0, 1). Stage 1 gives (0, 0, 1, -1); stage 2
+  // has theta = 3.1415927 / 2 in single precision, whose cosine is not 0 but c =
+  // -4.37e-8 and whose sine rounds to 1, so the carried factor after j = 1 is (c, -1).
+  std::vector<cf> w = {cf(0, 0), cf(0, 0), cf(0, 0), cf(4, 0)};
+  trx::FFTC(w, 2, 4);
+  const float c = std::cos(3.1415927f / 2.0f);
+  ASSERT_LT(c, 0.0f);
+  ASSERT_EQ(std::sin(3.1415927f / 2.0f), 1.0f);
+  EXPECT_EQ(w[0], cf(1, 0));
+  EXPECT_EQ(w[1], cf(-c, 1));
+  EXPECT_EQ(w[2], cf(-1, 0));
+  EXPECT_EQ(w[3], cf(c, -1));
+}
+
 TEST(Fftc, ConstantInputGoesToTheFirstLine) {
   std::vector<cf> w(64, cf(2.0f, -1.0f));
   trx::FFTC(w, 6, 64);
