@@ -6,6 +6,7 @@
 #include "casewriter.h"
 #include "platform/channels.h"
 #include "platform/runtime.h"
+#include "testutil.h"
 
 namespace fs = std::filesystem;
 
@@ -26,14 +27,7 @@ struct Channels : ::testing::Test {
   std::string p(const std::string& n) { return (dir / n).string(); }
 };
 
-int endStatus(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const rt::ProgramEnded& e) {
-    return e.status;
-  }
-  return -1;
-}
+using testutil::endStatus;
 
 TEST_F(Channels, MissingInputIsCreatedEmpty) {
   rt::openInput(8, p("new.ind"), rt::Access::Stream);

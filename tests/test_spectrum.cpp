@@ -10,20 +10,14 @@
 
 #include "platform/runtime.h"
 #include "pointboom/spectrum.h"
+#include "testutil.h"
 
 namespace {
 
 using cf = std::complex<float>;
 using cd = std::complex<double>;
 
-int endStatus(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const rt::ProgramEnded& e) {
-    return e.status;
-  }
-  return -1;
-}
+using testutil::endStatus;
 
 // The transform as defined, in double precision: W(k) = 1/M sum w(n) e^(-2 pi i k n / M).
 std::vector<cd> directDft(const std::vector<cd>& w) {
