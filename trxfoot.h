@@ -15,6 +15,17 @@ constexpr int MAXCOMBPTS = 2176;     // points of a combined signature
 constexpr int MAXHITS = 28;          // footprint cells kept for one ground point
 constexpr int MAXBOOMS = 5;          // booms combined at one ground point
 constexpr int CNTCAP = 584000;       // points and polylines of the map's contour store
+constexpr int CNTREADPTS = 2176;     // points of one polyline handed over by the contour reader
+constexpr int TRACK2PTS = MAXSTEPS + 1;  // pre-trajectory steps plus the first trajectory point
+
+// Contour tracer work block.
+constexpr int CNTMAXLINE = 50000;    // points of the polyline being traced, held at one time
+constexpr int CNTFLAGWORDS = 802;    // edge-flag words per column, ten rows to a word: 8020 rows
+constexpr int CNTSIGNCOLS = 60;      // sign grid of the block being scanned: nodes per row...
+constexpr int CNTSIGNROWS = 802;     // ... and rows
+constexpr int CNTMAXBLK = 10;        // blocks per direction
+constexpr float CNTMISSING = 9.0e34f;  // grid values above this are missing
+
 constexpr int TITLELINES = 5;
 constexpr int TITLEWIDTH = 58;
 

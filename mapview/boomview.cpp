@@ -5,6 +5,7 @@
 
 #include "mapview/eventloop.h"
 #include "mapview/mapstate.h"
+#include "mapview/metricsetup.h"
 #include "platform/channels.h"
 #include "platform/fixedcol.h"
 #include "platform/kit.h"
@@ -133,6 +134,7 @@ int BOOMVIEW() {
   applyOptions(S);
   readResultFile(S);
 
+  metricSetupFirst();
   openMapWindow(S);
   mapEventLoop();
 

@@ -1,7 +1,11 @@
 #include "mapview/eventloop.h"
 
+#include <algorithm>
+
 #include "mapview/boomview.h"
 #include "mapview/mapstate.h"
+#include "mapview/metricsetup.h"
+#include "results/foottables.h"
 #include "platform/channels.h"
 #include "platform/fixedcol.h"
 
@@ -25,8 +29,15 @@ Next dispatch(MapEvent& ev) {
     kit::IGrClearArea();
     return Next::Wait;
   }
-  (void)S;
   switch (ev.KEYCODE) {
+    case kit::KeyF12: {
+      // Next metric: its grid becomes the working grid, contoured anew.
+      S.IMETRIC = S.IMETRIC % NMETRICS + 1;
+      FootTables& T = footTables();
+      std::copy_n(T.METGRID[S.IMETRIC].data(), MAXRAYS * MAXSTEPS, T.METGRID[0].data());
+      metricSetupLevelStep();
+      return Next::Wait;
+    }
     case 'Q':
     case 'q':
     case 600:

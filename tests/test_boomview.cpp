@@ -8,6 +8,7 @@
 #include "mapview/boomview.h"
 #include "mapview/eventloop.h"
 #include "mapview/mapstate.h"
+#include "mapview/metricsetup.h"
 #include "platform/kit.h"
 #include "platform/recording_host.h"
 #include "results/foottables.h"
@@ -267,6 +268,26 @@ TEST_F(MainRoutine, DialogNameKeepsItsCaseAndLosesFourCharacters) {
   trx::PICKCASE(RUN, DATADIR, OPTS, SCRIPTFILE);
   EXPECT_EQ(RUN, "");
   EXPECT_TRUE(logged("WSelectFile 2 \"QWK Files|*.qwk|\" \"Pick a case to display\" \"\" -> \"/data/flights/Run7.qwk\""));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainRoutine, FirstSetUpAndF12StepThroughTheMetrics) {
+  casewriter::saveCase("CASE.qwk", casewriter::simpleCase(12, 9));
+  script("312\n312\n600\n");
+  EXPECT_EQ(run({"case", "-run.scr"}), 0);
+  const auto& S = trx::mapState();
+  const auto& T = trx::footTables();
+  EXPECT_EQ(S.IMETRIC, 3);
+  EXPECT_EQ(S.NLEV, 6);
+  for (int j = 1; j <= 6; ++j) EXPECT_EQ(S.CURLEV[static_cast<std::size_t>(j - 1)], T.LEVELS(j, 3));
+  EXPECT_EQ(T.METGRID[0](4, 5), T.METGRID[3](4, 5));
+  EXPECT_EQ(trx::mapTables().METNAME, "Peak Level          ");
+  EXPECT_GT(trx::mapTables().CNTLINES.NCLINE, 0);
+  EXPECT_LT(S.HOMEBOX[0], S.HOMEBOX[2]);
+  EXPECT_EQ(S.VIEWBOX, S.HOMEBOX);  // F12 keeps the view
 }
 
 }  // namespace

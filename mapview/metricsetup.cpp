@@ -1,0 +1,221 @@
+#include "mapview/metricsetup.h"
+
+#include <algorithm>
+#include <ostream>
+
+#include "contour/cntrace.h"
+#include "contour/cntread.h"
+#include "mapview/mapstate.h"
+#include "platform/channels.h"
+#include "platform/runtime.h"
+#include "results/foottables.h"
+
+namespace trx {
+
+namespace {
+
+MapTables g_mapTables;
+
+constexpr int kScratch = 1;  // the contour scratch file's channel
+
+// Counts as the tables hold them, kept inside the tables' sizes.
+int gridCols() { return std::clamp(footTables().TRAJPTS.dim.NCOLS, 0, MAXRAYS); }
+int gridRows() { return std::clamp(footTables().TRAJPTS.NTRAJ, 0, MAXSTEPS); }
+
+// (count - 1) / 5: the count less one in single precision, divided in double, stored single.
+float frameFactor(int count) {
+  return static_cast<float>(static_cast<double>(static_cast<float>(count - 1)) / 5.0);
+}
+
+struct Extents {
+  float xmin = 1.0e10f, ymin = 1.0e10f, xmax = -1.0e10f, ymax = -1.0e10f;
+  void widen(float x, float y) {
+    xmin = std::min(xmin, x);
+    xmax = std::max(xmax, x);
+    ymin = std::min(ymin, y);
+    ymax = std::max(ymax, y);
+  }
+};
+
+// Extents with margins, the boxes, TRACK2 and the label defaults: once per run.
+void extentsAndTrack() {
+  FootTables& ft = footTables();
+  MapState& ms = mapState();
+  MapTables& mt = g_mapTables;
+  const int nr = gridRows(), nc = gridCols();
+
+  Extents e;
+  for (int r = 1; r <= nr; ++r) {
+    e.widen(ft.TRAJPTS.XTRAJ[r - 1], ft.TRAJPTS.YTRAJ[r - 1]);
+    const float* xs = ft.FOOTXY.XGRID.row(r);
+    const float* ys = ft.FOOTXY.YGRID.row(r);
+    for (int c = 0; c < nc; ++c) e.widen(xs[c], ys[c]);
+  }
+
+  // TRACK2 has room for every pre-trajectory step and the trajectory point after them.
+  const int np = std::clamp(ft.PRETAB.NPRET, 0, MAXSTEPS);
+  if (np > 0) {
+    for (int s = 1; s <= np; ++s) {
+      mt.TRACK2X[s - 1] = ft.PRETAB.at(1, s);
+      mt.TRACK2Y[s - 1] = ft.PRETAB.at(2, s);
+      e.widen(mt.TRACK2X[s - 1], mt.TRACK2Y[s - 1]);
+    }
+    mt.TRACK2X[np] = ft.TRAJPTS.XTRAJ[0];
+    mt.TRACK2Y[np] = ft.TRAJPTS.YTRAJ[0];
+    ft.PRETAB.NPRET = np + 1;
+  }
+
+  const float dx = 0.05f * (e.xmax - e.xmin), dy = 0.05f * (e.ymax - e.ymin);
+  e.xmin -= dx;
+  e.xmax += dx;
+  e.ymin -= dy;
+  e.ymax += dy;
+  ms.HOMEBOX = {e.xmin, e.ymin, e.xmax, e.ymax};
+  ms.VIEWBOX = ms.HOMEBOX;
+
+  if (!ms.AUXOK) {
+    ms.LABELPOS[0][0] = 0.78f;  // scale bar
+    ms.LABELPOS[0][1] = -0.94f;
+    ms.LABELPOS[1][0] = 0.76f;  // legend
+    ms.LABELPOS[1][1] = 0.0f;
+    ms.LABELPOS[2][0] = 0.03f;  // title block
+    ms.LABELPOS[2][1] = -0.04f;
+  }
+}
+
+// Row spans, masking and value range in one pass over the working grid; then the
+// levels in use and the metric's unit and name.
+void metricOfGrid() {
+  FootTables& ft = footTables();
+  MapState& ms = mapState();
+  MapTables& mt = g_mapTables;
+  const int nr = gridRows(), nc = gridCols();
+  const int ncols = ft.TRAJPTS.dim.NCOLS;
+
+  double vmin = 100000.0, vmax = 0.0;
+  for (int r = 1; r <= nr; ++r) {
+    float* row = ft.METGRID[0].row(r);
+    int first = 0, last = 0;
+    for (int c = 1; c <= nc; ++c) {
+      const float v = row[c - 1];
+      if (validValue(v)) {
+        if (first == 0) first = c;
+        last = c;
+        vmin = std::min(vmin, static_cast<double>(v));
+        vmax = std::max(vmax, static_cast<double>(v));
+      } else if (ms.MASKOUT) {
+        row[c - 1] = MASKVALUE;
+      }
+    }
+    mt.ROWSPAN[r - 1] = first != 0 ? RowSpan{first, last} : RowSpan{2, ncols - 1};
+  }
+  mt.VALMIN = vmin;
+  mt.VALMAX = vmax;
+
+  if (!ms.AUXOK) {
+    for (int l = 1; l <= NLEVELS; ++l) ms.CURLEV[l - 1] = ft.LEVELS(l, ms.IMETRIC);
+    ms.NLEV = NLEVELS;
+  }
+  mt.METUNIT = std::string(METUNITS[ms.IMETRIC - 1]);
+  mt.METNAME = std::string(METNAMES[ms.IMETRIC - 1]);
+}
+
+// Traces the levels in use into the scratch file and reads the polylines back in feet.
+void contours() {
+  FootTables& ft = footTables();
+  MapState& ms = mapState();
+  CntLines& cl = g_mapTables.CNTLINES;
+  const int ncols = ft.TRAJPTS.dim.NCOLS, nrows = ft.TRAJPTS.NTRAJ;
+
+  rt::openScratch(kScratch);
+  const int nlev = std::min(ms.NLEV, NLEVELS);
+  for (int k = 1; k <= nlev; ++k)
+    CNTRACE(ft.METGRID[0].data(), MAXRAYS, MAXSTEPS, ncols, nrows, 0.0f, 0.0f, 5.0f, 5.0f,
+            &ms.CURLEV[k - 1], 1, k, kScratch);
+  const float fc = frameFactor(ncols), fr = frameFactor(nrows);
+  const int nc = gridCols(), nr = gridRows();
+
+  rt::rewindChannel(kScratch);
+  cl.NCLINE = 0;
+  cl.CLSTART[0] = 1;
+  cl.CLDROPPED = 0;
+  int total = 0;
+  int status = 0;
+  bool full = false;
+  CntReadPass pass;
+  while (status != CNT_END) {
+    int n = 0, id = 0;
+    CNTREAD(cl.XP, cl.YP, CNTREADPTS, n, status, id, kScratch, pass);
+    if (n <= 0) continue;
+    // The store is fixed in size: what does not fit is left out, and said so below.
+    int keep = n;
+    if (full || cl.NCLINE >= CNTCAP || total + n > CNTCAP) {
+      keep = full || cl.NCLINE >= CNTCAP ? 0 : CNTCAP - total;
+      if (keep < 2) keep = 0;  // a single point of a longer line draws nothing
+      full = true;
+      cl.CLDROPPED += n - keep;
+    }
+    if (keep == 0) continue;
+    ++cl.NCLINE;
+    cl.CLSTART[cl.NCLINE - 1] = total + 1;
+    cl.CLLEVEL[cl.NCLINE - 1] = id;
+    for (int k = 0; k < keep; ++k)
+      frameToFeet(cl.XP[k], cl.YP[k], fc, fr, nc, nr, cl.CLX[total + k], cl.CLY[total + k]);
+    total += keep;
+    cl.CLSTART[cl.NCLINE] = total + 1;
+  }
+  rt::closeChannel(kScratch);
+
+  if (cl.CLDROPPED > 0)
+    rt::stdOut() << " Too many contour points: " << cl.CLDROPPED << " of them not drawn"
+                 << std::endl;
+}
+
+}  // namespace
+
+MapTables& mapTables() { return g_mapTables; }
+
+bool validValue(float v) {
+  const double d = v;
+  return d >= static_cast<double>(0.01f) && d <= static_cast<double>(1.0e30f);
+}
+
+void frameToFeet(float u, float v, float fc, float fr, int ncols, int nrows, float& x, float& y) {
+  if (ncols < 1 || nrows < 1) {
+    x = y = 0.0f;
+    return;
+  }
+  const FootXY& f = footTables().FOOTXY;
+  const float p = u * fc, q = v * fr;
+  // The cell's lower corner, kept on the grid: a point on the last column or row has
+  // weight 0 on the one beyond, which is therefore never read.
+  const int i = p > 0.0f ? static_cast<int>(std::min(p, static_cast<float>(ncols - 1))) : 0;
+  const int j = q > 0.0f ? static_cast<int>(std::min(q, static_cast<float>(nrows - 1))) : 0;
+  const float a = p - static_cast<float>(i), b = q - static_cast<float>(j);
+  const int c = i + 1, r = j + 1;
+  const int c2 = std::min(c + 1, ncols), r2 = std::min(r + 1, nrows);
+  const double wa = 1.0f - a, wb = 1.0f - b, da = a, db = b;
+  auto mix = [&](const FootGrid& g) {
+    return static_cast<float>(wa * (wb * g(c, r) + db * g(c, r2)) +
+                              da * (wb * g(c2, r) + db * g(c2, r2)));
+  };
+  x = mix(f.XGRID);
+  y = mix(f.YGRID);
+}
+
+void metricSetupFirst() {
+  extentsAndTrack();
+  metricOfGrid();
+  contours();
+}
+
+void metricSetupLevelStep() {
+  MapState& ms = mapState();
+  for (int l = 1; l <= NLEVELS; ++l) ms.CURLEV[l - 1] = footTables().LEVELS(l, ms.IMETRIC);
+  metricOfGrid();
+  contours();
+}
+
+void metricSetupContourStep() { contours(); }
+
+}  // namespace trx

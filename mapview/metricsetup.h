@@ -1,0 +1,77 @@
+// Metric set-up: what the map of one metric needs before the map window is drawn:
+// the data extents (once per run), the row spans of valid values, the masking of
+// invalid values (option x), the value range, the levels in use, the metric's unit
+// and name, and the contour polylines of the working grid in feet.
+//
+// Each entry returns to its caller, which goes on with the window set-up, the key
+// panel and the map pass.
+#pragma once
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "trxfoot.h"
+
+namespace trx {
+
+// The contour polylines of the last tracing, flat, in the order they were read.
+// Polyline i (1-based) has its points at CLX/CLY[CLSTART[i-1]-1 .. CLSTART[i]-2]
+// (1-based point indices in CLSTART, as the map reads them) and level index CLLEVEL[i-1].
+struct CntLines {
+  int NCLINE = 0;
+  int CLSTART[CNTCAP + 1];        // entry NCLINE + 1 is one past the last point
+  int CLLEVEL[CNTCAP];
+  float CLX[CNTCAP], CLY[CNTCAP];  // feet
+  float XP[CNTREADPTS], YP[CNTREADPTS];  // the reader's buffers (frame coordinates)
+  long long CLDROPPED = 0;        // points of the last tracing that did not fit
+};
+
+struct RowSpan {
+  int first = 0, last = 0;  // first and last column holding a valid value
+};
+
+// The map's tables that the set-up writes.
+struct MapTables {
+  std::array<RowSpan, MAXSTEPS> ROWSPAN;  // row r at ROWSPAN[r - 1]
+  // The pre-trajectory steps followed by the first trajectory point; PRETAB's NPRET
+  // counts its points once the first set-up has run.
+  float TRACK2X[TRACK2PTS], TRACK2Y[TRACK2PTS];
+  double VALMIN = 100000.0, VALMAX = 0.0;  // valid values of the working grid
+  std::string METUNIT, METNAME;           // of the metric shown
+  CntLines CNTLINES;
+
+  RowSpan& rowSpan(int r) { return ROWSPAN[r - 1]; }
+};
+
+MapTables& mapTables();
+
+// Unit (5 characters, a blank first) and long name (20 characters) of metric 1..6.
+constexpr std::array<std::string_view, NMETRICS> METUNITS = {" psf ", " dBC ", " dB  ",
+                                                             " PLdB", " dBA ", " dBE "};
+constexpr std::array<std::string_view, NMETRICS> METNAMES = {
+    "Max Overpressure    ", "C Weighted SEL      ", "Peak Level          ",
+    "Loudness            ", "A Weighted SEL      ", "Flat SEL            "};
+
+// Masking value of invalid working-grid values (option x); the tracer takes it as missing.
+constexpr float MASKVALUE = 1.0e38f;
+
+// A working-grid value is valid from 0.01 to 1.0e30 (the single-precision numbers
+// nearest to them, both included); a value that is not a number is invalid.
+bool validValue(float v);
+
+// The first set-up, once per run after the overlay has been read: extents, HOMEBOX
+// and VIEWBOX, TRACK2, the label defaults, then what every set-up does.
+void metricSetupFirst();
+// The level step (F12), after IMETRIC has been stepped and its plane copied into
+// plane 0: the metric's levels, row spans, masking, value range, unit and name, and
+// the contours. View, home box, label positions and TRACK2 stay.
+void metricSetupLevelStep();
+// The contour step (F4), after the levels dialog has set CURLEV and NLEV.
+void metricSetupContourStep();
+
+// A frame point (u, v) of the contour file (0..5 each way) in feet, by bilinear
+// interpolation of XGRID and YGRID; fc and fr are (NCOLS - 1) / 5 and (NTRAJ - 1) / 5.
+// Never reads beyond column ncols or row nrows.
+void frameToFeet(float u, float v, float fc, float fr, int ncols, int nrows, float& x, float& y);
+
+}  // namespace trx
