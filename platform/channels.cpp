@@ -160,9 +160,10 @@ bool readBytes(int ch, void* buf, std::size_t n, std::size_t* got) {
   return false;
 }
 
-void readRecord(int ch, std::int64_t recno, void* buf) {
+void readRecord(int ch, std::int64_t recno, void* buf, std::size_t bufBytes) {
   Channel& c = openSlot(ch);
-  if (c.access != Access::Direct || c.recordBytes <= 0) ioFailure(Failure::NotOpen, ch);
+  if (c.access != Access::Direct || c.recordBytes <= 0 || static_cast<std::size_t>(c.recordBytes) > bufBytes)
+    ioFailure(Failure::NotOpen, ch);
   if (recno < 1)
     ioFailure(Failure::RecordBeyondEnd, ch, "record " + std::to_string(recno));
   const std::int64_t len = c.recordBytes;

@@ -35,9 +35,11 @@ const std::string& channelFile(int ch);  // the name as opened ("" when not open
 // that were there are in buf, their count in *got when given).
 bool readBytes(int ch, void* buf, std::size_t n, std::size_t* got = nullptr);
 
-// Direct access: reads record `recno` (1-based) whole into buf. A record that the
-// file does not hold whole ends the program (Failure::RecordBeyondEnd).
-void readRecord(int ch, std::int64_t recno, void* buf);
+// Direct access: reads record `recno` (1-based) whole into buf, which holds
+// `bufBytes`: never more than that is written, and a channel whose records are longer
+// than the buffer is refused (Failure::NotOpen). A record that the file does not hold
+// whole ends the program (Failure::RecordBeyondEnd).
+void readRecord(int ch, std::int64_t recno, void* buf, std::size_t bufBytes);
 
 // Text access. readLine returns false at the end of the file; the line comes
 // without its line end (a trailing carriage return is dropped too).

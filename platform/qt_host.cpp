@@ -122,7 +122,12 @@ class QtHost final : public Host {
     if (!QCoreApplication::instance()) {
       // Lives to the end of the process: boxes may still be needed after the kit
       // has shut down, and Qt must not be torn down among the program's statics.
-      new QApplication(argc_, argv_);
+      // Qt sees only the program's name: the arguments are the program's own, and a
+      // script named like a Qt option ("-platform", "-style", ...) must not be taken
+      // as one.
+      static char* qtArgv[] = {argc_ > 0 ? argv_[0] : nullptr, nullptr};
+      static int qtArgc = qtArgv[0] ? 1 : 0;
+      new QApplication(qtArgc, qtArgv);
     }
     const QString platform = QGuiApplication::platformName();
     unattended_ = platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");

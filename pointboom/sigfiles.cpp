@@ -31,7 +31,7 @@ int32_t intWord(const unsigned char* b, int k) {
 
 void readIndexRecord(int64_t recno, SigIndexRecord& rec) {
   unsigned char b[IND_RECBYTES];
-  rt::readRecord(CH_SIGIND, recno, b);
+  rt::readRecord(CH_SIGIND, recno, b, sizeof b);
   rec.tac = realWord(b, 0);
   rec.mach = realWord(b, 1);
   for (int k = 0; k < 3; ++k) rec.ac[k] = realWord(b, 2 + k);
@@ -45,7 +45,7 @@ void readIndexRecord(int64_t recno, SigIndexRecord& rec) {
 
 void readSignatureRecord(int64_t recno, SignatureRecord& rec) {
   unsigned char b[SIG_RECBYTES];
-  rt::readRecord(CH_SIGSIG, recno, b);
+  rt::readRecord(CH_SIGSIG, recno, b, sizeof b);
   for (int k = 0; k < SIGPTS; ++k) {
     rec.t[k] = realWord(b, k);
     rec.p[k] = realWord(b, SIGPTS + k);
@@ -56,7 +56,7 @@ void readSignatureRecord(int64_t recno, SignatureRecord& rec) {
 
 void readRayDirRecord(int64_t recno, RayDirRecord& rec) {
   unsigned char b[ENS_RECBYTES];
-  rt::readRecord(CH_SIGENS, recno, b);
+  rt::readRecord(CH_SIGENS, recno, b, sizeof b);
   for (int k = 0; k < 3; ++k) rec.d[k] = realWord(b, k);
 }
 

@@ -104,6 +104,9 @@ void SPECT1(std::span<const float> P, std::span<const float> T, int N, float FMA
     ++KFFT;
     MFFT *= 2;
   }
+  // A limit that is not a power of two lets the transform outgrow arrays sized by it.
+  if (WORK.size() < static_cast<std::size_t>(MFFT) || ESD.size() < static_cast<std::size_t>(MFFT / 2))
+    throw std::length_error("SPECT1: work or result array too small for the transform");
 
   // 5. Linear resampling; the bracketing index only moves forward.
   w(1) = {p(1), 0.0f};

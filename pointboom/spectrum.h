@@ -27,7 +27,9 @@ void SIGSPEC(std::span<const float> T, std::span<const float> P, int N, std::spa
              std::span<float> RSS, std::span<float> FREQ, int& NLINES, float FMAX);
 
 // The one-sided energy spectrum (not yet per unit frequency) of P(1..N) at times
-// T(1..N), in WORK (at least NSMAX entries) as the transform's work array.
+// T(1..N), in WORK (at least NSMAX entries) as the transform's work array. WORK and
+// ESD must also hold the transform (the power of two at or above the resampled
+// points) and its lines; arrays too short for either are refused (std::length_error).
 void SPECT1(std::span<const float> P, std::span<const float> T, int N, float FMAX,
             std::span<float> ESD, int& NLINES, std::span<std::complex<float>> WORK, int NSMAX);
 

@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <stdexcept>
 #include <vector>
 
 namespace trx {
 
 void SMOOTH3(std::span<const float> SRC, std::span<float> DST, int NSAMP) {
+  // Both ends copy an inner sample: there must be one, and the arrays must hold them all.
+  if (NSAMP < 3 || SRC.size() < static_cast<std::size_t>(NSAMP) ||
+      DST.size() < static_cast<std::size_t>(NSAMP))
+    throw std::length_error("SMOOTH3: fewer than 3 samples or arrays shorter than the samples");
   const std::size_t n = static_cast<std::size_t>(NSAMP);
   for (std::size_t i = 1; i + 1 < n; ++i)
     DST[i] = 0.25f * (SRC[i - 1] + SRC[i + 1]) + 0.5f * SRC[i];
@@ -19,6 +24,9 @@ void TURBENV(std::span<const float> TSIG, std::span<const float> PSIG, std::span
              std::span<float> PHIGH, int NSAMP, float TFACTOR) {
   const int N = NSAMP;
   if (N <= 0) return;
+  const std::size_t need = static_cast<std::size_t>(N);
+  if (TSIG.size() < need || PSIG.size() < need || PLOW.size() < need || PHIGH.size() < need)
+    throw std::length_error("TURBENV: arrays shorter than the samples");
   auto t = [&](int i) { return TSIG[static_cast<std::size_t>(i - 1)]; };
   auto p = [&](int i) { return PSIG[static_cast<std::size_t>(i - 1)]; };
   auto flat = [&] {

@@ -26,12 +26,11 @@ constexpr int STATUSCHANNEL = 69;
 struct QwkRecord {
   char QWKTAG[8];
   int32_t count = 0;
-  uint32_t QWKBUF[QWKBUFWORDS];
+  float QWKBUF[QWKBUFWORDS];  // value words as read; integer records are copied out bytewise
 
   bool tagIs(const char* prefix, std::size_t n) const { return std::memcmp(QWKTAG, prefix, n) == 0; }
   int stored() const { return std::clamp(count, 0, QWKBUFWORDS); }  // values held in QWKBUF
-  const float* floats() const { return reinterpret_cast<const float*>(QWKBUF); }
-  const int32_t* ints() const { return reinterpret_cast<const int32_t*>(QWKBUF); }
+  const float* floats() const { return QWKBUF; }
 };
 
 // Reads the next record. False at the end of the file, wherever in the record it
@@ -47,7 +46,7 @@ bool nextRecord(QwkRecord& rec) {
   if (!rt::readBytes(QWKCHANNEL, rec.QWKBUF, static_cast<std::size_t>(inBuffer) * 4)) return false;
   for (int64_t left = words - inBuffer; left > 0;) {
     const int64_t chunk = std::min<int64_t>(left, QWKBUFWORDS);
-    uint32_t sink[1024];
+    float sink[1024];
     for (int64_t done = 0; done < chunk;) {
       const int64_t part = std::min<int64_t>(chunk - done, 1024);
       if (!rt::readBytes(QWKCHANNEL, sink, static_cast<std::size_t>(part) * 4)) return false;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 
 namespace casewriter {
@@ -111,7 +112,10 @@ CaseData simpleCase(int rows, int cols) {
   return c;
 }
 
-void writeCase(QwkWriter& w, const CaseData& c) {
+void writeCase(QwkWriter& w, const CaseData& c, const std::function<void(QwkWriter&)>& drain) {
+  auto handOn = [&] {
+    if (drain) drain(w);
+  };
   auto rowOf = [&](const std::vector<float>& g, int r) {
     return std::vector<float>(g.begin() + static_cast<std::ptrdiff_t>(r) * c.cols,
                               g.begin() + static_cast<std::ptrdiff_t>(r + 1) * c.cols);
@@ -133,6 +137,7 @@ void writeCase(QwkWriter& w, const CaseData& c) {
       w.recordDoubles("RLON", dr(c.lon));
     }
     w.record("Phi", rowOf(c.phi, r));
+    handOn();
   }
   w.marker("<COORDS");
   w.marker(">METRIC");
@@ -142,6 +147,7 @@ void writeCase(QwkWriter& w, const CaseData& c) {
     w.record("ASEL", rowOf(c.asel, r));
     w.record("LFLA", rowOf(c.lfla, r));
     w.record("CSEL", rowOf(c.csel, r));
+    handOn();
   }
   w.marker("<METRIC");
   w.marker(">TRAJ");
@@ -172,6 +178,7 @@ void writeCase(QwkWriter& w, const CaseData& c) {
     else
       w.originSingle(static_cast<float>(c.origin->first), static_cast<float>(c.origin->second));
   }
+  handOn();
 }
 
 void saveCase(const std::string& path, const CaseData& c) {
@@ -311,75 +318,12 @@ void appendEns(FileSink& out, const EnsRecord& r) {
 void streamCase(const std::string& path, const CaseData& c) {
   FileSink out(path);
   QwkWriter w;
-  // Each row is formatted by the record writer and handed on at once, so the
-  // whole file never sits in memory.
-  auto drain = [&] {
-    out.write(w.bytes().data(), w.size());
-    w.truncate(0);
-  };
-  auto rowOf = [&](const std::vector<float>& g, int r) {
-    return std::vector<float>(g.begin() + static_cast<std::ptrdiff_t>(r) * c.cols,
-                              g.begin() + static_cast<std::ptrdiff_t>(r + 1) * c.cols);
-  };
-  w.marker(">COORDS");
-  for (int r = 0; r < c.rows; ++r) {
-    w.record("X G", rowOf(c.x, r));
-    w.record("Y G", rowOf(c.y, r));
-    w.record("Z G", rowOf(c.z, r));
-    w.record("T G", rowOf(c.t, r));
-    w.recordInts("Type", std::vector<int32_t>(c.ray.begin() + static_cast<std::ptrdiff_t>(r) * c.cols,
-                                              c.ray.begin() + static_cast<std::ptrdiff_t>(r + 1) * c.cols));
-    if (!c.lat.empty()) {
-      auto dr = [&](const std::vector<double>& g) {
-        return std::vector<double>(g.begin() + static_cast<std::ptrdiff_t>(r) * c.cols,
-                                   g.begin() + static_cast<std::ptrdiff_t>(r + 1) * c.cols);
-      };
-      w.recordDoubles("RLAT", dr(c.lat));
-      w.recordDoubles("RLON", dr(c.lon));
-    }
-    w.record("Phi", rowOf(c.phi, r));
-    drain();
-  }
-  w.marker("<COORDS");
-  w.marker(">METRIC");
-  for (int r = 0; r < c.rows; ++r) {
-    w.record("MAXP", rowOf(c.maxp, r));
-    w.record("PL", rowOf(c.pl, r));
-    w.record("ASEL", rowOf(c.asel, r));
-    w.record("LFLA", rowOf(c.lfla, r));
-    w.record("CSEL", rowOf(c.csel, r));
-    drain();
-  }
-  w.marker("<METRIC");
-  w.marker(">TRAJ");
-  w.record("X T", c.trajX);
-  w.record("Y T", c.trajY);
-  w.record("Z T", c.trajZ);
-  w.record("T T", c.trajT);
-  w.marker("<TRAJ");
-  if (!c.pretraj.empty()) {
-    w.marker(">PRETRAJ");
-    const char* tags[5] = {"X PRE", "Y PRE", "Z PRE", "T PRE", "M PRE"};
-    for (int k = 0; k < 5; ++k) {
-      std::vector<float> v;
-      for (auto& s : c.pretraj) v.push_back(s[static_cast<std::size_t>(k)]);
-      w.record(tags[k], v);
-    }
-    w.marker("<PRETRAJ");
-  }
-  if (c.markers) {
-    w.marker(">MARKERS");
-    w.record("MKX", {1.0f, 2.0f});
-    w.record("MKY", {1.0f, 2.0f});
-    w.record("MKS", {1.0f, 1.0f});
-  }
-  if (c.origin) {
-    if (c.originAsDouble)
-      w.originDouble(c.origin->first, c.origin->second);
-    else
-      w.originSingle(static_cast<float>(c.origin->first), static_cast<float>(c.origin->second));
-  }
-  drain();
+  // Each row is handed on as soon as it is formatted, so the whole file never sits
+  // in memory.
+  writeCase(w, c, [&](QwkWriter& rows) {
+    out.write(rows.bytes().data(), rows.size());
+    rows.truncate(0);
+  });
   out.close();
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -64,7 +65,9 @@ struct CaseData {
 // straight trajectory, ray words (r - 1) * cols + c << 8 | 1, metrics positive.
 CaseData simpleCase(int rows, int cols);
 
-void writeCase(QwkWriter& w, const CaseData& c);
+// `drain`, when given, is called after every row of the coordinate and metric
+// sections and at the end, to take the bytes written so far (it may empty the writer).
+void writeCase(QwkWriter& w, const CaseData& c, const std::function<void(QwkWriter&)>& drain = {});
 void saveCase(const std::string& path, const CaseData& c);
 
 struct IndRecord {

@@ -28,6 +28,12 @@ printf 'hello\n\n81\n' > q.scr
 run "$DRAL" DEMO.qwk -q.scr tpc >out.txt 2>err.txt
 check "script Q ends the run with status 0" $?
 
+# A script whose name is also an option of the GUI toolkit ("-platform") is the
+# script all the same, and the word after it the option letters.
+echo 600 > platform
+run "$DRAL" DEMO -platform tpc >out.txt 2>err.txt
+check "script named like a toolkit option ends the run with status 0" $?
+
 # No script and no display: nobody can send a key, so the run ends by itself.
 run "$DRAL" DEMO >out.txt 2>err.txt
 check "unattended run without a script ends by itself" $?

@@ -16,6 +16,7 @@
 #include "pointboom/boomsat.h"
 #include "pointboom/sigfiles.h"
 #include "results/foottables.h"
+#include "testutil.h"
 
 namespace fs = std::filesystem;
 using casewriter::EnsRecord;
@@ -26,14 +27,7 @@ using trx::SIGPTS;
 
 namespace {
 
-int endStatus(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const rt::ProgramEnded& e) {
-    return e.status;
-  }
-  return -1;
-}
+using testutil::endStatus;
 
 // Everything BOOMSAT hands back. The signature arrays sit inside a larger buffer
 // whose tail must stay untouched.

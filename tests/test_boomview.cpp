@@ -6,6 +6,7 @@
 
 #include "casewriter.h"
 #include "mapview/boomview.h"
+#include "mapview/eventloop.h"
 #include "mapview/mapstate.h"
 #include "mapview/metricsetup.h"
 #include "platform/kit.h"
@@ -191,6 +192,28 @@ TEST_F(MainRoutine, DamagedResultFileStopsWithItsCode) {
   EXPECT_TRUE(logged("WMessageBox 0 4 1 \" ERROR IN SUBROUTINE READQP\" \"STOP message\""));
   EXPECT_EQ(testutil::slurp("fort.69"), " 1\n");
   EXPECT_FALSE(loggedPrefix("WindowOpen"));
+}
+
+// The script read line by line: blank lines passed over, a line whose first item is
+// no integer dropped whole (its later numbers too), the rest of a good line ignored,
+// and the end of the script ends script mode and closes its channel.
+TEST_F(MainRoutine, ScriptLinesAsTheMapReadsThem) {
+  script("abc 600\n\n   \n 309 81\n12x\n-5,7\n");
+  rt::openInput(trx::SCRIPTCHANNEL, "run.scr", rt::Access::Text);
+  auto& S = trx::mapState();
+  S.SCRIPTON = true;
+  int code = -1;
+  EXPECT_FALSE(trx::readScriptKey(code));  // "abc 600" dropped
+  EXPECT_TRUE(S.SCRIPTON);
+  ASSERT_TRUE(trx::readScriptKey(code));
+  EXPECT_EQ(code, 309);
+  EXPECT_FALSE(trx::readScriptKey(code));  // "12x" dropped
+  ASSERT_TRUE(trx::readScriptKey(code));
+  EXPECT_EQ(code, -5);
+  EXPECT_TRUE(rt::isOpen(trx::SCRIPTCHANNEL));
+  EXPECT_FALSE(trx::readScriptKey(code));  // the end
+  EXPECT_FALSE(S.SCRIPTON);
+  EXPECT_FALSE(rt::isOpen(trx::SCRIPTCHANNEL));
 }
 
 // Case selection alone.

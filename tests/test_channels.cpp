@@ -6,6 +6,7 @@
 #include "casewriter.h"
 #include "platform/channels.h"
 #include "platform/runtime.h"
+#include "testutil.h"
 
 namespace fs = std::filesystem;
 
@@ -26,14 +27,7 @@ struct Channels : ::testing::Test {
   std::string p(const std::string& n) { return (dir / n).string(); }
 };
 
-int endStatus(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const rt::ProgramEnded& e) {
-    return e.status;
-  }
-  return -1;
-}
+using testutil::endStatus;
 
 TEST_F(Channels, MissingInputIsCreatedEmpty) {
   rt::openInput(8, p("new.ind"), rt::Access::Stream);
@@ -58,13 +52,17 @@ TEST_F(Channels, DirectRecordsByNumberAndBeyondTheEnd) {
   casewriter::saveEns(p("c.ens"), {{1, 2, 3}, {4, 5, 6}});
   rt::openInput(10, p("c.ens"), rt::Access::Direct, 12);
   float r[3];
-  rt::readRecord(10, 2, r);
+  rt::readRecord(10, 2, r, sizeof r);
   EXPECT_EQ(r[0], 4.0f);
-  rt::readRecord(10, 1, r);
+  rt::readRecord(10, 1, r, sizeof r);
   EXPECT_EQ(r[2], 3.0f);
-  EXPECT_EQ(endStatus([&] { rt::readRecord(10, 3, r); }),
+  EXPECT_EQ(endStatus([&] { rt::readRecord(10, 3, r, sizeof r); }),
             static_cast<int>(rt::Failure::RecordBeyondEnd));
   EXPECT_FALSE(rt::isOpen(10));  // the end closes every channel
+  // A buffer shorter than the channel's records is never written past.
+  rt::openInput(10, p("c.ens"), rt::Access::Direct, 12);
+  float two[2];
+  EXPECT_EQ(endStatus([&] { rt::readRecord(10, 1, two, sizeof two); }), static_cast<int>(rt::Failure::NotOpen));
 }
 
 TEST_F(Channels, TextLinesAndScratchFile) {

@@ -10,20 +10,14 @@
 
 #include "platform/runtime.h"
 #include "pointboom/spectrum.h"
+#include "testutil.h"
 
 namespace {
 
 using cf = std::complex<float>;
 using cd = std::complex<double>;
 
-int endStatus(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const rt::ProgramEnded& e) {
-    return e.status;
-  }
-  return -1;
-}
+using testutil::endStatus;
 
 // The transform as defined, in double precision: W(k) = 1/M sum w(n) e^(-2 pi i k n / M).
 std::vector<cd> directDft(const std::vector<cd>& w) {
@@ -64,6 +58,21 @@ TEST(Fftc, MatchesADirectTransformInDoublePrecision) {
     // steps of a stage, so its rounding grows with the length.
     EXPECT_LT(errMax / refMax, 5e-7 + 1e-8 * m) << "length " << m;
   }
+}
+
+TEST(Fftc, LengthFourWorkedByHand) {
+  // Input (0, 0, 0, 4): scaled to (0, 0, 0, 1). Stage 1 gives (0, 0, 1, -1); stage 2
+  // has theta = 3.1415927 / 2 in single precision, whose cosine is not 0 but c =
+  // -4.37e-8 and whose sine rounds to 1, so the carried factor after j = 1 is (c, -1).
+  std::vector<cf> w = {cf(0, 0), cf(0, 0), cf(0, 0), cf(4, 0)};
+  trx::FFTC(w, 2, 4);
+  const float c = std::cos(3.1415927f / 2.0f);
+  ASSERT_LT(c, 0.0f);
+  ASSERT_EQ(std::sin(3.1415927f / 2.0f), 1.0f);
+  EXPECT_EQ(w[0], cf(1, 0));
+  EXPECT_EQ(w[1], cf(-c, 1));
+  EXPECT_EQ(w[2], cf(-1, 0));
+  EXPECT_EQ(w[3], cf(c, -1));
 }
 
 TEST(Fftc, ConstantInputGoesToTheFirstLine) {
@@ -234,6 +243,25 @@ TEST(Spectrum, ResidualShockSpectrumAndMaxima) {
   EXPECT_EQ(s.esd[9], -7.0f);
   EXPECT_EQ(s.rss[9], -7.0f);
   EXPECT_EQ(s.freq[8], -7.0f);
+}
+
+TEST(Spectrum, ALimitThatIsNotAPowerOfTwoNeverWritesPastTheArrays) {
+  // 100 resampled points are within a limit of 100, but their transform takes 128
+  // entries and gives 64 lines: more than arrays sized by the limit hold.
+  const int limit = 100;
+  std::vector<cf> work(160, cf(-7.0f, -7.0f));
+  std::vector<float> esd(80, -7.0f);
+  const std::vector<float> t = {0.0f, 99.0f}, p = {1.0f, 2.0f};
+  int nlines = 0;
+  EXPECT_THROW(trx::SPECT1(p, t, 2, 0.5f, std::span<float>(esd.data(), limit / 2), nlines,
+                           std::span<cf>(work.data(), limit), limit),
+               std::length_error);
+  for (std::size_t i = limit; i < work.size(); ++i) ASSERT_EQ(work[i], cf(-7.0f, -7.0f)) << i;
+  for (std::size_t i = limit / 2; i < esd.size(); ++i) ASSERT_EQ(esd[i], -7.0f) << i;
+  // With room for the whole transform the same call goes through.
+  trx::SPECT1(p, t, 2, 0.5f, std::span<float>(esd.data(), 64), nlines,
+              std::span<cf>(work.data(), 128), limit);
+  EXPECT_EQ(nlines, 64);
 }
 
 TEST(Spectrum, ResultArraysTooSmallAreRefused) {

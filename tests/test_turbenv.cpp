@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <stdexcept>
 #include <vector>
 
 #include "pointboom/turbenv.h"
@@ -155,6 +157,33 @@ TEST(TurbEnv, WithoutADefinedRiseTimeTheBoundsAreTheSignature) {
       EXPECT_EQ(b.hi[i], r.p[i]) << r.what;
     }
   }
+}
+
+TEST(TurbEnv, ArraysShorterThanTheSamplesAreRefusedUntouched) {
+  Vec t, p;
+  nWave(20, 1.0f, t, p);
+  // Bounds with room for 10 of the 20 samples, inside larger buffers.
+  Vec lo(20, -99.0f), hi(20, -99.0f);
+  EXPECT_THROW(trx::TURBENV(t, p, std::span<float>(lo.data(), 10), hi, 20, 1.0f), std::length_error);
+  EXPECT_THROW(trx::TURBENV(t, p, lo, std::span<float>(hi.data(), 10), 20, 1.0f), std::length_error);
+  EXPECT_THROW(trx::TURBENV(std::span<const float>(t.data(), 10), p, lo, hi, 20, 1.0f), std::length_error);
+  for (std::size_t i = 0; i < 20; ++i) {
+    ASSERT_EQ(lo[i], -99.0f) << i;
+    ASSERT_EQ(hi[i], -99.0f) << i;
+  }
+}
+
+TEST(Smooth3, ArraysShorterThanTheSamplesOrTooFewSamplesAreRefused) {
+  const Vec src = {1, 2, 4, 8, 16, 32};
+  Vec dst(6, -1.0f);
+  EXPECT_THROW(trx::SMOOTH3(src, std::span<float>(dst.data(), 4), 6), std::length_error);
+  EXPECT_THROW(trx::SMOOTH3(std::span<const float>(src.data(), 4), dst, 6), std::length_error);
+  // Fewer than 3 samples have no inner sample whose smoothed value the ends repeat.
+  for (int n : {0, 1, 2})
+    EXPECT_THROW(trx::SMOOTH3(std::span<const float>(src.data(), 1), std::span<float>(dst.data(), 1), n),
+                 std::length_error)
+        << n;
+  EXPECT_EQ(dst, Vec(6, -1.0f));
 }
 
 TEST(Smooth3, OneTwoOneFilterWithEndsFromTheirNeighbours) {
