@@ -8,9 +8,10 @@ cmake --build build
 mkdir -p build/demo
 build/tools/mkdemo --out build/demo
 cd build/demo
-if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || [ -n "${QT_QPA_PLATFORM:-}" ]; then
-  exec ../dral DEMO
-else
-  # No display: a virtual one, so the window really opens.
-  exec xvfb-run -a ../dral DEMO
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
+  # Nobody could press a key in a window nobody sees: the window opens offscreen and
+  # the run ends by itself.
+  echo "No display: dral opens the demo case offscreen and ends by itself." >&2
+  export QT_QPA_PLATFORM=offscreen
 fi
+exec ../dral DEMO
