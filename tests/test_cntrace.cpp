@@ -377,6 +377,22 @@ Grid footprint(int nx, int ny, unsigned seed, bool holes) {
   return g;
 }
 
+// Five levels evenly between the grid's valid extremes: each gives lines that pass
+// the property check.
+void checkFiveLevels(const Grid& g) {
+  float mx = -1e35f, mn = 1e35f;
+  for (float v : g.v)
+    if (valid(v)) mx = std::max(mx, v), mn = std::min(mn, v);
+  for (int k = 1; k <= 5; ++k) {
+    const float L = mn + (mx - mn) * k / 6.0f;
+    SCOPED_TRACE(L);
+    auto lines = trace(g, {L});
+    EXPECT_FALSE(lines.empty());
+    checkLevel(g, L, lines);
+    if (testing::Test::HasFailure()) return;
+  }
+}
+
 TEST_F(Contours, GeneratedFootprintsPropertyCheck) {
   struct Case {
     int nx, ny;
@@ -389,17 +405,8 @@ TEST_F(Contours, GeneratedFootprintsPropertyCheck) {
   for (const Case& cs : cases) {
     SCOPED_TRACE(testing::Message() << cs.nx << " x " << cs.ny << " seed " << cs.seed);
     const Grid g = footprint(cs.nx, cs.ny, cs.seed, cs.holes);
-    float mx = -1e35f, mn = 1e35f;
-    for (float v : g.v)
-      if (valid(v)) mx = std::max(mx, v), mn = std::min(mn, v);
-    for (int k = 1; k <= 5; ++k) {
-      const float L = mn + (mx - mn) * k / 6.0f;
-      SCOPED_TRACE(L);
-      auto lines = trace(g, {L});
-      EXPECT_FALSE(lines.empty());
-      checkLevel(g, L, lines);
-      if (testing::Test::HasFailure()) return;
-    }
+    checkFiveLevels(g);
+    if (testing::Test::HasFailure()) return;
   }
 }
 
@@ -420,17 +427,8 @@ TEST_F(Contours, DemoCasePropertyCheck) {
         if (mask)
           for (float& v : g.v)
             if (!(v >= 0.01f && v <= 1.0e30f)) v = 1.0e38f;
-        float mx = -1e35f, mn = 1e35f;
-        for (float v : g.v)
-          if (valid(v)) mx = std::max(mx, v), mn = std::min(mn, v);
-        for (int k = 1; k <= 5; ++k) {
-          const float L = mn + (mx - mn) * k / 6.0f;
-          SCOPED_TRACE(L);
-          auto lines = trace(g, {L});
-          EXPECT_FALSE(lines.empty());
-          checkLevel(g, L, lines);
-          if (testing::Test::HasFailure()) return;
-        }
+        checkFiveLevels(g);
+        if (testing::Test::HasFailure()) return;
       }
     }
   }
