@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/kit.h"
+#include "testutil.h"
 #include "platform/kithost.h"
 #include "platform/qt_host.h"
 
@@ -55,15 +56,7 @@ class QtKitTest : public ::testing::Test {
     setHost(nullptr);
   }
 
-  struct Got {
-    int type;
-    EventRecord r;
-  };
-  Got wait() {
-    Got g{};
-    WEventWait(g.type, g.r);
-    return g;
-  }
+  testutil::KitEvent wait() { return testutil::waitEvent(); }
 
   QImage image() { return *static_cast<QImage*>(qtBackingImage(*qtHost)); }
 
@@ -166,7 +159,7 @@ TEST_F(QtKitTest, KeysMapToTheKitsCodes) {
   };
   for (const Case& c : cases) {
     key(c.key, c.mods, c.text);
-    const Got g = wait();
+    const testutil::KitEvent g = wait();
     EXPECT_EQ(g.type, KeyPressed) << c.code;
     EXPECT_EQ(g.r.win(), 0) << c.code;
     EXPECT_EQ(g.r.value1(), c.code);
@@ -183,7 +176,7 @@ TEST_F(QtKitTest, MousePressGivesButtonModifiersAndUserPosition) {
   IGrArea(0.0f, 0.0f, 1.0f, 1.0f);
   IGrUnits(0.0f, 0.0f, 400.0f, 300.0f);
   mouse(QEvent::MouseButtonPress, QPointF(100, 75), Qt::LeftButton, Qt::LeftButton);
-  Got g = wait();
+  testutil::KitEvent g = wait();
   EXPECT_EQ(g.type, MouseButDown);
   EXPECT_EQ(g.r.win(), 0);
   EXPECT_EQ(g.r.value1(), 1);
@@ -214,7 +207,7 @@ TEST_F(QtKitTest, ReleasesGiveNothingAndADoubleClickIsJustTwoPresses) {
   mouse(QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
   mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
   EXPECT_EQ(wait().type, MouseButDown);
-  const Got second = wait();
+  const testutil::KitEvent second = wait();
   EXPECT_EQ(second.type, MouseButDown);
   EXPECT_EQ(second.r.value1(), 1);
   EXPECT_EQ(wait().type, CloseRequest);
@@ -229,7 +222,7 @@ TEST_F(QtKitTest, MouseMovesOnlyWhileEnabledAndARunOfThemCollapses) {
   mouse(QEvent::MouseMove, QPointF(50, 60), Qt::NoButton, Qt::NoButton);
   mouse(QEvent::MouseMove, QPointF(80, 90), Qt::NoButton, Qt::NoButton, Qt::ControlModifier);
   mouse(QEvent::MouseMove, QPointF(81, 91), Qt::NoButton, Qt::NoButton, Qt::ControlModifier);
-  Got g = wait();
+  testutil::KitEvent g = wait();
   EXPECT_EQ(g.type, MouseMove);
   EXPECT_EQ(g.r.value1(), -1);
   EXPECT_EQ(g.r.value2(), 0);
@@ -253,7 +246,7 @@ TEST_F(QtKitTest, ResizeGivesTypeEightAndAWhiteImageOfTheNewSize) {
   WindowTextColours(0, 0);
   WindowTextAt(0, 5000, std::string(40, ' '));
   widget->resize(320, 200);
-  const Got g = wait();
+  const testutil::KitEvent g = wait();
   EXPECT_EQ(g.type, Resize);
   EXPECT_EQ(g.r.word(6), 320);
   EXPECT_EQ(g.r.word(7), 200);
@@ -267,7 +260,7 @@ TEST_F(QtKitTest, ResizeGivesTypeEightAndAWhiteImageOfTheNewSize) {
 
 TEST_F(QtKitTest, CloseRequestIsDeliveredAndTheWindowStaysOpen) {
   EXPECT_FALSE(widget->close());
-  const Got g = wait();
+  const testutil::KitEvent g = wait();
   EXPECT_EQ(g.type, CloseRequest);
   EXPECT_EQ(g.r.win(), 0);
   EXPECT_EQ(g.r.value1(), -1);
@@ -277,7 +270,7 @@ TEST_F(QtKitTest, CloseRequestIsDeliveredAndTheWindowStaysOpen) {
 
 TEST_F(QtKitTest, UnattendedWaitWithNothingPendingIsACloseRequest) {
   ASSERT_FALSE(qtHost->interactive());
-  const Got g = wait();
+  const testutil::KitEvent g = wait();
   EXPECT_EQ(g.type, CloseRequest);
   EXPECT_EQ(g.r.win(), 0);
   EXPECT_EQ(g.r.value1(), -1);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/kit.h"
+#include "testutil.h"
 #include "platform/kithost.h"
 #include "platform/recording_host.h"
 #include "platform/runtime.h"
@@ -33,15 +34,7 @@ class KitTest : public ::testing::Test {
     rec->clearLog();
   }
 
-  struct Got {
-    int type;
-    EventRecord r;
-  };
-  Got wait() {
-    Got g{};
-    WEventWait(g.type, g.r);
-    return g;
-  }
+  testutil::KitEvent wait() { return testutil::waitEvent(); }
 
   RecordingHost* rec = nullptr;
 };
@@ -53,7 +46,7 @@ TEST_F(KitTest, KeyEventsCarryTheirCodeInValueOne) {
   const int codes[] = {81, 113, 27, 13, 258, 259, 260, 261, 262, 263, 270, 271, 301, 312, 351, 600};
   for (int code : codes) rec->pushKey(code);
   for (int code : codes) {
-    const Got g = wait();
+    const testutil::KitEvent g = wait();
     EXPECT_EQ(g.type, KeyPressed) << code;
     EXPECT_EQ(g.r.win(), 0) << code;
     EXPECT_EQ(g.r.value1(), code);
@@ -77,7 +70,7 @@ TEST_F(KitTest, MousePressGivesButtonModifiersAndPositionInUserUnits) {
   };
   for (const Case& c : cases) rec->pushMouseDown(c.button, c.px, c.py, c.mods);
   for (const Case& c : cases) {
-    const Got g = wait();
+    const testutil::KitEvent g = wait();
     EXPECT_EQ(g.type, MouseButDown);
     EXPECT_EQ(g.r.win(), 0);
     EXPECT_EQ(g.r.value1(), c.button);
@@ -97,7 +90,7 @@ TEST_F(KitTest, PositionFollowsTheUnitsCurrentWhenTheEventIsTaken) {
   EXPECT_FLOAT_EQ(wait().r.gx(), 50.0f);
   IGrArea(0.5f, 0.5f, 1.0f, 1.0f);
   IGrUnits(0, 0, 10, 10);
-  const Got g = wait();
+  const testutil::KitEvent g = wait();
   EXPECT_FLOAT_EQ(g.r.gx(), 0.0f);
   EXPECT_FLOAT_EQ(g.r.gy(), 0.0f);
 }
@@ -107,7 +100,7 @@ TEST_F(KitTest, MouseMovesOnlyWhileEnabled) {
   EXPECT_FALSE(WEventIsEnabled(MouseMove));
   rec->pushMouseMove(100, 100);
   rec->pushKey('a');
-  Got g = wait();
+  testutil::KitEvent g = wait();
   EXPECT_EQ(g.type, KeyPressed);  // the move was dropped
 
   WEventEnable(MouseMove, 1);
@@ -129,7 +122,7 @@ TEST_F(KitTest, KeysCarryTheLastMousePositionAndZeroBeforeAnyMouseEvent) {
   openWindow();
   IGrUnits(0, 0, 1000, 1000);
   rec->pushKey('x');
-  Got g = wait();
+  testutil::KitEvent g = wait();
   EXPECT_EQ(g.r.gx(), 0.0f);
   EXPECT_EQ(g.r.gy(), 0.0f);
   rec->pushMouseMove(2500, 7500);  // not enabled: not delivered, but the mouse was there
@@ -142,7 +135,7 @@ TEST_F(KitTest, KeysCarryTheLastMousePositionAndZeroBeforeAnyMouseEvent) {
 
 TEST_F(KitTest, EmptyQueueGivesCloseRequestOfMainWindow) {
   openWindow();
-  const Got g = wait();
+  const testutil::KitEvent g = wait();
   EXPECT_EQ(g.type, CloseRequest);
   EXPECT_EQ(g.r.win(), 0);
   EXPECT_EQ(g.r.value1(), -1);
@@ -155,7 +148,7 @@ TEST_F(KitTest, EmptyQueueGivesCloseRequestOfMainWindow) {
 TEST_F(KitTest, ResizeGivesNewSizeAndWindowTextFollowsIt) {
   openWindow();
   rec->pushResize(5000, 2000);
-  const Got g = wait();
+  const testutil::KitEvent g = wait();
   EXPECT_EQ(g.type, Resize);
   EXPECT_EQ(g.r.word(6), 5000);
   EXPECT_EQ(g.r.word(7), 2000);
@@ -174,7 +167,7 @@ TEST_F(KitTest, OtherEventTypesAndLiteralRecordsAreDelivered) {
   lit.setGxy(1234.5f, -6789.25f);
   rec->pushEvent(MouseButDown, lit);
   EXPECT_EQ(wait().type, Expose);
-  Got g = wait();
+  testutil::KitEvent g = wait();
   EXPECT_EQ(g.type, PushButton);
   EXPECT_EQ(g.r.value1(), 2);
   g = wait();
@@ -194,7 +187,7 @@ TEST_F(KitTest, DisabledTypesAreDropped) {
 }
 
 TEST_F(KitTest, WaitWithoutWindowOrBeforeStartUpIsACloseRequest) {
-  Got g = wait();
+  testutil::KitEvent g = wait();
   EXPECT_EQ(g.type, CloseRequest);
   EXPECT_EQ(g.r.value1(), -1);
   EXPECT_EQ(WErrorNumber(1), ErrNotStarted);
@@ -323,7 +316,7 @@ TEST_F(KitTest, EmptyOrInvertedUnitsUseZeroToOneOnThatAxis) {
   IGrUnits(100.0f, 300.0f, 100.0f, 400.0f);  // empty x range
   EXPECT_EQ(WErrorNumber(1), ErrBadUnits);
   rec->pushMouseDown(1, 2500, 5000);
-  Got g = wait();
+  testutil::KitEvent g = wait();
   EXPECT_FLOAT_EQ(g.r.gx(), 0.25f);
   EXPECT_FLOAT_EQ(g.r.gy(), 350.0f);
   IGrUnits(0.0f, 10.0f, 20.0f, 5.0f);  // inverted y range

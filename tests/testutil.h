@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/channels.h"
+#include "platform/kit.h"
 #include "platform/runtime.h"
 
 namespace testutil {
@@ -53,6 +54,17 @@ inline std::string slurp(const std::string& path) {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+// The next event from the kit, as the program's event loop takes it.
+struct KitEvent {
+  int type;
+  kit::EventRecord r;
+};
+inline KitEvent waitEvent() {
+  KitEvent e{};
+  kit::WEventWait(e.type, e.r);
+  return e;
 }
 
 }  // namespace testutil
