@@ -21,16 +21,11 @@ namespace {
 constexpr const char* VERSIONTEXT = "Dral Version 6.7a, June 2017 \r\n    Companion to Tarvix 6     ";
 constexpr const char* TITLEPREFIX = "Tarvix4 Results by Vosk Laboratories ";
 
-std::string trimRight(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
 // A name that holds ":" or begins with "/" carries its own directory; any other is
 // looked for in the data directory.
 std::string inDataDir(const MapState& S, const std::string& name) {
   if (name.find(':') != std::string::npos || (!name.empty() && name[0] == '/')) return name;
-  return trimRight(S.DATADIR) + name;
+  return fixedcol::trimRight(S.DATADIR) + name;
 }
 
 void startUp(MapState& S) {
@@ -49,7 +44,7 @@ bool versionRequested() {
 
 void caseAndNames(MapState& S) {
   PICKCASE(S.RUN, S.DATADIR, S.OPTS, S.SCRIPTFILE);
-  const std::string script = trimRight(S.SCRIPTFILE);
+  const std::string script = fixedcol::trimRight(S.SCRIPTFILE);
   if (script.size() >= 2) {
     S.SCRIPTON = true;
     rt::openInput(SCRIPTCHANNEL, script, rt::Access::Text);
@@ -66,7 +61,7 @@ void caseAndNames(MapState& S) {
   S.ORGFILE = name + ".org";
   S.RUN = name + ".qwk";
   S.TITLES[0] = ("Case: " + name).substr(0, TITLEWIDTH);
-  S.TITLELEN[0] = static_cast<int>(trimRight(S.TITLES[0]).size());
+  S.TITLELEN[0] = static_cast<int>(fixedcol::trimRight(S.TITLES[0]).size());
 }
 
 void applyOptions(MapState& S) {
@@ -96,7 +91,7 @@ void openMapWindow(MapState& S) {
   const float sh = static_cast<float>(kit::WScreenInfo(2));
   const int height = static_cast<int>(0.85f * sh);
   const int width = static_cast<int>(0.85f * sh * 1.3333f);
-  kit::WindowOpen(71, width, height, TITLEPREFIX + trimRight(S.RUN));
+  kit::WindowOpen(71, width, height, TITLEPREFIX + fixedcol::trimRight(S.RUN));
   kit::WindowTextColours(0, 15);
 }
 

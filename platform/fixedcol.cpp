@@ -934,4 +934,9 @@ bool readI(std::string_view field, long long& value) {
   return parseInteger(s, value);
 }
 
+std::string trimRight(std::string_view s) {
+  const std::size_t end = s.find_last_not_of(' ');
+  return std::string(end == std::string_view::npos ? std::string_view() : s.substr(0, end + 1));
+}
+
 }  // namespace fixedcol

@@ -77,6 +77,9 @@ ReadStatus readFormatted(std::string_view fmt, const LineSource& next,
 // and BadNumber is returned (targets read before it keep their new values).
 ReadStatus readList(const LineSource& next, std::initializer_list<Target> targets);
 
+// A blank-padded text without its trailing blanks.
+std::string trimRight(std::string_view s);
+
 // Reading one Fw.d field as a double; false when it is not a number.
 bool readF(std::string_view field, int d, double& value);
 bool readI(std::string_view field, long long& value);

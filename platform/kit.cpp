@@ -12,6 +12,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "platform/fixedcol.h"
 #include "platform/kithost.h"
 #include "platform/runtime.h"
 
@@ -246,11 +247,6 @@ void deliver(const RawEvent& ev, int& type, EventRecord& rec) {
   }
 }
 
-std::string trimRight(const std::string& s) {
-  const auto end = s.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : s.substr(0, end + 1);
-}
-
 }  // namespace
 
 // ---- host ----------------------------------------------------------------------
@@ -301,7 +297,7 @@ std::vector<FileFilter> splitFilter(const std::string& filterText) {
   std::vector<FileFilter> filters;
   for (std::size_t i = 0; i < parts.size(); i += 2) {
     const std::string pattern = i + 1 < parts.size() ? parts[i + 1] : std::string("*");
-    if (trimRight(parts[i]).empty() && trimRight(pattern).empty()) continue;
+    if (fixedcol::trimRight(parts[i]).empty() && fixedcol::trimRight(pattern).empty()) continue;
     filters.push_back({parts[i], pattern});
   }
   return filters;
@@ -471,7 +467,7 @@ void WSelectFile(const std::string& filter, int flags, std::string& name,
   req.filters = splitFilter(filter);
   req.flags = flags;
   req.title = title;
-  req.name = trimRight(name);
+  req.name = fixedcol::trimRight(name);
   if (k.started && k.host->mainWindowOpen()) k.host->present();
   std::string chosen;
   if (k.host->fileDialog(req, chosen)) {

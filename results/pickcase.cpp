@@ -1,17 +1,13 @@
 #include "results/pickcase.h"
 
 #include "platform/channels.h"
+#include "platform/fixedcol.h"
 #include "platform/kit.h"
 #include "platform/runtime.h"
 
 namespace trx {
 
 namespace {
-
-std::string trimRight(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 
 bool endsWithQwk(const std::string& s) {
   return s.size() >= 4 && s.compare(s.size() - 4, 4, ".QWK") == 0;
@@ -28,7 +24,7 @@ void PICKCASE(std::string& RUN, std::string& DATADIR, std::string& OPTS, std::st
     // cut name would open (and create) some other file.
     std::string name = rt::argument(1);
     kit::IUpperCase(name);
-    name = trimRight(name);
+    name = fixedcol::trimRight(name);
     if (!endsWithQwk(name)) name += ".QWK";
     if (rt::fileExists(name)) {
       RUN = name.substr(0, name.size() - 4);
@@ -41,7 +37,7 @@ void PICKCASE(std::string& RUN, std::string& DATADIR, std::string& OPTS, std::st
   if (!found) {
     std::string name;
     kit::WSelectFile("QWK Files|*.qwk|", 2, name, "Pick a case to display");
-    name = trimRight(name);
+    name = fixedcol::trimRight(name);
     const std::size_t slash = name.rfind('/');
     const std::size_t i = slash == std::string::npos ? 0 : slash + 1;  // characters before the name
     if (name.size() > i + 4) RUN = name.substr(i, name.size() - i - 4);

@@ -9,25 +9,16 @@
 #include <stdexcept>
 
 #include "casewriter.h"
+#include "testutil.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<char> slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return std::vector<char>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
+using testutil::slurp;
 
-struct Sink : ::testing::Test {
-  fs::path dir;
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("dral_sink_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
+// Each test in a scratch directory of its own.
+struct Sink : testutil::InTempDir {
   std::string p(const std::string& n) { return (dir / n).string(); }
 };
 
@@ -47,7 +38,7 @@ TEST_F(Sink, PiecesSmallerAndLargerThanTheBufferArriveInOrder) {
     ASSERT_EQ(pos, all.size());
     out.close();
   }
-  EXPECT_EQ(slurp(p("a.bin")), all);
+  EXPECT_EQ(slurp(p("a.bin")), std::string(all.begin(), all.end()));
 }
 
 TEST_F(Sink, StreamedCaseIsTheWholeFileCase) {

@@ -12,18 +12,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Channels : ::testing::Test {
-  fs::path dir;
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("dral_ch_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override {
-    rt::closeAll();
-    fs::remove_all(dir);
-  }
+// Each test in a scratch directory of its own; its end closes every channel.
+struct Channels : testutil::InTempDir {
   std::string p(const std::string& n) { return (dir / n).string(); }
 };
 

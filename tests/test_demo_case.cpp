@@ -12,6 +12,7 @@
 #include "casewriter.h"
 #include "democase.h"
 #include "trxfoot.h"
+#include "testutil.h"
 
 namespace fs = std::filesystem;
 using democase::Case;
@@ -32,20 +33,9 @@ int cls(const Case& c, int row, int col) { return c.data.ray[at(c, row, col)] & 
 int rec(const Case& c, int row, int col) { return c.data.ray[at(c, row, col)] >> 8; }
 int centreCol(const Case& c) { return (c.data.cols + 1) / 2; }
 
-std::vector<char> slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return std::vector<char>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
+using testutil::slurp;
 
-struct TempDir : ::testing::Test {
-  fs::path dir;
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("dral_demo_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
+struct TempDir : testutil::InTempDir {
   std::string file(const std::string& n) { return (dir / n).string(); }
 };
 

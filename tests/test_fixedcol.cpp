@@ -649,3 +649,11 @@ TEST(FixedColList, SuccessiveReads) {
 }
 
 }  // namespace
+
+TEST(FixedColText, TrimRightDropsOnlyTrailingBlanks) {
+  EXPECT_EQ(fixedcol::trimRight("ab  "), "ab");
+  EXPECT_EQ(fixedcol::trimRight(" a b "), " a b");
+  EXPECT_EQ(fixedcol::trimRight("   "), "");
+  EXPECT_EQ(fixedcol::trimRight(""), "");
+  EXPECT_EQ(fixedcol::trimRight("a\t"), "a\t");  // only blanks pad a field
+}
