@@ -120,8 +120,7 @@ int BOOMVIEW() {
     kit::WShutDown();
     rt::endProgram(0);
   }
-  FootTables& T = footTables();
-  std::fill_n(T.METGRID[0].data(), MAXRAYS * MAXSTEPS, 0.0f);
+  // The working grid is cleared by the result-file reader, before anything reads it.
 
   caseAndNames(S);
   S.AUXOK = false;  // the settings file is not read yet
