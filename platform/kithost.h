@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/device.h"
+#include "platform/hardcopy.h"
 #include "platform/kit.h"
 
 namespace kit {
@@ -83,6 +84,16 @@ class Host {
                          const std::string& caption) = 0;
   // Modal file dialog; true and `chosen` the full name when confirmed.
   virtual bool fileDialog(const FileDialogRequest& request, std::string& chosen) = 0;
+
+  // The system printer's page (driver 10; `name` is the output name, "prn" for the
+  // printer chosen last). Nullptr, with the reason in `error`, when there is none.
+  virtual std::unique_ptr<PageDevice> openPrinter(const std::string& name, const PageSetup& page,
+                                                  std::string& error) {
+    (void)name;
+    (void)page;
+    error = "no printer";
+    return nullptr;
+  }
 };
 
 // Installs the host (the kit takes it over and starts afresh: not started, no

@@ -1,0 +1,34 @@
+// Pages of hardcopy output: the printer and the metafile. While output is open the
+// kit draws every primitive on the screen and, worked out again for the page's own
+// size, on the page device.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/device.h"
+
+namespace kit {
+
+// The page as the program sets it up (IGrHardcopySetting); sizes in points (1/72 in).
+struct PageSetup {
+  float widthPt = 756;   // setting 1
+  float heightPt = 540;  // setting 2
+  int setting3 = 0;      // further page values (settings 3 and 4)
+  int setting4 = 0;
+  int setting7 = 0;      // a driver value
+  int lineThickness = 0; // setting 9: 0 the driver's own
+};
+
+class PageDevice : public Device {
+ public:
+  // Ends the page and writes the file or hands the page to the printer. False when
+  // that failed; `error` then says why.
+  virtual bool finish(std::string& error) = 0;
+};
+
+// A placeable Windows metafile written to `path` when finished. Nullptr, with the
+// reason in `error`, when the file cannot be created.
+std::unique_ptr<PageDevice> openMetafile(const std::string& path, const PageSetup& page,
+                                         std::string& error);
+
+}  // namespace kit
