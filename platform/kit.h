@@ -112,6 +112,39 @@ int IRGBPack(int red, int green, int blue);
 void IGrPaletteColour(int number, int rgb);  // redefines one palette colour
 int paletteColour(int number);               // packed colour of the number, -1 outside 0..255
 
+// ---- drawing (graphics area and user units) -----------------------------------------
+// Everything below draws on the screen and, while hardcopy output is open, on the
+// output's page as well, in the current colour, line width, line type, drawing mode
+// and fill style. Coordinates are user units of the current area.
+
+void IGrAreaBorder();                      // frames the current area in the current colour
+void IGrColourN(int number);               // palette colour 0..255 (else kit error 6)
+void IGrColour(const std::string& name);   // a colour by name: "red" is 31
+void IGrLineWidths(float screen, float printer = 1.0f);  // line widths in pixels / points
+void IGrLineStyle(int type);               // 0 solid, 1..5 dash patterns
+void IGrFillStyle(int style, int density = 2, int angle = 3);  // 0 hollow, 4 solid
+void IGrDrawMode(int mode = 0);            // 3 exclusive-or; anything else (or none) normal
+void IGrMovePen(float x, float y);
+void IGrDrawTo(float x, float y);
+void IGrDrawPolyline(const float* x, const float* y, int n);
+void IGrDrawCircle(float x, float y, float radius);  // radius in x units; 0 gives kit error 9
+void IGrRectangle(float x1, float y1, float x2, float y2);  // zero size gives kit error 22
+void IGrMarkerSymbol(float x, float y, int symbol);  // symbols 1..40; any other number as 1
+void IGrTextSize(float widthFactor, float heightFactor);
+void IGrTextAlign(const std::string& align);  // "l" left, "c" centred
+void IGrTextAt(float x, float y, const std::string& text);
+// The distance from (px, py) to the segment (x1, y1)-(x2, y2), squared.
+float IDistanceToSegment(float px, float py, float x1, float y1, float x2, float y2);
+
+// ---- hardcopy ---------------------------------------------------------------------------
+// Driver numbers: 10 the system printer, 11 the placeable Windows metafile, 4 a raster
+// printer whose line types draw as dash patterns; any other number works as 10.
+void IGrHardcopyDriver(int option, int driver);  // option 1 selects the driver
+void IGrHardcopySetting(int option, int value);  // 1, 2 page size (points); 3, 4, 7; 9 line thickness
+// A name starts output (to the file, or "prn" the printer); "s" ends and writes it.
+void IGrHardcopyOutput(const std::string& name);
+int IGrQuery(int code);                           // 100: the selected driver
+
 // The kit's error numbers (WErrorNumber, WErrorText).
 enum KitError : int {
   ErrNone = 0,
