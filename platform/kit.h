@@ -133,7 +133,7 @@ void IGrMarkerSymbol(float x, float y, int symbol);  // symbols 1..40; any other
 void IGrTextSize(float widthFactor, float heightFactor);
 void IGrTextAlign(const std::string& align);  // "l" left, "c" centred
 void IGrTextAt(float x, float y, const std::string& text);
-// The distance from (px, py) to the segment (x1, y1)-(x2, y2), squared.
+// The distance from (px, py) to the segment (x1, y1)-(x2, y2) (not to its line).
 float IDistanceToSegment(float px, float py, float x1, float y1, float x2, float y2);
 
 // ---- hardcopy ---------------------------------------------------------------------------
