@@ -14,6 +14,7 @@
 
 #include "platform/fixedcol.h"
 #include "platform/kithost.h"
+#include "platform/kitpriv.h"
 #include "platform/runtime.h"
 
 namespace kit {
@@ -249,6 +250,9 @@ void deliver(const RawEvent& ev, int& type, EventRecord& rec) {
 
 }  // namespace
 
+// The routines of other kit sources set the same error number.
+void detail::setError(int number) { kit::setError(number); }
+
 // ---- host ----------------------------------------------------------------------
 
 void setHost(std::unique_ptr<Host> host) {
@@ -259,6 +263,7 @@ void setHost(std::unique_ptr<Host> host) {
   k.hostStarted = false;
   k.error = ErrNone;
   k.resetSession();
+  detail::resetDialogs();
 }
 
 Host* host() { return K().host.get(); }
@@ -310,6 +315,7 @@ void WStartUp(const std::string& /*device*/) {
   if (k.started) return;
   if (!k.host) k.host = std::make_unique<HeadlessHost>();
   k.resetSession();
+  detail::resetDialogs();
   k.host->startUp();
   k.host->setEventMask(k.events);
   k.started = true;
@@ -319,6 +325,7 @@ void WStartUp(const std::string& /*device*/) {
 void WShutDown() {
   Kit& k = K();
   if (!k.started) return;
+  detail::resetDialogs();
   k.host->shutDown();
   k.started = false;
 }
@@ -400,6 +407,12 @@ bool WEventIsEnabled(int type) {
 }
 
 void WEventWait(int& type, EventRecord& rec) {
+  // A dialog's own answer needs no window.
+  RawEvent fromDialog;
+  if (detail::takeDialogEvent(K().events, fromDialog)) {
+    deliver(fromDialog, type, rec);
+    return;
+  }
   // Without a window nothing can ever arrive: hand back a close request of the
   // main window so that a waiting loop ends instead of hanging.
   if (!needWindow()) {
@@ -505,6 +518,8 @@ void WErrorText(int number, std::string& text) {
     case ErrBadEventType: text = "Invalid event type"; return;
     case ErrBadArgument: text = "Invalid item or argument number"; return;
     case ErrZeroRadius: text = "Circle of zero radius"; return;
+    case ErrNoDialog: text = "No such dialog, or no dialog loaded"; return;
+    case ErrBadField: text = "The dialog has no such field"; return;
     case ErrZeroRectangle: text = "Rectangle of zero size"; return;
     default: text = "Unknown error"; return;
   }

@@ -145,6 +145,36 @@ void IGrHardcopySetting(int option, int value);  // 1, 2 page size (points); 3, 
 void IGrHardcopyOutput(const std::string& name);
 int IGrQuery(int code);                           // 100: the selected driver
 
+// ---- dialogs --------------------------------------------------------------------------
+// Dialogs come from the program's resources (platform/dialogres.h) by number. One
+// dialog is loaded at a time; loading another replaces it. Shown in mode 3
+// (semi-modeless) the dialog stays up, the rest of the program's windows take no
+// input meanwhile, and the kit returns at once: each push button then arrives
+// through WEventWait as an event of type 3 (PushButton), word 1 the dialog's number
+// and value 1 the control id. Enter gives the id of the default button (of the
+// focused push button when one has the focus), else IdOk; ESC and a close of the
+// dialog window give IdCancel. Where nobody can answer (an unattended run) a shown
+// dialog delivers IdCancel at once.
+enum : int { IdOk = 1, IdCancel = 2 };
+enum : int { SemiModeless = 3 };
+
+void WDialogLoad(int id);
+// x, y the dialog's top left in screen pixels, -1, -1 centred over the main window;
+// focus the control that takes the keyboard first (0 the first that can).
+void WDialogShow(int x, int y, int focus, int mode);
+void WDialogHide();
+// The value written with a fixed-column format, e.g. "(f12.0)"; leading blanks of the
+// field's width are not put into the field.
+void WDialogPutReal(int field, float value, const std::string& format);
+void WDialogPutDouble(int field, double value, const std::string& format);
+// A field that does not hold a number (empty, text, asterisks, out of range)
+// leaves the value unchanged.
+void WDialogGetReal(int field, float& value);
+void WDialogGetDouble(int field, double& value);
+// Trailing blanks of a blank-padded text are not put into the field.
+void WDialogPutString(int field, const std::string& text);
+void WDialogGetString(int field, std::string& text);
+
 // The kit's error numbers (WErrorNumber, WErrorText).
 enum KitError : int {
   ErrNone = 0,
@@ -157,6 +187,8 @@ enum KitError : int {
   ErrBadEventType = 7,    // no event type has that number
   ErrBadArgument = 8,     // an item or argument number the routine does not know
   ErrZeroRadius = 9,      // a circle of radius 0 (nothing drawn)
+  ErrNoDialog = 10,       // no dialog resource has that number, or none is loaded
+  ErrBadField = 11,       // the loaded dialog has no control with that id
   ErrZeroRectangle = 22,  // a rectangle of zero size (nothing drawn)
 };
 

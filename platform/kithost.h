@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/device.h"
+#include "platform/dialogres.h"
 #include "platform/hardcopy.h"
 #include "platform/kit.h"
 
@@ -93,6 +95,27 @@ class Host {
     (void)page;
     error = "no printer";
     return nullptr;
+  }
+
+  // ---- dialogs: the kit checks numbers and ids, the host only builds and shows ----
+  // Builds the dialog from its resource, hidden; it replaces the one built before.
+  virtual void dialogLoad(const DialogResource& res) { (void)res; }
+  // x, y screen pixels, or -1, -1 centred; focus a control id or 0.
+  virtual void dialogShow(int x, int y, int focus) {
+    (void)x;
+    (void)y;
+    (void)focus;
+  }
+  virtual void dialogHide() {}
+  virtual void dialogPut(int id, const std::string& text) {
+    (void)id;
+    (void)text;
+  }
+  // The control's text as it stands now; nullopt when the host builds no dialogs
+  // (the kit then answers with the text put last).
+  virtual std::optional<std::string> dialogGet(int id) {
+    (void)id;
+    return std::nullopt;
   }
 };
 

@@ -176,7 +176,11 @@ void RecordingHost::pushEvent(int type, const EventRecord& record) {
   pushEvent(ev);
 }
 
-void RecordingHost::pushEvent(const RawEvent& ev) { events_.push_back(ev); }
+void RecordingHost::pushEvent(const RawEvent& ev) { events_.push_back({ev, std::nullopt}); }
+
+void RecordingHost::pushDialogField(int control, const std::string& text) {
+  events_.push_back({RawEvent{}, Typing{control, text}});
+}
 
 void RecordingHost::pushBoxAnswer(int exitWord) { boxAnswers_.push_back(exitWord); }
 void RecordingHost::pushFileAnswer(const std::string& name) { fileAnswers_.push_back(name); }
@@ -198,8 +202,13 @@ void RecordingHost::openMainWindow(int width, int height, const std::string& tit
 
 RawEvent RecordingHost::nextEvent(EventMask mask) {
   while (!events_.empty()) {
-    RawEvent ev = events_.front();
+    const Queued q = events_.front();
     events_.pop_front();
+    if (q.typing) {
+      type(*q.typing);
+      continue;
+    }
+    RawEvent ev = q.ev;
     if (!ev.literal) {
       if (ev.hasPosition) {
         mouseSeen_ = true;
@@ -252,6 +261,55 @@ bool RecordingHost::fileDialog(const FileDialogRequest& req, std::string& chosen
   if (!answer) return false;
   chosen = *answer;
   return true;
+}
+
+// ---- dialogs ------------------------------------------------------------------------------
+
+void RecordingHost::dialogLoad(const DialogResource& res) {
+  log_.push_back("WDialogLoad " + std::to_string(res.id) + " " + logQuote(std::string(res.caption)));
+  dialogId_ = res.id;
+  dialogShown_ = false;
+  fields_.clear();
+  for (const DialogControl& c : res.controls) fields_[c.id] = std::string(c.text);
+}
+
+void RecordingHost::dialogShow(int x, int y, int focus) {
+  log_.push_back("WDialogShow " + std::to_string(dialogId_) + " " + std::to_string(x) + " " +
+                 std::to_string(y) + " " + std::to_string(focus));
+  dialogShown_ = true;
+}
+
+void RecordingHost::dialogHide() {
+  log_.push_back("WDialogHide " + std::to_string(dialogId_));
+  dialogShown_ = false;
+}
+
+void RecordingHost::dialogPut(int id, const std::string& text) {
+  log_.push_back("WDialogPut " + std::to_string(id) + " " + logQuote(text));
+  fields_[id] = text;
+}
+
+std::optional<std::string> RecordingHost::dialogGet(int id) {
+  const std::string text = dialogField(id);
+  log_.push_back("WDialogGet " + std::to_string(id) + " " + logQuote(text));
+  return text;
+}
+
+std::string RecordingHost::dialogField(int control) const {
+  const auto it = fields_.find(control);
+  return it == fields_.end() ? std::string() : it->second;
+}
+
+void RecordingHost::type(const Typing& t) {
+  std::string line = "DialogField " + std::to_string(t.control) + " " + logQuote(t.text);
+  if (!dialogShown_) {
+    line += " (no dialog shown)";
+  } else if (fields_.find(t.control) == fields_.end()) {
+    line += " (no such control)";
+  } else {
+    fields_[t.control] = t.text;
+  }
+  log_.push_back(line);
 }
 
 }  // namespace kit

@@ -20,6 +20,14 @@
 //   WMessageBox <buttons> <icon> <default> "<text>" "<caption>"
 //   WSelectFile <flags> "<filter>" "<title>" "<name passed>" -> "<name chosen>" | -> cancel
 //   CloseRequest (no more events)                   (the queue was empty: a close request was delivered)
+//   WDialogLoad <id> "<caption>"
+//   WDialogShow <id> <x> <y> <focus>                (the kit delivers the mode's behaviour itself)
+//   WDialogHide <id>
+//   WDialogPut <control> "<text>"                   (the text as it stands in the field)
+//   WDialogGet <control> "<text>"                   (the text the kit read from the field)
+//   DialogField <control> "<text>"                  (a test's typing reached a shown dialog;
+//                                                    " (no dialog shown)" or " (no such control)"
+//                                                    after it when it was dropped)
 //
 // With the default client size of 10000 x 10000 pixels the window-text units map
 // one to one, so a text at (7700, 330) logs as `WindowTextAt 7700 330 "..."`.
@@ -27,6 +35,7 @@
 // window with.
 #pragma once
 #include <deque>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,6 +84,11 @@ class RecordingHost final : public Host {
   // A whole record, delivered word for word (words 10 and 11 as given).
   void pushEvent(int type, const EventRecord& record);
   void pushEvent(const RawEvent& ev);
+  // The user's typing: the control's text becomes `text`, in its turn among the
+  // queued events (so it follows whatever the program puts into the field after
+  // showing the dialog, and comes before the button pushed after it). It is not an
+  // event; it is dropped when no dialog is shown then.
+  void pushDialogField(int control, const std::string& text);
   // Answers of the next message boxes (exit word; 1 when none is queued).
   void pushBoxAnswer(int exitWord);
   // Answers of the next file dialogs (cancelled when none is queued).
@@ -86,7 +100,10 @@ class RecordingHost final : public Host {
   // ---- what the test reads ----
   const std::vector<std::string>& log() const { return log_; }
   void clearLog() { log_.clear(); }
-  std::size_t pendingEvents() const { return events_.size(); }
+  std::size_t pendingEvents() const { return events_.size(); }  // typing included
+  int shownDialog() const { return dialogShown_ ? dialogId_ : 0; }  // 0 none
+  // The control's text in the dialog built last ("" when it has no such control).
+  std::string dialogField(int control) const;
   EventMask eventMask() const { return mask_; }
   const std::string& title() const { return title_; }
 
@@ -105,8 +122,23 @@ class RecordingHost final : public Host {
   int messageBox(int buttons, int icon, int defButton, const std::string& text,
                  const std::string& caption) override;
   bool fileDialog(const FileDialogRequest& request, std::string& chosen) override;
+  void dialogLoad(const DialogResource& res) override;
+  void dialogShow(int x, int y, int focus) override;
+  void dialogHide() override;
+  void dialogPut(int id, const std::string& text) override;
+  std::optional<std::string> dialogGet(int id) override;
 
  private:
+  struct Typing {
+    int control = 0;
+    std::string text;
+  };
+  struct Queued {
+    RawEvent ev;
+    std::optional<Typing> typing;  // set: the user types instead of an event
+  };
+  void type(const Typing& t);
+
   std::vector<std::string> log_;
   RecordingDevice device_;
   SizePx screen_;
@@ -114,11 +146,14 @@ class RecordingHost final : public Host {
   bool open_ = false;
   std::string title_;
   EventMask mask_ = 0;
-  std::deque<RawEvent> events_;
+  std::deque<Queued> events_;
   std::deque<int> boxAnswers_;
   std::deque<std::optional<std::string>> fileAnswers_;
   bool mouseSeen_ = false;
   float mouseX_ = 0, mouseY_ = 0;
+  int dialogId_ = 0;  // the dialog built last, 0 none
+  bool dialogShown_ = false;
+  std::map<int, std::string> fields_;
 };
 
 // The log's quoting of a text, for tests that build expected lines.

@@ -1,0 +1,61 @@
+// Dialogs as data: a dialog resource is a caption, a size and a table of controls,
+// all in dialog units. The kit loads a resource by its number; a host builds the
+// window from the table. No per-dialog widget code exists anywhere.
+#pragma once
+#include <span>
+#include <string_view>
+
+namespace kit {
+
+enum class ControlKind : int {
+  PushButton,
+  DefaultPushButton,  // the button that Enter presses
+  StaticText,
+  LineEdit,    // one line of text
+  RealEdit,    // a single-precision number
+  DoubleEdit,  // a double-precision number
+};
+
+// Position and size in dialog units: x units are a quarter of the dialog font's
+// average character width, y units an eighth of its character height.
+struct DialogControl {
+  int id;
+  ControlKind kind;
+  std::string_view text;
+  int x, y, width, height;
+};
+
+struct DialogResource {
+  int id;
+  std::string_view caption;
+  int width, height;  // the client area, dialog units
+  std::string_view fontName;
+  int fontSize;  // points
+  std::span<const DialogControl> controls;
+
+  const DialogControl* control(int controlId) const {
+    for (const DialogControl& c : controls)
+      if (c.id == controlId) return &c;
+    return nullptr;
+  }
+};
+
+// The program's dialog resource with that number; nullptr when there is none.
+const DialogResource* findDialogResource(int id);
+
+struct PixelRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+// Dialog units to pixels for a font whose average character width is `baseX` and
+// whose character height is `baseY` pixels. Each of the four numbers is scaled on
+// its own and rounded to the nearest pixel, as the system does when it lays out a
+// dialog, so equal sizes in units stay equal in pixels.
+PixelRect dialogUnitsToPixels(int x, int y, int width, int height, int baseX, int baseY);
+
+// The average character width as the system takes it for dialog units: the width
+// of "A".."Z" and "a".."z" in one run, averaged over the 52 and rounded.
+int dialogBaseWidth(int alphabetWidthPx);
+
+}  // namespace kit

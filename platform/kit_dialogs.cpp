@@ -1,0 +1,219 @@
+// The kit's dialogs: loading a resource by number, showing and hiding it, and the
+// numbers and texts of its fields. The host builds and shows the window; the kit
+// checks numbers and ids, formats and reads the numbers, and answers for the user
+// where nobody can.
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <stdexcept>
+
+#include "platform/dialogres.h"
+#include "platform/fixedcol.h"
+#include "platform/kit.h"
+#include "platform/kithost.h"
+#include "platform/kitpriv.h"
+#include "resources/dialogs.h"
+
+namespace kit {
+
+namespace {
+
+struct Dialogs {
+  const DialogResource* loaded = nullptr;
+  // The text each control was given last, for hosts that keep no fields.
+  std::map<int, std::string> texts;
+  std::optional<RawEvent> pending;
+};
+
+Dialogs& D() {
+  static Dialogs d;
+  return d;
+}
+
+bool needStarted() {
+  if (started()) return true;
+  detail::setError(ErrNotStarted);
+  return false;
+}
+
+bool needLoaded() {
+  if (!needStarted()) return false;
+  if (D().loaded) return true;
+  detail::setError(ErrNoDialog);
+  return false;
+}
+
+bool needField(int field) {
+  if (!needLoaded()) return false;
+  if (D().loaded->control(field)) return true;
+  detail::setError(ErrBadField);
+  return false;
+}
+
+// A rounded a * b / c, halves away from zero.
+int mulDiv(int a, int b, int c) { return int(std::lround(double(a) * double(b) / double(c))); }
+
+bool isBlank(char ch) { return ch == ' ' || ch == '\t'; }
+
+// The whole field, blanks around it aside, must be one finite number.
+bool readNumber(const std::string& text, double& value) {
+  const char* b = text.data();
+  const char* e = b + text.size();
+  while (b < e && isBlank(*b)) ++b;
+  while (e > b && isBlank(e[-1])) --e;
+  if (b < e && *b == '+') {
+    ++b;
+    if (b < e && (*b == '-' || *b == '+')) return false;
+  }
+  if (b == e) return false;
+  double v = 0;
+  const auto res = std::from_chars(b, e, v, std::chars_format::general);
+  if (res.ec != std::errc{} || res.ptr != e || !std::isfinite(v)) return false;
+  value = v;
+  return true;
+}
+
+void put(int field, const std::string& text) {
+  D().texts[field] = text;
+  host()->dialogPut(field, text);
+}
+
+std::string get(int field) {
+  if (std::optional<std::string> text = host()->dialogGet(field)) return *text;
+  return D().texts[field];
+}
+
+// The number in the field's form; the blanks that pad it to the format's width
+// are for text records, not for an edit field.
+void putNumber(int field, const fixedcol::Item& value, const std::string& format) {
+  if (!needField(field)) return;
+  std::string text;
+  try {
+    text = fixedcol::formatText(format, {value});
+  } catch (const std::invalid_argument&) {
+    detail::setError(ErrBadArgument);
+    return;
+  }
+  const auto first = text.find_first_not_of(' ');
+  put(field, first == std::string::npos ? std::string() : text.substr(first));
+}
+
+}  // namespace
+
+// ---- resources and dialog units ------------------------------------------------------
+
+const DialogResource* findDialogResource(int id) {
+  for (const DialogResource& res : resources::dialogs())
+    if (res.id == id) return &res;
+  return nullptr;
+}
+
+PixelRect dialogUnitsToPixels(int x, int y, int width, int height, int baseX, int baseY) {
+  return {mulDiv(x, baseX, 4), mulDiv(y, baseY, 8), mulDiv(width, baseX, 4), mulDiv(height, baseY, 8)};
+}
+
+int dialogBaseWidth(int alphabetWidthPx) { return (alphabetWidthPx / 26 + 1) / 2; }
+
+// ---- the kit's part in the event wait ------------------------------------------------
+
+bool detail::takeDialogEvent(EventMask mask, RawEvent& ev) {
+  Dialogs& d = D();
+  if (!d.pending) return false;
+  const RawEvent pending = *d.pending;
+  d.pending.reset();
+  if ((mask & eventBit(pending.type)) == 0) return false;
+  ev = pending;
+  return true;
+}
+
+void detail::resetDialogs() {
+  Dialogs& d = D();
+  d.loaded = nullptr;
+  d.texts.clear();
+  d.pending.reset();
+}
+
+// ---- the routines -----------------------------------------------------------------------
+
+void WDialogLoad(int id) {
+  if (!needStarted()) return;
+  Dialogs& d = D();
+  d.pending.reset();
+  const DialogResource* res = findDialogResource(id);
+  if (!res) {
+    // Whatever was loaded before goes: fields put after a failed load must not
+    // land in another dialog.
+    if (d.loaded) host()->dialogHide();
+    d.loaded = nullptr;
+    d.texts.clear();
+    detail::setError(ErrNoDialog);
+    return;
+  }
+  d.loaded = res;
+  d.texts.clear();
+  for (const DialogControl& c : res->controls) d.texts[c.id] = std::string(c.text);
+  host()->dialogLoad(*res);
+}
+
+void WDialogShow(int x, int y, int focus, int mode) {
+  if (!needLoaded()) return;
+  Dialogs& d = D();
+  // Only the semi-modeless mode exists here; another is noted and the dialog is
+  // shown all the same, so that a caller waiting for its buttons is answered.
+  if (mode != SemiModeless) detail::setError(ErrBadArgument);
+  if (focus != 0 && !d.loaded->control(focus)) {
+    detail::setError(ErrBadField);
+    focus = 0;
+  }
+  host()->dialogShow(x, y, focus);
+  d.pending.reset();
+  if (!host()->interactive()) {
+    RawEvent cancel;
+    cancel.type = PushButton;
+    cancel.win = d.loaded->id;
+    cancel.value1 = IdCancel;
+    d.pending = cancel;
+  }
+}
+
+void WDialogHide() {
+  if (!needLoaded()) return;
+  D().pending.reset();
+  host()->dialogHide();
+}
+
+void WDialogPutReal(int field, float value, const std::string& format) {
+  putNumber(field, value, format);
+}
+
+void WDialogPutDouble(int field, double value, const std::string& format) {
+  putNumber(field, value, format);
+}
+
+void WDialogGetReal(int field, float& value) {
+  if (!needField(field)) return;
+  double v = 0;
+  if (!readNumber(get(field), v)) return;
+  const float f = float(v);
+  if (!std::isfinite(f)) return;  // beyond single precision: no number it can hold
+  value = f;
+}
+
+void WDialogGetDouble(int field, double& value) {
+  if (!needField(field)) return;
+  double v = 0;
+  if (readNumber(get(field), v)) value = v;
+}
+
+void WDialogPutString(int field, const std::string& text) {
+  if (!needField(field)) return;
+  put(field, fixedcol::trimRight(text));
+}
+
+void WDialogGetString(int field, std::string& text) {
+  if (!needField(field)) return;
+  text = get(field);
+}
+
+}  // namespace kit
