@@ -1,0 +1,484 @@
+// The kit's dialogs over the recording host: the six resources, dialog units, the
+// numbers and texts of fields, push buttons through the event wait, and the cancel
+// of a dialog that nobody can answer.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/dialogres.h"
+#include "platform/kit.h"
+#include "platform/kithost.h"
+#include "platform/recording_host.h"
+#include "resources/dialogs.h"
+#include "testutil.h"
+
+using namespace kit;
+
+namespace {
+
+// ---- the resources ----------------------------------------------------------------------
+
+struct ExpControl {
+  int id;
+  ControlKind kind;
+  std::string text;
+  int x, y, w, h;
+};
+
+struct ExpDialog {
+  int id;
+  std::string caption;
+  int w, h;
+  std::vector<ExpControl> controls;
+};
+
+constexpr ControlKind B = ControlKind::PushButton;
+constexpr ControlKind DB = ControlKind::DefaultPushButton;
+constexpr ControlKind T = ControlKind::StaticText;
+constexpr ControlKind L = ControlKind::LineEdit;
+constexpr ControlKind R = ControlKind::RealEdit;
+constexpr ControlKind D = ControlKind::DoubleEdit;
+
+const std::vector<ExpDialog>& expectedDialogs() {
+  static const std::vector<ExpDialog> v = {
+      {101, "Enter/Edit Title.  Enter when done, ESC to cancel", 248, 90,
+       {{501, L, "", 10, 18, 236, 10},
+        {502, L, "", 10, 28, 236, 10},
+        {503, L, "", 10, 38, 236, 10},
+        {504, L, "", 10, 48, 236, 10},
+        {505, L, "", 10, 58, 236, 10}}},
+      {102, "Contour Values", 83, 181,
+       {{7, T, "", 16, 5, 60, 10},
+        {11, T, "Value:", 8, 25, 20, 10},
+        {12, T, "Value:", 8, 45, 20, 10},
+        {3, T, "Value:", 8, 66, 20, 10},
+        {4, T, "Value:", 8, 86, 20, 10},
+        {5, T, "Value:", 8, 105, 20, 10},
+        {6, T, "Value:", 8, 125, 20, 10},
+        {501, R, "", 34, 23, 48, 14},
+        {502, R, "", 34, 43, 48, 14},
+        {503, R, "", 34, 63, 48, 14},
+        {504, R, "", 34, 83, 48, 14},
+        {505, R, "", 34, 103, 48, 14},
+        {506, R, "", 34, 123, 48, 14},
+        {8, T, "", 16, 145, 60, 10},
+        {13, B, " Done", 30, 159, 28, 14}}},
+      {103, "Print/Scale Options", 88, 103,
+       {{501, B, "Print", 10, 5, 64, 14},
+        {506, B, "WMF Output", 10, 25, 64, 14},
+        {502, B, " Rescale Only", 10, 45, 64, 14},
+        {14, T, "Scale:", 12, 64, 24, 10},
+        {15, T, "1:", 12, 79, 8, 10},
+        {503, R, "", 22, 77, 52, 14}}},
+      {104, "Specific Point Boom", 116, 74,
+       {{1001, T, "Enter X, Y of desired boom:", 1, 0, 94, 10},
+        {1004, T, "X:", 10, 17, 8, 8},
+        {1005, T, "Y:", 10, 33, 9, 7},
+        {501, R, "", 24, 15, 45, 14},
+        {502, R, "", 24, 31, 45, 14},
+        {1006, T, "feet", 75, 18, 14, 8},
+        {1007, T, "feet", 75, 34, 14, 8},
+        {1, DB, "OK", 26, 53, 40, 14}}},
+      {105, "Graphic Output Options", 128, 52,
+       {{1003, B, "Print", 8, 5, 42, 14},
+        {1010, T, "or", 58, 8, 10, 8},
+        {1008, B, "WMF Output", 75, 5, 42, 14},
+        {1011, B, "Cancel", 8, 27, 40, 14},
+        {1013, T, "(Fuhgeddaboutit)", 54, 30, 60, 8}}},
+      {106, "Specific Coordinate Boom", 145, 74,
+       {{1002, T, "Enter coordinates of desired boom:", 1, 2, 130, 8},
+        {1014, T, "Longitude", 5, 16, 35, 9},
+        {1016, T, "Latitude", 5, 33, 35, 7},
+        {1009, D, "", 50, 15, 50, 14},
+        {1012, D, "", 50, 32, 50, 14},
+        {1015, T, "Deg", 108, 18, 14, 8},
+        {1017, T, "Deg", 108, 34, 14, 8},
+        {1, DB, "OK", 56, 53, 40, 14}}},
+  };
+  return v;
+}
+
+TEST(DialogResources, EachOfTheSixHoldsItsControlsAsGiven) {
+  EXPECT_EQ(resources::dialogs().size(), expectedDialogs().size());
+  for (const ExpDialog& e : expectedDialogs()) {
+    SCOPED_TRACE(e.id);
+    const DialogResource* res = findDialogResource(e.id);
+    ASSERT_NE(res, nullptr);
+    EXPECT_EQ(res->caption, e.caption);
+    EXPECT_EQ(res->width, e.w);
+    EXPECT_EQ(res->height, e.h);
+    EXPECT_EQ(res->fontName, "MS Sans Serif");
+    EXPECT_EQ(res->fontSize, 8);
+    ASSERT_EQ(res->controls.size(), e.controls.size());
+    for (std::size_t i = 0; i < e.controls.size(); ++i) {
+      const ExpControl& x = e.controls[i];
+      const DialogControl& c = res->controls[i];
+      SCOPED_TRACE(x.id);
+      EXPECT_EQ(c.id, x.id);
+      EXPECT_EQ(c.kind, x.kind);
+      EXPECT_EQ(c.text, x.text);
+      EXPECT_EQ(c.x, x.x);
+      EXPECT_EQ(c.y, x.y);
+      EXPECT_EQ(c.width, x.w);
+      EXPECT_EQ(c.height, x.h);
+      // A control is found by its id, and lies inside the dialog.
+      EXPECT_EQ(res->control(x.id), &c);
+      EXPECT_GE(c.x, 0);
+      EXPECT_GE(c.y, 0);
+      EXPECT_LE(c.x + c.width, res->width);
+      EXPECT_LE(c.y + c.height, res->height);
+    }
+  }
+  EXPECT_EQ(findDialogResource(100), nullptr);
+  EXPECT_EQ(findDialogResource(107), nullptr);
+}
+
+TEST(DialogUnits, ScaleByAQuarterCharacterAcrossAndAnEighthDown) {
+  struct Case {
+    int x, y, w, h, bx, by;
+    PixelRect want;
+  };
+  const Case cases[] = {
+      {0, 0, 4, 8, 6, 13, {0, 0, 6, 13}},      // four units one character, eight one line
+      {10, 18, 236, 10, 6, 13, {15, 29, 354, 16}},  // 29.25 -> 29, 16.25 -> 16
+      {1, 4, 3, 12, 6, 13, {2, 7, 5, 20}},     // halves round up: 1.5, 6.5, 4.5, 19.5
+      {34, 23, 48, 14, 7, 16, {60, 46, 84, 28}},  // 59.5 -> 60
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(dialogUnitsToPixels(c.x, c.y, c.w, c.h, c.bx, c.by), c.want) << c.x << "," << c.y;
+  // The average over the 52 letters, rounded: 312 / 52 = 6; 338 / 52 = 6.5 -> 7.
+  EXPECT_EQ(dialogBaseWidth(312), 6);
+  EXPECT_EQ(dialogBaseWidth(338), 7);
+  EXPECT_EQ(dialogBaseWidth(337), 6);
+}
+
+// ---- the routines -------------------------------------------------------------------------
+
+class DialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto h = std::make_unique<RecordingHost>();
+    rec = h.get();
+    setHost(std::move(h));
+    WStartUp(" ");
+    WindowOpen(71, 1333, 1000, "Dialog test");
+    rec->clearLog();
+    (void)WErrorNumber(1);
+  }
+  void TearDown() override { setHost(nullptr); }
+
+  testutil::KitEvent wait() { return testutil::waitEvent(); }
+  std::vector<std::string> log() const { return rec->log(); }
+
+  RecordingHost* rec = nullptr;
+};
+
+TEST_F(DialogTest, LoadShowAndHideAreLoggedAndBuildTheResourcesTexts) {
+  WDialogLoad(105);
+  EXPECT_EQ(rec->dialogField(1003), "Print");
+  EXPECT_EQ(rec->dialogField(1013), "(Fuhgeddaboutit)");
+  EXPECT_EQ(rec->shownDialog(), 0);
+  WDialogShow(-1, -1, 0, SemiModeless);
+  EXPECT_EQ(rec->shownDialog(), 105);
+  WDialogHide();
+  EXPECT_EQ(rec->shownDialog(), 0);
+  EXPECT_EQ(log(), (std::vector<std::string>{"WDialogLoad 105 \"Graphic Output Options\"",
+                                             "WDialogShow 105 -1 -1 0", "WDialogHide 105"}));
+  EXPECT_EQ(WErrorNumber(1), ErrNone);
+}
+
+TEST_F(DialogTest, PushButtonsArriveAsTypeThreeWithDialogAndControlId) {
+  WDialogLoad(103);
+  WDialogShow(-1, -1, 0, SemiModeless);
+  rec->pushKey('x');  // the map's keys still come through the same wait
+  rec->pushEvent(PushButton, 103, 506);
+  rec->pushEvent(PushButton, 103, IdCancel);
+  testutil::KitEvent e = wait();
+  EXPECT_EQ(e.type, KeyPressed);
+  e = wait();
+  EXPECT_EQ(e.type, PushButton);
+  EXPECT_EQ(e.r.win(), 103);
+  EXPECT_EQ(e.r.value1(), 506);
+  e = wait();
+  EXPECT_EQ(e.type, PushButton);
+  EXPECT_EQ(e.r.value1(), IdCancel);
+}
+
+TEST_F(DialogTest, PutRealWritesTheFormatWithoutItsPaddingAndGetReadsItBack) {
+  struct Case {
+    float value;
+    const char* format;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1234.4f, "(f12.0)", "1234."},
+      {-25000.6f, "(f12.0)", "-25001."},
+      {0.05f, "(f11.3)", "0.050"},
+      {2.0f, "(f11.2)", "2.00"},
+      {0.0f, "(F12.0)", "0."},
+      {1.0e13f, "(f12.0)", "************"},  // too wide: asterisks, as everywhere
+  };
+  WDialogLoad(102);
+  for (const Case& c : cases) {
+    rec->clearLog();
+    WDialogPutReal(501, c.value, c.format);
+    EXPECT_EQ(rec->dialogField(501), c.text) << c.format;
+    EXPECT_EQ(log(), std::vector<std::string>{"WDialogPut 501 " + logQuote(c.text)});
+  }
+  WDialogPutReal(503, 12.5f, "(f11.2)");
+  float v = 0;
+  WDialogGetReal(503, v);
+  EXPECT_EQ(v, 12.5f);
+  EXPECT_EQ(log().back(), "WDialogGet 503 \"12.50\"");
+  EXPECT_EQ(WErrorNumber(1), ErrNone);
+}
+
+TEST_F(DialogTest, GetRealTakesOnlyAFieldThatIsOneNumber) {
+  struct Case {
+    const char* text;
+    bool number;
+    float value;
+  };
+  const Case cases[] = {
+      {"2500.5", true, 2500.5f},   {"  -3 ", true, -3.0f},   {"+7", true, 7.0f},
+      {"-.5", true, -0.5f},        {"1.5e3", true, 1500.0f}, {"12.", true, 12.0f},
+      {"", false, 0},              {"   ", false, 0},       {"abc", false, 0},
+      {"12abc", false, 0},         {"1 2", false, 0},       {"+-3", false, 0},
+      {"************", false, 0},  {"nan", false, 0},       {"inf", false, 0},
+      {"1e50", false, 0},  // no single-precision number
+      {"1,5", false, 0},
+  };
+  WDialogLoad(104);
+  WDialogShow(-1, -1, 0, SemiModeless);
+  for (const Case& c : cases) {
+    rec->pushDialogField(501, c.text);
+    rec->pushEvent(PushButton, 104, IdOk);
+    (void)wait();
+    float v = 99.25f;
+    WDialogGetReal(501, v);
+    EXPECT_EQ(v, c.number ? c.value : 99.25f) << '"' << c.text << '"';
+  }
+  EXPECT_EQ(WErrorNumber(1), ErrNone);
+}
+
+TEST_F(DialogTest, DoublesKeepTheirPrecision) {
+  WDialogLoad(106);
+  WDialogPutDouble(1009, -76.123456789, "(f12.6)");
+  WDialogPutDouble(1012, 39.0000006, "(f12.6)");
+  EXPECT_EQ(rec->dialogField(1009), "-76.123457");
+  EXPECT_EQ(rec->dialogField(1012), "39.000001");
+  WDialogShow(-1, -1, 0, SemiModeless);
+  rec->pushDialogField(1009, " -76.1234567891");
+  rec->pushDialogField(1012, "north");
+  rec->pushEvent(PushButton, 106, IdOk);
+  (void)wait();
+  double lon = 0, lat = 38.5;
+  WDialogGetDouble(1009, lon);
+  WDialogGetDouble(1012, lat);
+  EXPECT_EQ(lon, -76.1234567891);  // not rounded through single precision
+  EXPECT_EQ(lat, 38.5);
+  // A double field read as a real is the nearest single-precision number.
+  float f = 0;
+  WDialogGetReal(1009, f);
+  EXPECT_EQ(f, float(-76.1234567891));
+}
+
+TEST_F(DialogTest, StringsGoInWithoutTrailingBlanksAndComeOutAsTyped) {
+  WDialogLoad(101);
+  const std::string title = std::string("Case 7 overpressure") + std::string(39, ' ');
+  ASSERT_EQ(title.size(), 58u);
+  WDialogPutString(501, title);
+  WDialogPutString(502, "  leading blanks stay");
+  EXPECT_EQ(rec->dialogField(501), "Case 7 overpressure");
+  EXPECT_EQ(rec->dialogField(502), "  leading blanks stay");
+  WDialogShow(-1, -1, 501, SemiModeless);
+  rec->pushDialogField(503, "Typed line, trailing blank ");
+  rec->pushKey(KeyReturn);
+  (void)wait();
+  std::string s1, s3, s4 = "unchanged?";
+  WDialogGetString(501, s1);
+  WDialogGetString(503, s3);
+  WDialogGetString(504, s4);
+  EXPECT_EQ(s1, "Case 7 overpressure");
+  EXPECT_EQ(s3, "Typed line, trailing blank ");
+  EXPECT_EQ(s4, "");  // an empty field is an empty text
+  // Static texts are fields too: the levels dialog writes its minimum and maximum.
+  WDialogLoad(102);
+  WDialogPutString(7, "min =  0.01 psf ");
+  std::string t;
+  WDialogGetString(7, t);
+  EXPECT_EQ(t, "min =  0.01 psf");
+  EXPECT_EQ(WErrorNumber(1), ErrNone);
+}
+
+TEST_F(DialogTest, TypingFollowsThePutsAndPrecedesTheButton) {
+  // As the point request uses dialog 104: show, put the cursor, wait, read.
+  rec->pushDialogField(501, "1500");
+  rec->pushEvent(PushButton, 104, IdOk);
+  WDialogLoad(104);
+  WDialogShow(-1, -1, 0, SemiModeless);
+  WDialogPutReal(501, 250.0f, "(f12.0)");
+  WDialogPutReal(502, -320.0f, "(f12.0)");
+  const testutil::KitEvent e = wait();
+  EXPECT_EQ(e.type, PushButton);
+  EXPECT_EQ(e.r.value1(), IdOk);
+  float x = 0, y = 0;
+  WDialogGetReal(501, x);
+  WDialogGetReal(502, y);
+  WDialogHide();
+  EXPECT_EQ(x, 1500.0f);
+  EXPECT_EQ(y, -320.0f);
+  EXPECT_EQ(log(), (std::vector<std::string>{
+                       "WDialogLoad 104 \"Specific Point Boom\"", "WDialogShow 104 -1 -1 0",
+                       "WDialogPut 501 \"250.\"", "WDialogPut 502 \"-320.\"",
+                       "DialogField 501 \"1500\"", "WDialogGet 501 \"1500\"",
+                       "WDialogGet 502 \"-320.\"", "WDialogHide 104"}));
+}
+
+TEST_F(DialogTest, TypingWithNoDialogShownIsDropped) {
+  WDialogLoad(104);
+  rec->pushDialogField(501, "1500");
+  rec->pushDialogField(9999, "x");
+  rec->pushKey('q');
+  EXPECT_EQ(wait().r.value1(), 'q');
+  WDialogShow(-1, -1, 0, SemiModeless);
+  rec->pushDialogField(9999, "x");
+  rec->pushKey('q');
+  (void)wait();
+  EXPECT_EQ(rec->dialogField(501), "");
+  const std::vector<std::string> l = log();
+  EXPECT_EQ(l[1], "DialogField 501 \"1500\" (no dialog shown)");
+  EXPECT_EQ(l[2], "DialogField 9999 \"x\" (no dialog shown)");
+  EXPECT_EQ(l[4], "DialogField 9999 \"x\" (no such control)");
+}
+
+TEST_F(DialogTest, UnattendedShowDeliversTheCancelAtOnce) {
+  rec->setInteractive(false);
+  WDialogLoad(103);
+  WDialogShow(-1, -1, 0, SemiModeless);
+  WDialogPutReal(503, 4000.0f, "(f12.0)");
+  testutil::KitEvent e = wait();
+  EXPECT_EQ(e.type, PushButton);
+  EXPECT_EQ(e.r.win(), 103);
+  EXPECT_EQ(e.r.value1(), IdCancel);
+  // Once only: the next wait is the host's own (here: nothing more can come).
+  e = wait();
+  EXPECT_EQ(e.type, CloseRequest);
+  // The fields still read what was put.
+  float s = 0;
+  WDialogGetReal(503, s);
+  EXPECT_EQ(s, 4000.0f);
+}
+
+TEST_F(DialogTest, UnattendedCancelIsDroppedByHideAndByADisabledType) {
+  rec->setInteractive(false);
+  WDialogLoad(105);
+  WDialogShow(-1, -1, 0, SemiModeless);
+  WDialogHide();
+  EXPECT_EQ(wait().type, CloseRequest);
+  WDialogShow(-1, -1, 0, SemiModeless);
+  WEventEnable(PushButton, 0);
+  EXPECT_EQ(wait().type, CloseRequest);
+  WEventEnable(PushButton, 1);
+  EXPECT_EQ(wait().type, CloseRequest);  // it does not come back later
+  // Interactive again: a show waits for the user.
+  rec->setInteractive(true);
+  WDialogShow(-1, -1, 0, SemiModeless);
+  rec->pushEvent(PushButton, 105, 1008);
+  EXPECT_EQ(wait().r.value1(), 1008);
+}
+
+TEST_F(DialogTest, ErrorsLeaveFieldsAndValuesAlone) {
+  float v = 5.0f;
+  std::string s = "kept";
+  // Nothing loaded.
+  WDialogPutReal(501, 1.0f, "(f12.0)");
+  EXPECT_EQ(WErrorNumber(1), ErrNoDialog);
+  WDialogShow(-1, -1, 0, SemiModeless);
+  EXPECT_EQ(WErrorNumber(1), ErrNoDialog);
+  // No such resource: the dialog loaded before is gone too.
+  WDialogLoad(104);
+  WDialogLoad(4711);
+  EXPECT_EQ(WErrorNumber(1), ErrNoDialog);
+  WDialogGetReal(501, v);
+  EXPECT_EQ(WErrorNumber(1), ErrNoDialog);
+  EXPECT_EQ(v, 5.0f);
+  // A field the dialog does not have, or one of the dialog loaded before.
+  WDialogLoad(103);
+  WDialogLoad(105);
+  WDialogGetString(503, s);
+  EXPECT_EQ(WErrorNumber(1), ErrBadField);
+  EXPECT_EQ(s, "kept");
+  WDialogPutString(503, "x");
+  EXPECT_EQ(WErrorNumber(1), ErrBadField);
+  // A malformed format puts nothing.
+  WDialogLoad(103);
+  rec->clearLog();
+  WDialogPutReal(503, 1.0f, "(f12.0");
+  EXPECT_EQ(WErrorNumber(1), ErrBadArgument);
+  WDialogPutReal(503, 1.0f, "(A5)");
+  EXPECT_EQ(WErrorNumber(1), ErrBadArgument);
+  EXPECT_TRUE(log().empty());
+  // A focus field the dialog lacks, or another mode: noted, and shown all the same.
+  WDialogShow(-1, -1, 42, SemiModeless);
+  EXPECT_EQ(WErrorNumber(1), ErrBadField);
+  EXPECT_EQ(log().back(), "WDialogShow 103 -1 -1 0");
+  WDialogShow(-1, -1, 0, 1);
+  EXPECT_EQ(WErrorNumber(1), ErrBadArgument);
+  EXPECT_EQ(rec->shownDialog(), 103);
+  std::string text;
+  WErrorText(ErrNoDialog, text);
+  EXPECT_EQ(text, "No such dialog, or no dialog loaded");
+}
+
+TEST(DialogKit, BeforeStartUpNothingHappens) {
+  auto h = std::make_unique<RecordingHost>();
+  RecordingHost* rec = h.get();
+  setHost(std::move(h));
+  (void)WErrorNumber(1);
+  WDialogLoad(101);
+  EXPECT_EQ(WErrorNumber(1), ErrNotStarted);
+  EXPECT_TRUE(rec->log().empty());
+  setHost(nullptr);
+}
+
+TEST(DialogKit, WithoutAHostFieldsKeepWhatWasPutAndShowCancels) {
+  setHost(nullptr);
+  WStartUp(" ");
+  WDialogLoad(106);
+  WDialogPutDouble(1009, 12.5, "(f12.6)");
+  double lon = 0;
+  WDialogGetDouble(1009, lon);
+  EXPECT_EQ(lon, 12.5);
+  std::string t;
+  WDialogGetString(1014, t);
+  EXPECT_EQ(t, "Longitude");
+  // No window is needed for a dialog's answer.
+  WDialogShow(-1, -1, 0, SemiModeless);
+  const testutil::KitEvent e = testutil::waitEvent();
+  EXPECT_EQ(e.type, PushButton);
+  EXPECT_EQ(e.r.value1(), IdCancel);
+  EXPECT_EQ(WErrorNumber(1), ErrNone);
+  WShutDown();
+  setHost(nullptr);
+}
+
+TEST(DialogKit, ShutDownForgetsTheDialog) {
+  auto h = std::make_unique<RecordingHost>();
+  h->setInteractive(false);
+  setHost(std::move(h));
+  WStartUp(" ");
+  WDialogLoad(104);
+  WDialogShow(-1, -1, 0, SemiModeless);
+  WShutDown();
+  WStartUp(" ");
+  (void)WErrorNumber(1);
+  WDialogHide();
+  EXPECT_EQ(WErrorNumber(1), ErrNoDialog);
+  WShutDown();
+  setHost(nullptr);
+}
+
+}  // namespace
