@@ -21,6 +21,7 @@
 #include <deque>
 #include <iostream>
 
+#include "platform/qt_dialogs.h"
 #include "platform/qt_paint.h"
 
 namespace kit {
@@ -115,6 +116,7 @@ class QtHost final : public Host {
   QtHost(int& argc, char** argv) : argc_(argc), argv_(argv) {}
   ~QtHost() override {
     device_.end();
+    dialog_.reset();  // before its parent window
     window_.reset();
   }
 
@@ -135,6 +137,7 @@ class QtHost final : public Host {
 
   void shutDown() override {
     device_.end();
+    dialog_.reset();
     if (window_) {
       window_->hide();
       window_.reset();
@@ -247,6 +250,34 @@ class QtHost final : public Host {
     }
   }
 
+  // ---- dialogs ----
+
+  void dialogLoad(const DialogResource& res) override {
+    dialog_.reset();
+    const int id = res.id;
+    dialog_ = std::make_unique<QtDialog>(res, window_.get(), [this, id](int control) {
+      RawEvent ev;
+      ev.type = PushButton;
+      ev.win = id;
+      ev.value1 = control;
+      withLastPosition(ev);
+      enqueue(ev);
+    });
+  }
+  void dialogShow(int x, int y, int focus) override {
+    if (dialog_) dialog_->showAt(x, y, focus, !unattended_);
+  }
+  void dialogHide() override {
+    if (dialog_) dialog_->hide();
+  }
+  void dialogPut(int id, const std::string& text) override {
+    if (dialog_) dialog_->setText(id, toQString(text));
+  }
+  std::optional<std::string> dialogGet(int id) override {
+    if (!dialog_) return std::nullopt;
+    return dialog_->text(id).toStdString();
+  }
+
   // ---- from the widget ----
 
   void paint(QWidget* w) {
@@ -313,6 +344,7 @@ class QtHost final : public Host {
   }
 
   QWidget* widget() { return window_.get(); }
+  QWidget* dialog() { return dialog_.get(); }
   QImage* image() {
     device_.end();
     return window_ ? &image_ : nullptr;
@@ -367,6 +399,7 @@ class QtHost final : public Host {
   char** argv_;
   bool unattended_ = false;
   std::unique_ptr<MainWidget> window_;
+  std::unique_ptr<QtDialog> dialog_;  // the dialog loaded last
   QImage image_;
   PainterDevice device_;  // after image_: it paints on it
   EventMask mask_ = 0;
@@ -392,6 +425,11 @@ std::unique_ptr<Host> makeQtHost(int& argc, char** argv) { return std::make_uniq
 void* qtMainWidget(Host& host) {
   auto* q = dynamic_cast<QtHost*>(&host);
   return q ? static_cast<void*>(q->widget()) : nullptr;
+}
+
+void* qtDialogWidget(Host& host) {
+  auto* q = dynamic_cast<QtHost*>(&host);
+  return q ? static_cast<void*>(q->dialog()) : nullptr;
 }
 
 void* qtBackingImage(Host& host) {

@@ -17,5 +17,7 @@ std::unique_ptr<Host> makeQtHost(int& argc, char** argv);
 // is finished before the image is handed out.
 void* qtMainWidget(Host& host);
 void* qtBackingImage(Host& host);
+// The dialog loaded last (a kit::QtDialog, as void*), or nullptr.
+void* qtDialogWidget(Host& host);
 
 }  // namespace kit

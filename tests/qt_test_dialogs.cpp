@@ -1,0 +1,231 @@
+// The kit's dialogs on the Qt host, offscreen: the builder's widgets for the six
+// resources, fields read from what the user typed, and Enter, ESC, a close and
+// push buttons as type-3 events through the event wait.
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <memory>
+#include <string>
+
+#include "platform/dialogres.h"
+#include "platform/kit.h"
+#include "platform/kithost.h"
+#include "platform/qt_dialogs.h"
+#include "platform/qt_host.h"
+#include "resources/dialogs.h"
+#include "testutil.h"
+
+using namespace kit;
+
+namespace {
+
+int g_argc = 1;
+char g_arg0[] = "dral_qt_tests";
+char* g_argv[] = {g_arg0, nullptr};
+
+class QtDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto h = makeQtHost(g_argc, g_argv);
+    qtHost = h.get();
+    setHost(std::move(h));
+    WStartUp(" ");
+    WindowOpen(71, 600, 450, "Dialog test window");
+    // Let the window settle: whatever it brings is not the test's.
+    ASSERT_EQ(wait().type, CloseRequest);
+    (void)WErrorNumber(1);
+  }
+  void TearDown() override {
+    WShutDown();
+    setHost(nullptr);
+  }
+
+  testutil::KitEvent wait() { return testutil::waitEvent(); }
+
+  QtDialog* dialog() { return static_cast<QtDialog*>(qtDialogWidget(*qtHost)); }
+
+  // Loaded and shown; the cancel that an unattended show delivers is taken first,
+  // so that what follows is what the test sends.
+  QtDialog* show(int id, int focus = 0) {
+    WDialogLoad(id);
+    WDialogShow(-1, -1, focus, SemiModeless);
+    const testutil::KitEvent e = wait();
+    EXPECT_EQ(e.type, PushButton);
+    EXPECT_EQ(e.r.value1(), IdCancel);
+    return dialog();
+  }
+
+  void key(QWidget* to, int qtKey) {
+    QKeyEvent e(QEvent::KeyPress, qtKey, Qt::NoModifier);
+    QCoreApplication::sendEvent(to, &e);
+  }
+
+  // The next event must be a push button of dialog `dlg` with control `id`.
+  void expectButton(int dlg, int id) {
+    const testutil::KitEvent e = wait();
+    EXPECT_EQ(e.type, PushButton);
+    EXPECT_EQ(e.r.win(), dlg);
+    EXPECT_EQ(e.r.value1(), id);
+  }
+
+  Host* qtHost = nullptr;
+};
+
+TEST_F(QtDialogTest, TheBuilderMakesEachResourcesWidgetsInDialogUnits) {
+  for (const DialogResource& res : resources::dialogs()) {
+    SCOPED_TRACE(res.id);
+    WDialogLoad(res.id);
+    QtDialog* d = dialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->resourceId(), res.id);
+    EXPECT_EQ(d->windowTitle().toStdString(), res.caption);
+    EXPECT_EQ(d->font().pointSize(), 8);
+    // Dialog units from the dialog's own font.
+    const QFontMetrics fm(d->font());
+    EXPECT_EQ(d->baseX(), dialogBaseWidth(fm.horizontalAdvance(
+                              QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"))));
+    EXPECT_EQ(d->baseY(), fm.height());
+    EXPECT_GT(d->baseX(), 1);
+    const PixelRect client = dialogUnitsToPixels(0, 0, res.width, res.height, d->baseX(), d->baseY());
+    EXPECT_EQ(d->width(), client.width);
+    EXPECT_EQ(d->height(), client.height);
+    EXPECT_FALSE(d->isVisible());
+    for (const DialogControl& c : res.controls) {
+      SCOPED_TRACE(c.id);
+      QWidget* w = d->findChild<QWidget*>(QString::number(c.id));
+      ASSERT_NE(w, nullptr);
+      EXPECT_EQ(w, d->control(c.id));
+      const PixelRect r = dialogUnitsToPixels(c.x, c.y, c.width, c.height, d->baseX(), d->baseY());
+      EXPECT_EQ(w->geometry(), QRect(r.x, r.y, r.width, r.height));
+      const QString text = QString::fromUtf8(c.text.data(), qsizetype(c.text.size()));
+      switch (c.kind) {
+        case ControlKind::PushButton:
+        case ControlKind::DefaultPushButton: {
+          auto* b = qobject_cast<QPushButton*>(w);
+          ASSERT_NE(b, nullptr);
+          EXPECT_EQ(b->text(), text);
+          EXPECT_EQ(b->isDefault(), c.kind == ControlKind::DefaultPushButton);
+          break;
+        }
+        case ControlKind::StaticText: {
+          auto* l = qobject_cast<QLabel*>(w);
+          ASSERT_NE(l, nullptr);
+          EXPECT_EQ(l->text(), text);
+          break;
+        }
+        default: {
+          auto* e = qobject_cast<QLineEdit*>(w);
+          ASSERT_NE(e, nullptr);
+          EXPECT_EQ(e->text(), text);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(WErrorNumber(1), ErrNone);
+}
+
+TEST_F(QtDialogTest, FieldsShowWhatIsPutAndGiveWhatWasTyped) {
+  QtDialog* d = show(resources::kPointDialog);
+  WDialogPutReal(501, 1234.4f, "(f12.0)");
+  WDialogPutReal(502, -8.0f, "(f12.0)");
+  auto* x = qobject_cast<QLineEdit*>(d->control(501));
+  auto* y = qobject_cast<QLineEdit*>(d->control(502));
+  ASSERT_TRUE(x && y);
+  EXPECT_EQ(x->text(), QStringLiteral("1234."));
+  x->setText(QStringLiteral(" 2500.75"));
+  y->setText(QStringLiteral("west of here"));
+  float fx = 0, fy = 3.5f;
+  WDialogGetReal(501, fx);
+  WDialogGetReal(502, fy);
+  EXPECT_EQ(fx, 2500.75f);
+  EXPECT_EQ(fy, 3.5f);
+  // Texts, and a static text the program fills.
+  WDialogLoad(resources::kLevelsDialog);
+  WDialogPutString(7, "min =  0.01 psf ");
+  EXPECT_EQ(qobject_cast<QLabel*>(dialog()->control(7))->text(), QStringLiteral("min =  0.01 psf"));
+  WDialogLoad(resources::kCoordinateDialog);
+  WDialogPutDouble(1009, -76.5, "(f12.6)");
+  qobject_cast<QLineEdit*>(dialog()->control(1012))->setText(QStringLiteral("38.123456789012"));
+  double lon = 0, lat = 0;
+  WDialogGetDouble(1009, lon);
+  WDialogGetDouble(1012, lat);
+  EXPECT_EQ(lon, -76.5);
+  EXPECT_EQ(lat, 38.123456789012);
+}
+
+TEST_F(QtDialogTest, EnterIsOneAndEscapeAndCloseAreTwoInADialogWithoutDefault) {
+  QtDialog* d = show(resources::kTitlesDialog, 501);
+  EXPECT_TRUE(d->isVisible());
+  EXPECT_EQ(d->focusWidget(), d->control(501));
+  key(d->control(501), Qt::Key_Return);  // from inside a field it reaches the dialog
+  expectButton(101, IdOk);
+  key(d, Qt::Key_Enter);
+  expectButton(101, IdOk);
+  key(d->control(503), Qt::Key_Escape);
+  expectButton(101, IdCancel);
+  QCloseEvent close;
+  QCoreApplication::sendEvent(d, &close);
+  expectButton(101, IdCancel);
+  // The dialog stays up until the program hides it.
+  EXPECT_TRUE(d->isVisible());
+  WDialogHide();
+  EXPECT_FALSE(d->isVisible());
+}
+
+TEST_F(QtDialogTest, EnterPressesTheDefaultOrTheFocusedButton) {
+  QtDialog* d = show(resources::kPointDialog);
+  key(d->control(502), Qt::Key_Return);
+  expectButton(104, 1);
+  // The levels dialog's " Done" is no default: Enter is OK, not 13.
+  d = show(resources::kLevelsDialog);
+  key(d->control(503), Qt::Key_Return);
+  expectButton(102, IdOk);
+  d->control(13)->setFocus();
+  key(d->control(13), Qt::Key_Return);
+  expectButton(102, 13);
+}
+
+TEST_F(QtDialogTest, APushButtonIsATypeThreeEventThroughTheWait) {
+  QtDialog* d = show(resources::kPrintScaleDialog);
+  WDialogPutReal(503, 52000.0f, "(f12.0)");
+  qobject_cast<QPushButton*>(d->control(506))->click();
+  qobject_cast<QPushButton*>(d->control(502))->click();
+  expectButton(103, 506);
+  expectButton(103, 502);
+  float s = 0;
+  WDialogGetReal(503, s);
+  EXPECT_EQ(s, 52000.0f);
+  // Another dialog's buttons carry its own number.
+  d = show(resources::kGraphicOutputDialog);
+  qobject_cast<QPushButton*>(d->control(1011))->click();
+  expectButton(105, 1011);
+  EXPECT_EQ(WErrorNumber(1), ErrNone);
+}
+
+TEST_F(QtDialogTest, ShownCentredOverTheWindowOrWhereAsked) {
+  QtDialog* d = show(resources::kGraphicOutputDialog);
+  QWidget* main = static_cast<QWidget*>(qtMainWidget(*qtHost));
+  const QPoint want = main->frameGeometry().center();
+  const QPoint got = d->geometry().center();
+  EXPECT_LE(std::abs(got.x() - want.x()), 2);
+  EXPECT_LE(std::abs(got.y() - want.y()), 2);
+  WDialogHide();
+  WDialogShow(30, 40, 0, SemiModeless);
+  EXPECT_EQ(d->pos(), QPoint(30, 40));
+  EXPECT_TRUE(d->isVisible());
+}
+
+TEST_F(QtDialogTest, ShutDownTakesTheDialogWithIt) {
+  show(resources::kCoordinateDialog);
+  ASSERT_NE(dialog(), nullptr);
+  WShutDown();
+  EXPECT_EQ(dialog(), nullptr);
+}
+
+}  // namespace
