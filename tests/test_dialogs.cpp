@@ -192,7 +192,7 @@ TEST_F(DialogTest, LoadShowAndHideAreLoggedAndBuildTheResourcesTexts) {
 TEST_F(DialogTest, PushButtonsArriveAsTypeThreeWithDialogAndControlId) {
   WDialogLoad(103);
   WDialogShow(-1, -1, 0, SemiModeless);
-  rec->pushKey('x');  // the map's keys still come through the same wait
+  rec->pushKey('x');  // other events share the wait (this host blocks no window)
   rec->pushEvent(PushButton, 103, 506);
   rec->pushEvent(PushButton, 103, IdCancel);
   testutil::KitEvent e = wait();
