@@ -413,7 +413,7 @@ TEST(FixedColInput, CommaEndsANumericField) {
            {"(2F10.2)", ",2.5", 0, 2.5},              // nothing before the comma: 0
            {"(2F10.2)", "1.0,", 1.0, 0},              // nothing after it: blank, 0
            {"(2F10.2)", "      1.25      2.75", 1.25, 2.75},  // no comma: full widths
-           {"(2F10.2)", "      1.25,2.75", 1.25, 2.75},
+           {"(2F10.2)", "     1.25,2.75", 1.25, 2.75},
            {"(2F5.1)", "12345,7", 1234.5, 0},         // a comma just past the width ends the next field
            {"(2F10.0)", "1.5E3,-2", 1500, -2},
        }) {
