@@ -18,7 +18,7 @@ fixedcol::LineSource auxLines() {
 }
 
 // A read that fails ends the run: the file is not half used.
-void readRecord(std::string_view fmt, std::initializer_list<fixedcol::Target> targets) {
+void readAuxRecord(std::string_view fmt, std::initializer_list<fixedcol::Target> targets) {
   switch (fixedcol::readFormatted(fmt, auxLines(), targets)) {
     case fixedcol::ReadStatus::Ok:
       return;
@@ -55,9 +55,9 @@ void readSettingsFile(MapState& S, const std::string& path) {
   float levels[NMETRICS][NLEVELS] = {};
 
   rt::openInput(AUXCHANNEL, path, rt::Access::Text);
-  for (int i = 0; i < TITLELINES; ++i) readRecord("(A58,I5)", {&titles[i], &lengths[i]});
-  for (auto& p : pos) readRecord("(2F10.2)", {&p[0], &p[1]});
-  for (auto& m : levels) readRecord("(6F10.0)", {&m[0], &m[1], &m[2], &m[3], &m[4], &m[5]});
+  for (int i = 0; i < TITLELINES; ++i) readAuxRecord("(A58,I5)", {&titles[i], &lengths[i]});
+  for (auto& p : pos) readAuxRecord("(2F10.2)", {&p[0], &p[1]});
+  for (auto& m : levels) readAuxRecord("(6F10.0)", {&m[0], &m[1], &m[2], &m[3], &m[4], &m[5]});
   rt::closeChannel(AUXCHANNEL);
 
   for (int i = 0; i < TITLELINES; ++i) {

@@ -86,7 +86,8 @@ ReadStatus readList(const LineSource& next, std::initializer_list<Target> target
 // A blank-padded text without its trailing blanks.
 std::string trimRight(std::string_view s);
 
-// Reading one Fw.d field as a double; false when it is not a number.
+// Reading one Fw.d field as a double; false when it is not a number. The field is
+// already cut out, so a comma in it is no field end but an unreadable character.
 bool readF(std::string_view field, int d, double& value);
 bool readI(std::string_view field, long long& value);
 
