@@ -6,6 +6,7 @@
 #include "mapview/eventloop.h"
 #include "mapview/mapstate.h"
 #include "mapview/metricsetup.h"
+#include "mapview/settings.h"
 #include "platform/channels.h"
 #include "platform/fixedcol.h"
 #include "platform/kit.h"
@@ -123,8 +124,7 @@ int BOOMVIEW() {
   // The working grid is cleared by the result-file reader, before anything reads it.
 
   caseAndNames(S);
-  S.AUXOK = false;  // the settings file is not read yet
-  S.NLEV = 0;
+  readSettingsFile(S, inDataDir(S, S.AUXFILE));
   applyOptions(S);
   readResultFile(S);
 
@@ -133,6 +133,8 @@ int BOOMVIEW() {
   mapEventLoop();
 
   endOfRun();
+  // Written after the kit is closed: a failure here can only be told on standard error.
+  writeSettingsFile(S, inDataDir(S, S.AUXFILE));
   rt::closeAll();
   return 0;
 }

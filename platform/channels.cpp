@@ -1,8 +1,11 @@
 #include "platform/channels.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <stdlib.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -23,6 +26,8 @@ struct Channel {
   int recordBytes = 0;
   bool output = false;
   std::unique_ptr<char[]> buffer;
+  // A replacement file: the new file being written, and the file it replaces.
+  std::string tempPath, targetPath;
 };
 
 Channel g_channels[MAXCHANNEL + 1];
@@ -53,6 +58,39 @@ void giveBuffer(Channel& c) {
   constexpr std::size_t kBuf = 1 << 20;
   c.buffer.reset(new char[kBuf]);
   std::setvbuf(c.f, c.buffer.get(), _IOFBF, kBuf);
+}
+
+std::function<bool(int, const std::string&)> g_replacementHook;
+
+// The new file of a replacement is dropped; the file it would have replaced stays.
+void discardReplacement(Channel& c) {
+  if (c.tempPath.empty()) return;
+  ::unlink(c.tempPath.c_str());
+  c.tempPath.clear();
+  c.targetPath.clear();
+}
+
+// Flushes a replacement file to the disk, closes it and renames it over its target;
+// false (the new file removed) when any step fails.
+bool commitReplacement(Channel& c, std::FILE* f) {
+  bool ok = std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
+  ok = std::fclose(f) == 0 && ok;
+  if (ok) ok = std::rename(c.tempPath.c_str(), c.targetPath.c_str()) == 0;
+  if (!ok) {
+    discardReplacement(c);
+    return false;
+  }
+  // The rename itself reaches the disk with the folder; the file is complete either way.
+  const std::size_t slash = c.targetPath.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : c.targetPath.substr(0, slash + 1);
+  const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  c.tempPath.clear();
+  c.targetPath.clear();
+  return true;
 }
 
 }  // namespace
@@ -132,6 +170,47 @@ void openOutput(int ch, const std::string& name) {
   if (!c.f) ioFailure(Failure::OpenFailed, ch);
 }
 
+void openReplacement(int ch, const std::string& name) {
+  closeChannel(ch);
+  Channel& c = slot(ch);
+  c.name = name;
+  c.access = Access::Text;
+  c.recordBytes = 0;
+  c.output = true;
+  c.targetPath = resolvePath(name);
+  // The new file must sit in the target's folder, or the rename could not replace
+  // it in one step. mkstemp creates it exclusively, never reusing a file that is there.
+  std::string templ = c.targetPath + ".XXXXXX";
+  const int fd = ::mkstemp(templ.data());
+  if (fd < 0) {
+    c.targetPath.clear();
+    ioFailure(Failure::OpenFailed, ch);
+  }
+  c.tempPath = templ;
+  // mkstemp gives owner-only access; the file keeps the permissions that the one it
+  // replaces had, or that a newly created file would get.
+  struct stat st;
+  mode_t mode;
+  if (::stat(c.targetPath.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  ::fchmod(fd, mode);
+  c.f = ::fdopen(fd, "w");
+  if (!c.f) {
+    ::close(fd);
+    discardReplacement(c);
+    ioFailure(Failure::OpenFailed, ch);
+  }
+}
+
+void setReplacementWriteHook(std::function<bool(int, const std::string&)> hook) {
+  g_replacementHook = std::move(hook);
+}
+
 void openScratch(int ch) {
   closeChannel(ch);
   Channel& c = slot(ch);
@@ -194,6 +273,10 @@ bool readLine(int ch, std::string& line) {
 
 void writeLine(int ch, const std::string& line) {
   Channel& c = openSlot(ch);
+  if (!c.tempPath.empty() && g_replacementHook && !g_replacementHook(ch, line)) {
+    errno = ENOSPC;
+    ioFailure(Failure::WriteFailed, ch);
+  }
   if (std::fwrite(line.data(), 1, line.size(), c.f) != line.size() || std::fputc('\n', c.f) == EOF)
     ioFailure(Failure::WriteFailed, ch);
 }
@@ -210,6 +293,10 @@ void closeChannel(int ch) {
   if (!c.f) return;
   std::FILE* f = c.f;
   c.f = nullptr;
+  if (!c.tempPath.empty()) {
+    if (!commitReplacement(c, f)) ioFailure(Failure::WriteFailed, ch);
+    return;
+  }
   const bool failed = std::fclose(f) != 0;
   c.buffer.reset();
   if (failed && c.output) ioFailure(Failure::WriteFailed, ch);
@@ -222,6 +309,8 @@ void closeAll() {
     std::fclose(c.f);
     c.f = nullptr;
     c.buffer.reset();
+    // An end without closeChannel is an end before every line was written.
+    discardReplacement(c);
   }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace rt {
@@ -23,6 +24,16 @@ void openInput(int ch, const std::string& name, Access access, int recordBytes =
 
 // Opens a text file for writing, replacing any earlier contents.
 void openOutput(int ch, const std::string& name);
+
+// Opens a text file that replaces `name` whole, or not at all: the lines go to a new
+// file in the same folder, and only closeChannel, once every line is written and on
+// the disk, renames it over `name`. A failure at any point, or a program end without
+// closeChannel, removes the new file and leaves `name` as it was.
+void openReplacement(int ch, const std::string& name);
+
+// For tests: called before each line written to a replacement file; returning false
+// makes that write fail as a full disk would. An empty function removes the hook.
+void setReplacementWriteHook(std::function<bool(int ch, const std::string& line)> hook);
 
 // Opens an unnamed scratch file for text, written then read back; it is deleted on
 // close and whenever the process ends.
@@ -51,6 +62,8 @@ void rewindChannel(int ch);
 
 // Closing a channel that is not open does nothing.
 void closeChannel(int ch);
+// Closes every channel without reporting failures; a replacement file not yet closed
+// is dropped, leaving the file it would have replaced as it was.
 void closeAll();
 
 // File names on Linux: the name as given when such a file exists; otherwise each

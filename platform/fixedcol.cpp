@@ -618,7 +618,7 @@ class Reader {
       }
       return Flow::Go;
     }
-    const std::string f = field(n.w);
+    const std::string f = numericField(n.w);
     bool ok = false;
     switch (n.k) {
       case K::I: {
@@ -664,6 +664,19 @@ class Reader {
     for (size_t i = 0; i < f.size() && pos_ + i < line_.size(); ++i) f[i] = line_[pos_ + i];
     pos_ += static_cast<size_t>(w);
     return f;
+  }
+
+  // The next w columns, or fewer when a comma ends the field early; the comma is
+  // passed over, so the next field starts right after it.
+  std::string numericField(int w) {
+    for (size_t i = 0; i < static_cast<size_t>(w) && pos_ + i < line_.size(); ++i) {
+      if (line_[pos_ + i] == ',') {
+        std::string f = line_.substr(pos_, i);
+        pos_ += i + 1;
+        return f;
+      }
+    }
+    return field(w);
   }
 
   const LineSource& next_;

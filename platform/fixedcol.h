@@ -14,14 +14,20 @@
 // its right ("1234" under F10.2 is 12.34, under F10.0 it is 1234); blanks inside a
 // field are ignored and an all-blank field reads as 0; an exponent (E, D, or a
 // signed exponent after the digits) is accepted. A line shorter than the format is
-// read as though padded with blanks.
+// read as though padded with blanks. A comma ends an I, F, E or L field before its
+// width is used up, and the next field starts just after the comma, so hand-typed
+// records may be short ("0.5,1.5" under (2F10.2) gives 0.5 and 1.5); an A field
+// takes a comma as a character.
 //
 // List-directed input: items separated by blanks or commas, continuing over as many
 // lines as needed; "/" ends the read leaving the remaining targets unchanged; the
 // rest of the last line read is skipped.
 //
-// Details as gfortran has them: numbers are rounded half away from zero on their
-// exact binary value (F5.1 of 0.25 is "  0.3"); a negative value keeps its minus
+// Rounding: numbers are rounded half away from zero on their exact binary value
+// (F5.1 of 0.25 is "  0.3"). This is our own choice and not gfortran's: its default
+// rounds an exact binary tie to even (F5.1 of 0.25 is "  0.2" there).
+//
+// Other details as gfortran has them: a negative value keeps its minus
 // sign when it rounds to zero ("-0.000"), -0.0 too; a zero stands before the point
 // only when there is room for it; NaN and infinities are written "NaN", "Infinity"
 // or "Inf" (with "-" before a negative infinity) right-aligned when that fits, as
@@ -80,7 +86,8 @@ ReadStatus readList(const LineSource& next, std::initializer_list<Target> target
 // A blank-padded text without its trailing blanks.
 std::string trimRight(std::string_view s);
 
-// Reading one Fw.d field as a double; false when it is not a number.
+// Reading one Fw.d field as a double; false when it is not a number. The field is
+// already cut out, so a comma in it is no field end but an unreadable character.
 bool readF(std::string_view field, int d, double& value);
 bool readI(std::string_view field, long long& value);
 

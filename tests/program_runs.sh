@@ -57,6 +57,58 @@ rc=$?
 [ "$rc" -eq 1 ] && grep -q " Error reading COORDINATE SECTION record" out.txt && [ "$(cat fort.69)" = " 1" ]
 check "damaged result file stops with code 1" $?
 
+# The settings file: the first run of a case creates it with 14 records, the next
+# run reads it and writes the same bytes back; a hand-edited title, position and
+# level come through a run unchanged.
+mkdir aux && (
+  cd aux || exit 1
+  "$MKDEMO" --out . >/dev/null || exit 1
+  echo 600 > end.scr
+  rm -f DEMO.aux
+  run "$DRAL" demo -end.scr >out.txt 2>err.txt || exit 1
+  [ "$(wc -l < DEMO.aux)" -eq 14 ] || exit 1
+  head -n 1 DEMO.aux | grep -q '^Case: DEMO  *   10$' || exit 1
+  [ "$(sed -n 6p DEMO.aux)" = "      0.78     -0.94" ] || exit 1
+  cp DEMO.aux first.aux
+  run "$DRAL" demo -end.scr >out.txt 2>err.txt || exit 1
+  cmp -s DEMO.aux first.aux || exit 1
+  { sed -n 1p first.aux
+    printf '%-58s%5d\n' "Second title" 12
+    sed -n 3,6p first.aux
+    printf '%10.2f%10.2f\n' 0.5 -0.25
+    sed -n 8,12p first.aux
+    printf '%10.2f%10.2f%10.2f%10.2f%10.2f%10.2f\n' 61 62 63 64 65 66
+    sed -n 14p first.aux; } > edited.aux
+  cp edited.aux DEMO.aux
+  run "$DRAL" demo -end.scr >out.txt 2>err.txt || exit 1
+  cmp -s DEMO.aux edited.aux || exit 1
+  ls | grep -q 'DEMO.aux.' && exit 1
+  exit 0
+)
+check "settings file created with 14 records and carried to the next runs" $?
+
+# An unreadable settings file: the input/output error box, its status, the file kept.
+(
+  cd aux || exit 1
+  sed '10s/^.\{20\}/      1.50       abc/' edited.aux > DEMO.aux
+  cp DEMO.aux bad.aux
+  run "$DRAL" demo -end.scr >out.txt 2>err.txt
+  [ $? -eq 35 ] && grep -q "Input/output error 35" err.txt && grep -q "DEMO.aux" err.txt && cmp -s DEMO.aux bad.aux
+)
+check "unreadable settings file ends with status 35" $?
+
+# A settings file that cannot be replaced at the end (here a folder stands in its
+# place): the failure on standard error and in the status, the folder untouched,
+# no new file left behind.
+(
+  cd aux || exit 1
+  rm -f DEMO.aux && mkdir DEMO.aux && touch DEMO.aux/keep
+  run "$DRAL" demo -end.scr >out.txt 2>err.txt
+  [ $? -eq 33 ] && grep -q "Input/output error 33" err.txt && grep -q "DEMO.aux" err.txt &&
+    [ -f DEMO.aux/keep ] && ! ls | grep -q 'DEMO.aux.'
+)
+check "settings file that cannot be written ends with status 33" $?
+
 # A real window under a virtual X server, ended by typing Q.
 if command -v xvfb-run >/dev/null && command -v xdotool >/dev/null; then
   cat > xrun.sh <<XEOF

@@ -398,6 +398,58 @@ TEST(FixedColInput, FormattedRecords) {
   EXPECT_EQ(in.at, 5u);  // each read took exactly its own line
 }
 
+// A comma ends a numeric field early and the next field starts after it; an A
+// field keeps its commas.
+TEST(FixedColInput, CommaEndsANumericField) {
+  struct C {
+    const char* fmt;
+    const char* line;
+    double a, b;
+  };
+  for (const C& c : std::vector<C>{
+           {"(2F10.2)", "0.5,1.5", 0.5, 1.5},
+           {"(2F10.2)", "15,150", 0.15, 1.5},         // implied decimals in a short field
+           {"(2F10.0)", "15,150", 15, 150},
+           {"(2F10.2)", ",2.5", 0, 2.5},              // nothing before the comma: 0
+           {"(2F10.2)", "1.0,", 1.0, 0},              // nothing after it: blank, 0
+           {"(2F10.2)", "      1.25      2.75", 1.25, 2.75},  // no comma: full widths
+           {"(2F10.2)", "     1.25,2.75", 1.25, 2.75},
+           {"(2F5.1)", "12345,7", 1234.5, 0},         // a comma just past the width ends the next field
+           {"(2F10.0)", "1.5E3,-2", 1500, -2},
+       }) {
+    Lines in{{c.line}};
+    double a = -9, b = -9;
+    ASSERT_EQ(fixedcol::readFormatted(c.fmt, in.src(), {&a, &b}), ReadStatus::Ok) << c.fmt << " \"" << c.line << '"';
+    EXPECT_DOUBLE_EQ(a, c.a) << c.fmt << " \"" << c.line << '"';
+    EXPECT_DOUBLE_EQ(b, c.b) << c.fmt << " \"" << c.line << '"';
+  }
+  {
+    Lines in{{"3,-4"}};
+    int i = 0, j = 0;
+    ASSERT_EQ(fixedcol::readFormatted("(2I5)", in.src(), {&i, &j}), ReadStatus::Ok);
+    EXPECT_EQ(i, 3);
+    EXPECT_EQ(j, -4);
+  }
+  {
+    Lines in{{"a,b,c", "T,F"}};
+    std::string t;
+    int n = -1;
+    ASSERT_EQ(fixedcol::readFormatted("(A5,I2)", in.src(), {&t, &n}), ReadStatus::Ok);
+    EXPECT_EQ(t, "a,b,c");
+    EXPECT_EQ(n, 0);
+    bool p = false, q = true;
+    ASSERT_EQ(fixedcol::readFormatted("(2L3)", in.src(), {&p, &q}), ReadStatus::Ok);
+    EXPECT_TRUE(p);
+    EXPECT_FALSE(q);
+  }
+  {
+    // The comma separates; it does not make a bad number good.
+    Lines in{{"1.2.3,4"}};
+    double a = 0, b = 0;
+    EXPECT_EQ(fixedcol::readFormatted("(2F10.2)", in.src(), {&a, &b}), ReadStatus::BadNumber);
+  }
+}
+
 TEST(FixedColInput, SkipsTextLogicalsAndSlash) {
   Lines in{{"ab12x34", "12hello world", "  T .f", "1 2", "345", "rest"}};
   int a = 0, b = 0;
