@@ -584,4 +584,8 @@ int paletteColour(int number) {
   return packRgb(K().palette.colour[std::size_t(number)]);
 }
 
+void setDialogExitWord(int word) { K().exitWord = word; }
+void setKitError(int number) { setError(number); }
+bool kitWindowReady() { return needWindow(); }
+
 }  // namespace kit

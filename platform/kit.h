@@ -175,6 +175,17 @@ void WDialogGetDouble(int field, double& value);
 void WDialogPutString(int field, const std::string& text);
 void WDialogGetString(int field, std::string& text);
 
+// ---- output dialogs and images ------------------------------------------------------
+// The hardcopy options dialog: the system's print dialog. WDialogInfo(4) is 1 when it
+// was confirmed; the driver chosen there is then the one IGrQuery(100) reports and
+// the next output uses.
+void WHardcopyOptions();
+// Saves the main window's picture in the format of the name's extension: ".pcx"
+// (24-bit colour, run-length encoded), ".png" or ".bmp", upper or lower case. Another
+// extension is kit error 8 and writes nothing; a file that cannot be written ends
+// the program with the input/output error box naming it.
+void IGrSaveImage(const std::string& name);
+
 // The kit's error numbers (WErrorNumber, WErrorText).
 enum KitError : int {
   ErrNone = 0,

@@ -42,8 +42,9 @@ void PainterDevice::setTarget(QPaintDevice* target) {
   target_ = target;
 }
 
-void PainterDevice::end() {
-  if (painter_.isActive()) painter_.end();
+bool PainterDevice::end() {
+  if (!painter_.isActive()) return true;
+  return painter_.end();
 }
 
 SizePx PainterDevice::size() const {

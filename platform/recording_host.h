@@ -28,6 +28,12 @@
 //   DialogField <control> "<text>"                  (a test's typing reached a shown dialog;
 //                                                    " (no dialog shown)" or " (no such control)"
 //                                                    after it when it was dropped)
+//   WHardcopyOptions -> 10 | -> cancel               (the print dialog, confirmed with the system printer)
+//   SaveImage <pcx|png|bmp> "<path>"                 (the window's picture asked for; no file is written)
+//   PageOpen "<name>" <width pt> <height pt>         (openPrinter; the page is 1 unit per point)
+//   PageRefused "<reason>"                           (after PageOpen, when setPrinterError holds a reason)
+//   Page Clear ... | Page Pen ... | Page Polyline ... (the printer page's primitives, logged as the screen's)
+//   PageFinish                                       (the page was finished and handed to the printer)
 //
 // With the default client size of 10000 x 10000 pixels the window-text units map
 // one to one, so a text at (7700, 330) logs as `WindowTextAt 7700 330 "..."`.
@@ -46,7 +52,9 @@ namespace kit {
 
 class RecordingDevice final : public Device {
  public:
-  RecordingDevice(std::vector<std::string>& log, SizePx size) : log_(log), size_(size) {}
+  // `prefix` starts each of the device's lines ("Page " for the printer's page).
+  RecordingDevice(std::vector<std::string>& log, SizePx size, std::string prefix = {})
+      : log_(log), size_(size), prefix_(std::move(prefix)) {}
   void resize(SizePx size) { size_ = size; }
 
   SizePx size() const override { return size_; }
@@ -63,6 +71,7 @@ class RecordingDevice final : public Device {
  private:
   std::vector<std::string>& log_;
   SizePx size_;
+  std::string prefix_;
   std::optional<Pen> pen_;
   bool xor_ = false;
   std::optional<std::string> textStyle_;
@@ -94,6 +103,13 @@ class RecordingHost final : public Host {
   // Answers of the next file dialogs (cancelled when none is queued).
   void pushFileAnswer(const std::string& name);
   void pushFileCancel();
+  // Answers of the next hardcopy options dialogs: confirmed (driver 10) or
+  // cancelled; cancelled when none is queued.
+  void pushOptionsAnswer(bool confirmed);
+  // From now on openPrinter refuses with this reason ("" opens again).
+  void setPrinterError(const std::string& error) { printerError_ = error; }
+  // From now on saved pictures fail with this result and reason (Saved: they succeed).
+  void failImages(ImageSave result, const std::string& error);
   void setInteractive(bool on) { interactive_ = on; }
   void setScreenSize(SizePx s) { screen_ = s; }
 
@@ -127,6 +143,12 @@ class RecordingHost final : public Host {
   void dialogHide() override;
   void dialogPut(int id, const std::string& text) override;
   std::optional<std::string> dialogGet(int id) override;
+  // The page logs into this host's log; it must be finished or dropped before the host goes.
+  std::unique_ptr<PageDevice> openPrinter(const std::string& name, const PageSetup& page,
+                                          std::string& error) override;
+  bool hardcopyOptions(int& driver) override;
+  // Logs the request and writes no file.
+  ImageSave saveScreenImage(const std::string& path, ImageFormat format, std::string& error) override;
 
  private:
   struct Typing {
@@ -149,6 +171,10 @@ class RecordingHost final : public Host {
   std::deque<Queued> events_;
   std::deque<int> boxAnswers_;
   std::deque<std::optional<std::string>> fileAnswers_;
+  std::deque<bool> optionsAnswers_;
+  std::string printerError_;
+  ImageSave imageResult_ = ImageSave::Saved;
+  std::string imageError_;
   bool mouseSeen_ = false;
   float mouseX_ = 0, mouseY_ = 0;
   int dialogId_ = 0;  // the dialog built last, 0 none
