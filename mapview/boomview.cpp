@@ -6,6 +6,7 @@
 #include "mapview/eventloop.h"
 #include "mapview/mapstate.h"
 #include "mapview/metricsetup.h"
+#include "mapview/sigindex.h"
 #include "platform/channels.h"
 #include "platform/fixedcol.h"
 #include "platform/kit.h"
@@ -127,6 +128,7 @@ int BOOMVIEW() {
   S.NLEV = 0;
   applyOptions(S);
   readResultFile(S);
+  readSignatureIndex();
 
   metricSetupFirst();
   openMapWindow(S);
