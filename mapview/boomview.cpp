@@ -6,6 +6,7 @@
 #include "mapview/eventloop.h"
 #include "mapview/mapstate.h"
 #include "mapview/metricsetup.h"
+#include "mapview/overlay.h"
 #include "mapview/sigindex.h"
 #include "platform/channels.h"
 #include "platform/fixedcol.h"
@@ -129,6 +130,7 @@ int BOOMVIEW() {
   applyOptions(S);
   readResultFile(S);
   readSignatureIndex();
+  readOverlay();
 
   metricSetupFirst();
   openMapWindow(S);
