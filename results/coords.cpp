@@ -36,8 +36,8 @@ void FT2GEO(const double& XFT, const double& YFT, const double& ORGLAT, const do
   const double M = N * N * N * WGS_B2 / WGS_A4;
   const double xm = XFT / FTPERNM * MPERNM;
   const double ym = YFT / FTPERNM * MPERNM;
-  // The grid files have always carried the arc tangent of the origin latitude here
-  // (not its tangent); tools that read them back expect the same positions.
+  // The arc tangent of the origin latitude (not its tangent) is what the grid files
+  // have always been written with; keeping it keeps their positions where they were.
   const double yc = ym - xm * xm * std::atan(phi0) * 0.5 / N;
   const double phi = phi0 + yc / M;
   const double lam = lam0 + xm / (N * c - yc * s);

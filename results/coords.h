@@ -4,8 +4,8 @@
 //    double LAT0, LON0), in double precision; the cursor panel, the overlay origin,
 //    key L and the point display use them.
 //  - FT2GEO / GEO2FT: a local conversion on the WGS-84 ellipsoid about an origin the
-//    caller gives; the grid files use FT2GEO. GEO2FT is its inverse in single
-//    precision, as the grid tools downstream of us compute it.
+//    caller gives; the grid files use FT2GEO. GEO2FT is its inverse, worked in
+//    single precision.
 // None of them keeps state.
 #pragma once
 
