@@ -26,6 +26,11 @@ constexpr int CNTSIGNROWS = 802;     // ... and rows
 constexpr int CNTMAXBLK = 10;        // blocks per direction
 constexpr float CNTMISSING = 9.0e34f;  // grid values above this are missing
 
+// The map overlay's tables.
+constexpr int OVLMARKS = 100;   // markers
+constexpr int OVLLINES = 20;    // polylines
+constexpr int OVLPOINTS = 30;   // points of one polyline
+
 constexpr int TITLELINES = 5;
 constexpr int TITLEWIDTH = 58;
 

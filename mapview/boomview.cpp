@@ -7,6 +7,8 @@
 #include "mapview/mapstate.h"
 #include "mapview/metricsetup.h"
 #include "mapview/settings.h"
+#include "mapview/overlay.h"
+#include "mapview/sigindex.h"
 #include "platform/channels.h"
 #include "platform/fixedcol.h"
 #include "platform/kit.h"
@@ -127,6 +129,8 @@ int BOOMVIEW() {
   readSettingsFile(S, inDataDir(S, S.AUXFILE));
   applyOptions(S);
   readResultFile(S);
+  readSignatureIndex();
+  readOverlay();
 
   metricSetupFirst();
   openMapWindow(S);

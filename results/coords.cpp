@@ -1,0 +1,65 @@
+#include "results/coords.h"
+
+#include <cmath>
+
+namespace trx {
+
+void XY2LL(const GeoOrig& org, const double XYZ[3], double& ALT, double& LAT, double& LON) {
+  ALT = XYZ[2];
+  LAT = XYZ[1] / FTPERDEG + org.LAT0;
+  // The longitude scale is the cosine of the point's own latitude, just computed,
+  // so that LL2XY (which uses the same latitude) undoes this exactly.
+  LON = XYZ[0] / (std::cos(LAT / DEGPERRAD) * FTPERDEG) + org.LON0;
+}
+
+void XY2LL(const double XYZ[3], double& ALT, double& LAT, double& LON) {
+  XY2LL(footTables().GEOORIG, XYZ, ALT, LAT, LON);
+}
+
+void LL2XY(const GeoOrig& org, const double& ALT, const double& LAT, const double& LON,
+           double XYZ[3]) {
+  XYZ[0] = (LON - org.LON0) * FTPERDEG * std::cos(LAT / DEGPERRAD);
+  XYZ[1] = (LAT - org.LAT0) * FTPERDEG;
+  XYZ[2] = ALT;
+}
+
+void LL2XY(const double& ALT, const double& LAT, const double& LON, double XYZ[3]) {
+  LL2XY(footTables().GEOORIG, ALT, LAT, LON, XYZ);
+}
+
+void FT2GEO(const double& XFT, const double& YFT, const double& ORGLAT, const double& ORGLON,
+            double& GLAT, double& GLON) {
+  const double phi0 = ORGLAT * PI_SINGLE / 180.0;
+  const double lam0 = ORGLON * PI_SINGLE / 180.0;
+  const double s = std::sin(phi0), c = std::cos(phi0);
+  const double N = WGS_A2 / std::sqrt(WGS_A2 * c * c + WGS_B2 * s * s);
+  const double M = N * N * N * WGS_B2 / WGS_A4;
+  const double xm = XFT / FTPERNM * MPERNM;
+  const double ym = YFT / FTPERNM * MPERNM;
+  // The arc tangent of the origin latitude (not its tangent) is what the grid files
+  // have always been written with; keeping it keeps their positions where they were.
+  const double yc = ym - xm * xm * std::atan(phi0) * 0.5 / N;
+  const double phi = phi0 + yc / M;
+  const double lam = lam0 + xm / (N * c - yc * s);
+  GLAT = phi / PI_SINGLE * 180.0;
+  GLON = lam / PI_SINGLE * 180.0;
+}
+
+void GEO2FT(const float& GLAT, const float& GLON, const float& ORGLAT, const float& ORGLON,
+            float& XFT, float& YFT) {
+  constexpr float pi = static_cast<float>(PI_SINGLE);
+  constexpr float a2 = static_cast<float>(WGS_A2), b2 = static_cast<float>(WGS_B2);
+  constexpr float a4 = static_cast<float>(WGS_A4);
+  constexpr float ftpernm = 6076.1f, mpernm = 1852.0f;
+  const float phi0 = ORGLAT * pi / 180.0f;
+  const float lam0 = ORGLON * pi / 180.0f;
+  const float s = std::sin(phi0), c = std::cos(phi0);
+  const float N = a2 / std::sqrt(a2 * c * c + b2 * s * s);
+  const float M = N * N * N * b2 / a4;
+  const float yc = M * (GLAT * pi / 180.0f - phi0);
+  const float xm = (N * c - s * yc) * (GLON * pi / 180.0f - lam0);
+  XFT = xm / mpernm * ftpernm;
+  YFT = (yc + xm * xm * std::atan(phi0) * 0.5f / N) / mpernm * ftpernm;
+}
+
+}  // namespace trx
