@@ -103,6 +103,12 @@ void writeRecords(int ch, const std::string& name, const std::vector<std::string
   rt::closeChannel(ch);
 }
 
+void writeGroundFile(float XPT, float YPT, float ZPT, double glat, double glon,
+                     const std::array<float, 3>& acFeet, double alat, double alon) {
+  writeRecords(CH_AC2GRND, AC2GRND_FILE,
+               groundFileRecords(XPT, YPT, ZPT, glat, glon, acFeet, alat, alon));
+}
+
 void writePointTable(const std::string& name, const PointDisplayState& st,
                      const std::array<std::string, PBLABELS>& lines, const PbSig& sig,
                      const PbSpec& spec, int type, const std::string& pbcase) {

@@ -41,6 +41,10 @@ std::vector<std::string> groundFileRecords(float XPT, float YPT, float ZPT, doub
                                            double glon, const std::array<float, 3>& acFeet,
                                            double alat, double alon);
 
+// Key g: "ac2grnd.txt" in the working directory on channel CH_AC2GRND.
+void writeGroundFile(float XPT, float YPT, float ZPT, double glat, double glon,
+                     const std::array<float, 3>& acFeet, double alat, double alon);
+
 // Writes the records to the file on the channel, replacing what it held.
 void writeRecords(int ch, const std::string& name, const std::vector<std::string>& records);
 

@@ -171,6 +171,16 @@ TEST_F(PointTableFiles, TheTableOfTheModeReplacesTheFile) {
   EXPECT_FALSE(rt::isOpen(trx::CH_PTTABLE));
 }
 
+TEST_F(PointTableFiles, KeyGWritesTheGroundFileAnewEveryTime) {
+  trx::writeGroundFile(1.0f, 2.0f, 3.0f, 4.0, 5.0, {6.0f, 7.0f, 8.0f}, 9.0, 10.0);
+  trx::writeGroundFile(1234.4f, -56.6f, 2300.0f, 34.912345, -117.8, {10500.0f, -20250.0f, 50000.0f},
+                       35.0, -118.25);
+  EXPECT_EQ(testutil::slurp("ac2grnd.txt"),
+            joined(trx::groundFileRecords(1234.4f, -56.6f, 2300.0f, 34.912345, -117.8,
+                                          {10500.0f, -20250.0f, 50000.0f}, 35.0, -118.25)));
+  EXPECT_FALSE(rt::isOpen(trx::CH_AC2GRND));
+}
+
 TEST_F(PointTableFiles, AFileThatCannotBeWrittenEndsTheRun) {
   EXPECT_EQ(testutil::endStatus([] { trx::writeRecords(trx::CH_PTTABLE, "no/such/dir/t.txt", {"a"}); }),
             static_cast<int>(rt::Failure::OpenFailed));
