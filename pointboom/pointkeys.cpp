@@ -19,6 +19,23 @@ void scaleBy(float& f, float by) {
 
 }  // namespace
 
+std::vector<SoundPlay> openingSounds(const SoundFiles& sounds) {
+  if (!(sounds.expshrt && sounds.explode)) return {};
+  return {{SND_EXPSHRT, true}, {SND_EXPLODE, false}};
+}
+
+const char* soundFile(PointSound s) {
+  switch (s) {
+    case PointSound::Bubble:
+      return SND_BUBBLE;
+    case PointSound::Splish:
+      return SND_SPLISH;
+    case PointSound::None:
+      break;
+  }
+  return nullptr;
+}
+
 int pointKeyOf(int evtype, int value1) {
   if (evtype == PBEV_KEY) return value1;
   if (evtype == PBEV_CLOSE) return 27;

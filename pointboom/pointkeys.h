@@ -4,6 +4,7 @@
 // starts. Also the event script reads of the point display.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "pointboom/pointdata.h"
 
@@ -46,6 +47,27 @@ struct PointStep {
   PointSound sound = PointSound::None;
   bool clearArea = false;  // the counter keys clear the graphics area before stage L
 };
+
+// The sound files, from the working directory, played only when they exist.
+constexpr const char* SND_EXPSHRT = "expshrt.wav";
+constexpr const char* SND_EXPLODE = "explode.wav";
+constexpr const char* SND_SPLISH = "splish.wav";
+constexpr const char* SND_BUBBLE = "bubble.wav";
+constexpr const char* SND_WHOOSH = "whoosh.wav";
+
+struct SoundPlay {
+  const char* file;
+  bool wait;  // the display goes on after the sound has played
+};
+// The sounds that open the display of a boom, in order: "expshrt.wav", waited for,
+// then "explode.wav", not waited for; both only when both files exist.
+std::vector<SoundPlay> openingSounds(const SoundFiles& sounds);
+// The file of a counter key's sound (nullptr for none).
+const char* soundFile(PointSound s);
+
+// Dialog 105 of F6 and the ids of its push buttons.
+constexpr int PBDLG_GRAPHIC = 105;
+constexpr int PBDLG_PRINT = 1003, PBDLG_WMF = 1008, PBDLG_CANCEL = 1011;
 
 // PBKEY of a kit event: value 1 of a key event, 27 for a close request, 0 otherwise.
 int pointKeyOf(int evtype, int value1);

@@ -7,6 +7,7 @@
 #include "platform/channels.h"
 #include "platform/runtime.h"
 #include "pointboom/boomsat.h"
+#include "pointboom/pointkeys.h"
 #include "pointboom/pointlabels.h"
 #include "pointboom/sigfiles.h"
 
@@ -29,11 +30,11 @@ PointDisplayState& pointDisplayState() {
 
 SoundFiles testSoundFiles() {
   SoundFiles f;
-  f.expshrt = rt::fileExists("expshrt.wav");
-  f.explode = rt::fileExists("explode.wav");
-  f.splish = rt::fileExists("splish.wav");
-  f.bubble = rt::fileExists("bubble.wav");
-  f.whoosh = rt::fileExists("whoosh.wav");
+  f.expshrt = rt::fileExists(SND_EXPSHRT);
+  f.explode = rt::fileExists(SND_EXPLODE);
+  f.splish = rt::fileExists(SND_SPLISH);
+  f.bubble = rt::fileExists(SND_BUBBLE);
+  f.whoosh = rt::fileExists(SND_WHOOSH);
   return f;
 }
 

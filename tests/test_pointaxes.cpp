@@ -129,7 +129,9 @@ TEST(PointAxes, PressureAxisStepsFromThePeak) {
     const trx::PressureAxis ax = trx::pressureAxis(c.A, c.yfac);
     SCOPED_TRACE(testing::Message() << "A " << c.A << " yfac " << c.yfac);
     EXPECT_NEAR(ax.step, c.step, 1e-5 * c.step);
-    if (c.m != 0) EXPECT_EQ(ax.m, c.m);
+    if (c.m != 0) {
+      EXPECT_EQ(ax.m, c.m);
+    }
     EXPECT_FLOAT_EQ(ax.ymin, -3 * ax.step);
     EXPECT_FLOAT_EQ(ax.ymax, 3 * ax.step);
     for (int i = 0; i < trx::PBYTICKS; ++i)
@@ -196,7 +198,9 @@ TEST(PointAxes, FmaxKeepsTheResamplingWithinTheTransform) {
     const float dt = 0.5f / fmax;
     const long n = static_cast<long>(span / dt);
     EXPECT_LE(n + 1, trx::NSMAX) << span;
-    if (fmax < trx::PBFMAXKHZ) EXPECT_GT(n + 1, trx::NSMAX - 100) << span;  // lowered no more than needed
+    if (fmax < trx::PBFMAXKHZ) {
+      EXPECT_GT(n + 1, trx::NSMAX - 100) << span;  // lowered no more than needed
+    }
   }
 }
 

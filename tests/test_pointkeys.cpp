@@ -94,7 +94,9 @@ TEST(PointKeys, EachKeyChangesTheStateAndChoosesTheStage) {
     EXPECT_FLOAT_EQ(st.PBDYN, expected.PBDYN);
     EXPECT_EQ(st.PBYFAC, expected.PBYFAC);
     EXPECT_EQ(st.PBTURB, expected.PBTURB);
-    if (expected.PBTURB) EXPECT_EQ(st.PBTURBF, expected.PBTURBF);
+    if (expected.PBTURB) {
+      EXPECT_EQ(st.PBTURBF, expected.PBTURBF);
+    }
     EXPECT_EQ(st.PBCOUNT, expected.PBCOUNT);
   }
 }
@@ -157,6 +159,26 @@ TEST(PointKeys, TheCounterRunsFromZeroToTwelveWithItsSounds) {
   EXPECT_EQ(key(st, 259, SoundFiles{}).sound, PointSound::None);
   EXPECT_EQ(st.PBCOUNT, 1);
   EXPECT_EQ(key(st, 258, SoundFiles{}).sound, PointSound::None);
+}
+
+TEST(PointKeys, OpeningSoundsNeedBothFiles) {
+  SoundFiles f;
+  EXPECT_TRUE(trx::openingSounds(f).empty());
+  f.expshrt = true;
+  EXPECT_TRUE(trx::openingSounds(f).empty());
+  f.expshrt = false;
+  f.explode = true;
+  EXPECT_TRUE(trx::openingSounds(f).empty());
+  f.expshrt = true;
+  const auto s = trx::openingSounds(f);
+  ASSERT_EQ(s.size(), 2u);
+  EXPECT_STREQ(s[0].file, "expshrt.wav");
+  EXPECT_TRUE(s[0].wait);
+  EXPECT_STREQ(s[1].file, "explode.wav");
+  EXPECT_FALSE(s[1].wait);
+  EXPECT_STREQ(trx::soundFile(PointSound::Bubble), "bubble.wav");
+  EXPECT_STREQ(trx::soundFile(PointSound::Splish), "splish.wav");
+  EXPECT_EQ(trx::soundFile(PointSound::None), nullptr);
 }
 
 TEST(PointKeys, TurbulenceWhileTheCounterRunsCanOnlyBeSwitchedOff) {
@@ -352,7 +374,9 @@ TEST_F(PointScript, ThreeLinesDroppedAfterAPointWithoutABoom) {
     if (on) {
       int k = 0;
       EXPECT_EQ(trx::readPointScriptKey(on, k), c.nextKey >= 0);
-      if (c.nextKey >= 0) EXPECT_EQ(k, c.nextKey);
+      if (c.nextKey >= 0) {
+        EXPECT_EQ(k, c.nextKey);
+      }
     }
   }
   // Outside script mode nothing is read.
