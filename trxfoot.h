@@ -31,6 +31,24 @@ constexpr int OVLMARKS = 100;   // markers
 constexpr int OVLLINES = 20;    // polylines
 constexpr int OVLPOINTS = 30;   // points of one polyline
 
+// Point display.
+constexpr int PBSIGROOM = MAXCOMBPTS;  // samples of the point display's signature block
+constexpr int PBCLEARPTS = 2048;       // samples of the signature set to 0 by every request
+constexpr int PBSPECROOM = 32896;      // lines of each spectrum, with room for the maxima
+constexpr int PBCOUNTMAX = 12;         // the counter keys' upper limit
+constexpr int PBXTICKS = 9;            // time-axis ticks
+constexpr int PBYTICKS = 7;            // overpressure-axis ticks
+constexpr int PBLABELS = 5;            // label lines
+constexpr int PBTABLENAME = 255;       // characters of a table file name read from the script
+// The halving and doubling keys stop at these factors, so that the axis rules always
+// see finite positive numbers (powers of two: the factors stay exact).
+constexpr float PBSCALEMIN = 1.0f / 1099511627776.0f;  // 2^-40
+constexpr float PBSCALEMAX = 1099511627776.0f;         // 2^40
+// The spectrum floor factor (keys n and m, by tens) stays within these bounds, so the
+// lower limit of a spectrum axis stays positive and below its upper limit.
+constexpr float PBDYNMIN = 1.0e-20f;
+constexpr float PBDYNMAX = 100.0f;
+
 constexpr int TITLELINES = 5;
 constexpr int TITLEWIDTH = 58;
 

@@ -213,8 +213,12 @@ void BOOMSAT(float XPT, float YPT, float& ZPT, float& TGP, std::span<float, MAXC
     const int row[4] = {l, l, l + 1, l + 1};
 
     // 3. Corner rays, in corner order.
-    for (int ci = 0; ci < 4; ++ci)
-      readCorner(xy.RAYGRID(col[ci], row[ci]), bw.corner[ci], bw.CFLAGS[i], ITYPE, LEVREC);
+    bw.HASDATA[i] = false;
+    for (int ci = 0; ci < 4; ++ci) {
+      const int32_t word = xy.RAYGRID(col[ci], row[ci]);
+      if (word / 256 != 0) bw.HASDATA[i] = true;
+      readCorner(word, bw.corner[ci], bw.CFLAGS[i], ITYPE, LEVREC);
+    }
 
     // 4.
     fillCorners(bw.corner);
@@ -247,7 +251,7 @@ void BOOMSAT(float XPT, float YPT, float& ZPT, float& TGP, std::span<float, MAXC
     }
   }
 
-  auto hasData = [&](int i) { return bw.PHIB[i] != NODATA_PHI; };
+  auto hasData = [&](int i) { return bw.HASDATA[i]; };
 
   // 6. The chosen boom: the earliest with data (boom 1 when none has data).
   int chosen = 0;

@@ -37,6 +37,10 @@ struct BoomWork {
   HitList hits;
   CornerData corner[4];
   bool CFLAGS[MAXBOOMS][3] = {};  // carpet, focus, post-focus corner seen
+  // Some corner ray of the boom has a stored signature. Decided from the corners, not
+  // from the interpolated azimuth: weights that do not sum to 1 exactly in single
+  // precision blend four no-data azimuths into something near but not equal 9999.
+  bool HASDATA[MAXBOOMS] = {};
   float TGB[MAXBOOMS] = {}, ZGB[MAXBOOMS] = {}, TACB[MAXBOOMS] = {}, PHIB[MAXBOOMS] = {};
   float LEVB[MAXBOOMS][5] = {};   // maximum overpressure, then the four energies
   float DCOSB[MAXBOOMS][3] = {};  // ray direction cosines at the ground

@@ -16,6 +16,10 @@ check() {  # name, condition result
 run() { timeout 60 "$@"; }
 
 "$MKDEMO" --out . >/dev/null || { echo "FAIL mkdemo"; exit 1; }
+
+# mkdemo makes a missing output directory, however deep.
+"$MKDEMO" --out new/sub --rows 5 --rays 3 >/dev/null && test -s new/sub/DEMO.qwk && test -s new/sub/DEMO.sig
+check "mkdemo --out creates a missing directory" $?
 export QT_QPA_PLATFORM=offscreen
 
 # A script holding 600 ends the map; the case name is found whatever its case.

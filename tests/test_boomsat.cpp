@@ -435,6 +435,45 @@ TEST_F(BoomCase, SeveralBoomsOfWhichOneHasData) {
   EXPECT_FLOAT_EQ(r.LEV[3], indOf(ra).psf);
 }
 
+// Whether a boom has data is decided from its corners: at most points the four
+// weights do not sum to 1 exactly in single precision, and four no-data azimuths
+// then blend into a value near 9999 but not equal to it.
+TEST_F(BoomCase, ABoomWithoutAnyCornerRecordHasNoDataWhateverItsBlendedAzimuth) {
+  const int ra = addRecord(1, casewriter::nWave(0.0f, 0.1f, 1.0f));
+  strip({0, 1000, 3000, 1000, 0}, {10, 10, 10, 5, 5}, {ra, ra, 0, 0, 0});
+  openFiles();
+  // A point whose weights do not blend 9999 back into 9999.
+  bool found = false;
+  Result r;
+  for (int k = 1; k < 1000 && !found; ++k) {
+    const float x = 1.0f + 0.997f * static_cast<float>(k), y = 1.0f + 0.731f * static_cast<float>(k);
+    r = run(x, y);
+    found = trx::boomWork().NBOOM == 2 && trx::boomWork().PHIB[1] != 9999.0f;
+  }
+  ASSERT_TRUE(found) << "no point shows the rounding";
+  const auto& bw = trx::boomWork();
+  EXPECT_NEAR(bw.PHIB[1], 9999.0f, 0.01f);
+  EXPECT_TRUE(bw.HASDATA[0]);
+  EXPECT_FALSE(bw.HASDATA[1]);
+  // Boom 2 arrives first but has no data: boom 1 is chosen and shown alone.
+  EXPECT_EQ(bw.CHOSEN, 1);
+  EXPECT_EQ(r.NPTS, SIGPTS);
+  EXPECT_EQ(r.ITYPE, 1);
+  EXPECT_EQ(r.TG, 10.0f);
+}
+
+// A cell with one record in a single corner has data, even where that corner's weight
+// is zero.
+TEST_F(BoomCase, OneCornerRecordIsEnoughForData) {
+  const int ra = addRecord(1, casewriter::nWave(0.0f, 0.1f, 1.0f));
+  oneCell({0, 0, 0, ra});
+  openFiles();
+  Result r = run(0.0f, 0.0f);  // on corner 1: the record's corner weighs nothing
+  ASSERT_EQ(r.NPTS, SIGPTS);
+  EXPECT_TRUE(trx::boomWork().HASDATA[0]);
+  EXPECT_EQ(r.PHI, indOf(ra).phi);  // the filled corner's azimuth
+}
+
 TEST_F(BoomCase, AChosenBoomThatIsNotTheEarliestIsCombinedOnceWithEveryOther) {
   const int ra = addRecord(1, casewriter::nWave(0.0f, 0.1f, 1.0f));
   const int rb = addRecord(2, casewriter::nWave(0.0f, 0.1f, 0.8f));

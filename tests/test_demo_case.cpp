@@ -10,6 +10,10 @@
 #include <stdexcept>
 
 #include "casewriter.h"
+#include "platform/channels.h"
+#include "pointboom/boomsat.h"
+#include "pointboom/sigfiles.h"
+#include "results/foottables.h"
 #include "democase.h"
 #include "trxfoot.h"
 #include "testutil.h"
@@ -317,11 +321,11 @@ TEST(DemoCase, LatitudeAndLongitudeMatchTheFlatEarthScaling) {
   EXPECT_NEAR(d.lat[static_cast<std::size_t>(d.cols / 2)], democase::ORIGIN_LAT, 1e-9);
 }
 
-TEST(DemoCase, SignaturesAreNWavesArrivingWithTheirRay) {
+TEST(DemoCase, SignaturesAreNWavesRunningFromTheirOwnStart) {
   const Case& c = defaultCase();
   for (std::size_t k = 0; k < c.ind.size(); ++k) {
     const auto& s = c.sig[k];
-    ASSERT_EQ(s.t[0], c.ind[k].gt);
+    ASSERT_EQ(s.t[0], 0.0f);  // the arrival time is the index record's, not the signature's
     ASSERT_TRUE(std::is_sorted(s.t.begin(), s.t.end()));
     const float dur = s.t[199] - s.t[0];
     ASSERT_GT(dur, 0.13f);
@@ -457,4 +461,58 @@ TEST_F(DemoFiles, FailureNamesTheFile) {
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find(missing + "/X.qwk"), std::string::npos) << e.what();
   }
+}
+
+// The booms the point display combines must stay within the peak check's bounds: the
+// combined peak never above the point's maximum overpressure, the trough never
+// deeper than the booms' troughs summed. Signatures with absolute times broke this
+// (the combination shifts each boom by the arrival time again), giving hundreds of psf.
+TEST_F(DemoFiles, CombinedSignaturesStayWithinThePeakBounds) {
+  const Case& c = defaultCase();
+  democase::saveDemoCase(c, dir.string(), "DEMO");
+  auto& xy = trx::footTables().FOOTXY;
+  const int rows = c.data.rows, cols = c.data.cols;
+  xy.dim = {rows, cols};
+  for (int r = 1; r <= rows; ++r)
+    for (int col = 1; col <= cols; ++col) {
+      const std::size_t i = at(c, r, col);
+      xy.XGRID(col, r) = c.data.x[i];
+      xy.YGRID(col, r) = c.data.y[i];
+      xy.ZGRID(col, r) = c.data.z[i];
+      xy.TGRID(col, r) = c.data.t[i];
+      xy.RAYGRID(col, r) = c.data.ray[i];
+    }
+  rt::openInput(trx::CH_SIGIND, "DEMO.ind", rt::Access::Direct, trx::IND_RECBYTES);
+  rt::openInput(trx::CH_SIGSIG, "DEMO.sig", rt::Access::Direct, trx::SIG_RECBYTES);
+  rt::openInput(trx::CH_SIGENS, "DEMO.ens", rt::Access::Direct, trx::ENS_RECBYTES);
+
+  ASSERT_GT(c.foldFirstRow, 0);
+  std::vector<float> T(trx::MAXCOMBPTS), P(trx::MAXCOMBPTS);
+  int combined = 0;
+  // The centres of the cells in and around the fold, where several booms arrive.
+  for (int r = std::max(1, c.foldFirstRow - 3); r <= std::min(rows - 1, c.foldLastRow + 3); ++r)
+    for (int col = 1; col < cols; ++col) {
+      float x = 0, y = 0;
+      for (int k = 0; k < 4; ++k) {
+        x += 0.25f * c.data.x[at(c, r + k / 2, col + k % 2)];
+        y += 0.25f * c.data.y[at(c, r + k / 2, col + k % 2)];
+      }
+      float z = 0, tg = 0, tac = 0, phi = 0;
+      int npts = 0, type = 0;
+      std::array<float, 3> ens{}, ac{};
+      std::array<float, 8> lev{};
+      trx::BOOMSAT(x, y, z, tg, std::span<float, trx::MAXCOMBPTS>(T.data(), trx::MAXCOMBPTS),
+                   std::span<float, trx::MAXCOMBPTS>(P.data(), trx::MAXCOMBPTS), npts, ens, tac,
+                   phi, type, lev, ac, false, "DEMO");
+      if (npts == 0 || type < 4) continue;
+      ++combined;
+      const int nboom = trx::boomWork().NBOOM;
+      const float peak = lev[3];
+      const auto [lo, hi] = std::minmax_element(P.begin(), P.begin() + npts);
+      EXPECT_LE(*hi, peak * 1.0001f) << "row " << r << " column " << col;
+      EXPECT_GE(*lo, -1.05f * static_cast<float>(nboom) * peak) << "row " << r << " column " << col;
+      EXPECT_TRUE(std::is_sorted(T.begin(), T.begin() + npts)) << "row " << r << " column " << col;
+      EXPECT_LT(T[0], 1.0f) << "times run from the chosen boom's start";
+    }
+  EXPECT_GT(combined, 10) << "the fold gives too few combined points to show anything";
 }

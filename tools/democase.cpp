@@ -231,7 +231,7 @@ Case makeDemoCase(const Params& p) {
 
 casewriter::SigRecord signatureOf(const Case& c, std::size_t record) {
   const casewriter::IndRecord& rec = c.ind.at(record - 1);
-  return casewriter::nWave(rec.gt, c.sigDuration.at(record - 1), rec.psf);
+  return casewriter::nWave(0.0f, c.sigDuration.at(record - 1), rec.psf);
 }
 
 std::vector<std::string> saveDemoCase(const Case& c, const std::string& dir, const std::string& name) {

@@ -72,7 +72,9 @@ struct Case {
 Case makeDemoCase(const Params& p);
 
 // The signature of record `record` (1-based): an N-wave of the record's peak
-// and duration starting at its arrival time; the same as sig[record - 1].
+// and duration. Its times run from the boom's own start at 0, as result files have
+// them: the point boom combination shifts each boom by its ground arrival time, and
+// absolute times would count that shift twice. The same as sig[record - 1].
 casewriter::SigRecord signatureOf(const Case& c, std::size_t record);
 
 // Writes dir/name.qwk, .ind, .sig and .ens and returns their paths. Throws

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <string>
 
 #include "democase.h"
@@ -89,6 +90,12 @@ int main(int argc, char** argv) {
 
   try {
     const democase::Case c = democase::makeDemoCase(params);
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);  // a missing output directory is made
+    if (ec) {
+      std::fprintf(stderr, "mkdemo: cannot create the directory %s: %s\n", dir.c_str(), ec.message().c_str());
+      return 1;
+    }
     const auto paths = democase::saveDemoCase(c, dir, name);
     std::printf("mkdemo: wrote %s, %s, %s, %s (%d rows x %d rays, %zu signatures)\n", paths[0].c_str(),
                 paths[1].c_str(), paths[2].c_str(), paths[3].c_str(), params.rows, params.rays, c.ind.size());

@@ -1,0 +1,392 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/channels.h"
+#include "pointboom/pointaxes.h"
+#include "pointboom/pointkeys.h"
+#include "pointboom/pointrequest.h"
+#include "testutil.h"
+
+namespace {
+
+using trx::PointAction;
+using trx::PointDisplayState;
+using trx::PointNext;
+using trx::PointSound;
+using trx::SoundFiles;
+
+constexpr int KEY = trx::PBEV_KEY;
+
+trx::PointStep key(PointDisplayState& st, int code, const SoundFiles& s = {}) {
+  return trx::pointDispatch(st, KEY, code, 0, s);
+}
+
+TEST(PointKeys, EachKeyChangesTheStateAndChoosesTheStage) {
+  struct Case {
+    int code;
+    const char* startMode;
+    PointNext next;
+    PointAction action;
+    std::function<void(PointDisplayState&)> expect;  // applied to a copy of the start
+  };
+  const Case cases[] = {
+      {262, "time ", PointNext::StageX, PointAction::None, [](auto& s) { s.PBTSCALE = 1.0f; }},
+      {263, "time ", PointNext::StageX, PointAction::None, [](auto& s) { s.PBTSCALE = 4.0f; }},
+      {261, "time ", PointNext::StageX, PointAction::None, [](auto& s) { s.PBTSHIFT = 4; }},
+      {260, "time ", PointNext::StageX, PointAction::None, [](auto& s) { s.PBTSHIFT = 2; }},
+      {270, "time ", PointNext::StageX, PointAction::None,
+       [](auto& s) { s.PBTSCALE = 1.0f, s.PBTSHIFT = 0; }},
+      {'.', "time ", PointNext::StageX, PointAction::None, [](auto& s) { s.PBKSHIFT = -1; }},
+      {'>', "time ", PointNext::StageX, PointAction::None, [](auto& s) { s.PBKSHIFT = -1; }},
+      {',', "time ", PointNext::StageX, PointAction::None, [](auto& s) { s.PBKSHIFT = -3; }},
+      {'<', "time ", PointNext::StageX, PointAction::None, [](auto& s) { s.PBKSHIFT = -3; }},
+      {'n', "spec ", PointNext::StageX, PointAction::None, [](auto& s) { s.PBDYN = 10.0f; }},
+      {'m', "spec ", PointNext::StageX, PointAction::None, [](auto& s) { s.PBDYN = 0.1f; }},
+      {'-', "time ", PointNext::StageY, PointAction::None, [](auto& s) { s.PBYFAC = 6.0f; }},
+      {'+', "time ", PointNext::StageY, PointAction::None, [](auto& s) { s.PBYFAC = 1.5f; }},
+      {'=', "time ", PointNext::StageY, PointAction::None, [](auto& s) { s.PBYFAC = 1.0f; }},
+      {'T', "spec ", PointNext::StageL, PointAction::None, [](auto& s) { s.PBMODE = "time "; }},
+      {'t', "specr", PointNext::StageL, PointAction::None, [](auto& s) { s.PBMODE = "time "; }},
+      {'S', "time ", PointNext::StageL, PointAction::None, [](auto& s) { s.PBMODE = "spec "; }},
+      {'s', "specr", PointNext::StageL, PointAction::None, [](auto& s) { s.PBMODE = "spec "; }},
+      {'R', "time ", PointNext::StageL, PointAction::None, [](auto& s) { s.PBMODE = "specr"; }},
+      {'r', "spec ", PointNext::StageL, PointAction::None, [](auto& s) { s.PBMODE = "specr"; }},
+      {'C', "time ", PointNext::StageL, PointAction::None,
+       [](auto& s) { s.PBTURB = true, s.PBTURBF = 1.0f; }},
+      {'c', "time ", PointNext::StageL, PointAction::None,
+       [](auto& s) { s.PBTURB = true, s.PBTURBF = 0.5f; }},
+      {'g', "time ", PointNext::StageL, PointAction::GroundFile, [](auto&) {}},
+      {'g', "spec ", PointNext::StageL, PointAction::None, [](auto&) {}},
+      {'g', "specr", PointNext::StageL, PointAction::None, [](auto&) {}},
+      {301, "time ", PointNext::StageL, PointAction::Help, [](auto&) {}},
+      {306, "spec ", PointNext::DrawPass, PointAction::GraphicOutput, [](auto&) {}},
+      {307, "specr", PointNext::StageL, PointAction::Table, [](auto&) {}},
+      {312, "time ", PointNext::StageL, PointAction::SaveImage, [](auto&) {}},
+      {27, "time ", PointNext::Leave, PointAction::None, [](auto&) {}},
+      {600, "time ", PointNext::StageL, PointAction::None, [](auto&) {}},
+      {'x', "spec ", PointNext::StageL, PointAction::None, [](auto&) {}},
+      {0, "time ", PointNext::StageL, PointAction::None, [](auto&) {}},
+  };
+  for (const auto& c : cases) {
+    PointDisplayState st;
+    st.PBMODE = c.startMode;
+    st.PBTSCALE = 2.0f;
+    st.PBTSHIFT = 3;
+    st.PBKSHIFT = -2;
+    st.PBYFAC = 3.0f;
+    PointDisplayState expected = st;
+    c.expect(expected);
+    const trx::PointStep step = key(st, c.code);
+    SCOPED_TRACE(testing::Message() << "key " << c.code << " in " << c.startMode);
+    EXPECT_EQ(step.next, c.next);
+    EXPECT_EQ(step.action, c.action);
+    EXPECT_EQ(step.sound, PointSound::None);
+    EXPECT_FALSE(step.clearArea);
+    EXPECT_EQ(st.PBMODE, expected.PBMODE);
+    EXPECT_EQ(st.PBTSCALE, expected.PBTSCALE);
+    EXPECT_EQ(st.PBTSHIFT, expected.PBTSHIFT);
+    EXPECT_EQ(st.PBKSHIFT, expected.PBKSHIFT);
+    EXPECT_FLOAT_EQ(st.PBDYN, expected.PBDYN);
+    EXPECT_EQ(st.PBYFAC, expected.PBYFAC);
+    EXPECT_EQ(st.PBTURB, expected.PBTURB);
+    if (expected.PBTURB) {
+      EXPECT_EQ(st.PBTURBF, expected.PBTURBF);
+    }
+    EXPECT_EQ(st.PBCOUNT, expected.PBCOUNT);
+  }
+}
+
+TEST(PointKeys, EventsOtherThanKeys) {
+  struct Case {
+    int evtype, button;
+    const char* mode;
+    PointNext next;
+    PointAction action;
+  };
+  const Case cases[] = {
+      {trx::PBEV_BUTTON, 1, "time ", PointNext::Wait, PointAction::LeftReadout},
+      {trx::PBEV_BUTTON, 3, "time ", PointNext::Wait, PointAction::RangeReadout},
+      {trx::PBEV_BUTTON, 2, "time ", PointNext::StageL, PointAction::None},
+      {trx::PBEV_BUTTON, 1, "spec ", PointNext::StageL, PointAction::None},
+      {trx::PBEV_BUTTON, 3, "specr", PointNext::StageL, PointAction::None},
+      {trx::PBEV_EXPOSE, 0, "time ", PointNext::DrawPass, PointAction::None},
+      {trx::PBEV_RESIZE, 0, "spec ", PointNext::DrawPass, PointAction::None},
+      {trx::PBEV_CLOSE, 0, "time ", PointNext::Leave, PointAction::CloseHelp},
+      {trx::PBEV_DIALOG, 0, "time ", PointNext::StageL, PointAction::None},
+      {6, 0, "time ", PointNext::StageL, PointAction::None},
+  };
+  for (const auto& c : cases) {
+    PointDisplayState st;
+    st.PBMODE = c.mode;
+    const int k = trx::pointKeyOf(c.evtype, c.button);
+    const trx::PointStep step = trx::pointDispatch(st, c.evtype, k, c.button, {});
+    SCOPED_TRACE(testing::Message() << "event " << c.evtype << " button " << c.button << " in " << c.mode);
+    EXPECT_EQ(step.next, c.next);
+    EXPECT_EQ(step.action, c.action);
+  }
+  EXPECT_EQ(trx::pointKeyOf(KEY, 262), 262);
+  EXPECT_EQ(trx::pointKeyOf(trx::PBEV_CLOSE, -1), 27);
+  EXPECT_EQ(trx::pointKeyOf(trx::PBEV_BUTTON, 1), 0);
+}
+
+TEST(PointKeys, TheCounterRunsFromZeroToTwelveWithItsSounds) {
+  PointDisplayState st;
+  SoundFiles sounds;
+  sounds.bubble = sounds.splish = true;
+  int bubbles = 0;
+  for (int i = 0; i < 13; ++i) {
+    const trx::PointStep step = key(st, 259, sounds);
+    EXPECT_EQ(step.next, PointNext::StageL);
+    EXPECT_TRUE(step.clearArea);
+    bubbles += step.sound == PointSound::Bubble ? 1 : 0;
+    EXPECT_LE(st.PBCOUNT, trx::PBCOUNTMAX);
+  }
+  EXPECT_EQ(bubbles, 12);
+  EXPECT_EQ(st.PBCOUNT, 12);
+  int splishes = 0;
+  for (int i = 0; i < 14; ++i) splishes += key(st, 258, sounds).sound == PointSound::Splish ? 1 : 0;
+  EXPECT_EQ(splishes, 12);
+  EXPECT_EQ(st.PBCOUNT, 0);
+  // At 0: no sound, the counter stays.
+  EXPECT_EQ(key(st, 258, sounds).sound, PointSound::None);
+  EXPECT_EQ(st.PBCOUNT, 0);
+  // Without the files no sound is asked for.
+  EXPECT_EQ(key(st, 259, SoundFiles{}).sound, PointSound::None);
+  EXPECT_EQ(st.PBCOUNT, 1);
+  EXPECT_EQ(key(st, 258, SoundFiles{}).sound, PointSound::None);
+}
+
+TEST(PointKeys, OpeningSoundsNeedBothFiles) {
+  SoundFiles f;
+  EXPECT_TRUE(trx::openingSounds(f).empty());
+  f.expshrt = true;
+  EXPECT_TRUE(trx::openingSounds(f).empty());
+  f.expshrt = false;
+  f.explode = true;
+  EXPECT_TRUE(trx::openingSounds(f).empty());
+  f.expshrt = true;
+  const auto s = trx::openingSounds(f);
+  ASSERT_EQ(s.size(), 2u);
+  EXPECT_STREQ(s[0].file, "expshrt.wav");
+  EXPECT_TRUE(s[0].wait);
+  EXPECT_STREQ(s[1].file, "explode.wav");
+  EXPECT_FALSE(s[1].wait);
+  EXPECT_STREQ(trx::soundFile(PointSound::Bubble), "bubble.wav");
+  EXPECT_STREQ(trx::soundFile(PointSound::Splish), "splish.wav");
+  EXPECT_EQ(trx::soundFile(PointSound::None), nullptr);
+}
+
+TEST(PointKeys, TurbulenceWhileTheCounterRunsCanOnlyBeSwitchedOff) {
+  PointDisplayState st;
+  st.PBCOUNT = 2;
+  st.PBTURB = true;
+  key(st, 'C');
+  EXPECT_FALSE(st.PBTURB);
+  key(st, 'C');
+  EXPECT_FALSE(st.PBTURB);  // not toggled back on
+  st.PBCOUNT = 0;
+  key(st, 'c');
+  EXPECT_TRUE(st.PBTURB);
+  EXPECT_EQ(st.PBTURBF, 0.5f);
+  key(st, 'C');
+  EXPECT_FALSE(st.PBTURB);
+  EXPECT_EQ(st.PBTURBF, 1.0f);
+}
+
+// The factors are kept from request to request and halved or doubled without end by
+// their keys; they stop where the axis rules would stop working.
+TEST(PointKeys, ScaleKeysStopBeforeTheAxesBreak) {
+  PointDisplayState st;
+  auto sig = std::make_unique<trx::PbSig>();
+  sig->PBNPTS = sig->PBNG = 200;
+  for (int i = 0; i < 200; ++i) sig->PBT[static_cast<std::size_t>(i)] = -45.0f + 0.5f * i;
+  for (int code : {262, 263}) {
+    for (int i = 0; i < 400; ++i) {
+      key(st, code);
+      ASSERT_TRUE(trx::timeAxis(*sig, st).hasSpan) << code << " x" << i;
+    }
+    EXPECT_TRUE(std::isfinite(st.PBTSCALE) && st.PBTSCALE > 0.0f);
+  }
+  key(st, 270);
+  EXPECT_EQ(st.PBTSCALE, 1.0f);
+  for (int code : {'-', '+'}) {
+    for (int i = 0; i < 400; ++i) {
+      key(st, code);
+      const trx::PressureAxis ax = trx::pressureAxis(1.2f, st.PBYFAC);
+      ASSERT_TRUE(std::isfinite(ax.ymax) && ax.ymax > 0.0f) << code << " x" << i;
+    }
+  }
+  for (int code : {'n', 'm'}) {
+    for (int i = 0; i < 100; ++i) {
+      key(st, code);
+      for (bool residual : {false, true}) {
+        const trx::SpectrumAxis ax = trx::spectrumAxis(0.01f, residual, st.PBDYN);
+        ASSERT_GT(ax.ymin, 0.0f);
+        ASSERT_LT(ax.ymin, ax.ymax) << code << " x" << i;
+      }
+    }
+  }
+  EXPECT_GE(st.PBDYN, trx::PBDYNMIN * 0.999f);
+}
+
+TEST(PointKeys, PerRequestStateStartsAgainWhileTheRestCarriesOver) {
+  PointDisplayState st;
+  st.PBMODE = "specr";
+  st.PBTSCALE = 0.25f;
+  st.PBTSHIFT = 2;
+  st.PBTURB = true;
+  st.PBTURBF = 0.5f;
+  st.PBCOORD = 2;
+  st.PBYFAC = 4;
+  st.PBDYN = 10;
+  st.PBKSHIFT = 3;
+  st.PBCOUNT = 5;
+  st.PBPEND = true;
+  st.resetForRequest();
+  EXPECT_EQ(st.PBMODE, "specr");
+  EXPECT_EQ(st.PBTSCALE, 0.25f);
+  EXPECT_EQ(st.PBTSHIFT, 2);
+  EXPECT_TRUE(st.PBTURB);
+  EXPECT_EQ(st.PBTURBF, 0.5f);
+  EXPECT_EQ(st.PBCOORD, 2);
+  EXPECT_EQ(st.PBYFAC, 1.0f);
+  EXPECT_EQ(st.PBDYN, 1.0f);
+  EXPECT_EQ(st.PBKSHIFT, 0);
+  EXPECT_EQ(st.PBCOUNT, 0);
+  EXPECT_FALSE(st.PBPEND);
+  EXPECT_TRUE(st.spectrumMode());
+  st.PBMODE = "spec ";
+  EXPECT_TRUE(st.spectrumMode());
+  st.PBMODE = "time ";
+  EXPECT_FALSE(st.spectrumMode());
+}
+
+TEST(PointKeys, MouseReadouts) {
+  trx::PbSig sig;
+  const float t[] = {0, 1, 2, 3, 4};
+  const float p[] = {0, 5, 3, 7, 1};
+  sig.PBNPTS = 5;
+  for (int i = 0; i < 5; ++i) {
+    sig.PBT[static_cast<std::size_t>(i)] = t[i];
+    sig.PBP[static_cast<std::size_t>(i)] = p[i];
+  }
+  struct Case {
+    float mouse;
+    int i;
+  };
+  for (const Case c : {Case{-1.0f, 1}, Case{0.0f, 2}, Case{1.5f, 3}, Case{3.5f, 5}, Case{10.0f, 5}})
+    EXPECT_EQ(trx::readoutSample(sig, c.mouse), c.i) << c.mouse;
+
+  // Left click right of the last sample: the maximum of the whole signature.
+  trx::Readout r = trx::readoutOver(sig, 1, trx::readoutSample(sig, 10.0f));
+  EXPECT_EQ(r.P1, 7.0f);
+  EXPECT_EQ(r.j1, 4);
+  EXPECT_EQ(r.pmaxText, "Pmax =    7.00 psf    ");
+  EXPECT_EQ(r.timeText, "@ T =     3.0 msec    ");
+  EXPECT_EQ(r.pmaxText.size(), 22u);
+  EXPECT_EQ(r.timeText.size(), 22u);
+  // Left click at 1.5: samples 1 to 3.
+  r = trx::readoutOver(sig, 1, trx::readoutSample(sig, 1.5f));
+  EXPECT_EQ(r.P1, 5.0f);
+  EXPECT_EQ(r.j1, 2);
+  // A range with both clicks between samples 3 and 4: sample 4 alone.
+  const int i1 = trx::readoutSample(sig, 2.2f), i2 = trx::readoutSample(sig, 2.8f);
+  r = trx::readoutOver(sig, i2, i1);
+  EXPECT_EQ(r.j1, 4);
+  EXPECT_EQ(r.P1, 7.0f);
+  // A range in either order; the first sample with the maximum.
+  sig.PBP[4] = 5.0f;
+  r = trx::readoutOver(sig, 5, 2);
+  EXPECT_EQ(r.j1, 4);
+  // One sample or none.
+  sig.PBNPTS = 1;
+  EXPECT_EQ(trx::readoutSample(sig, 100.0f), 1);
+  sig.PBNPTS = 0;
+  EXPECT_EQ(trx::readoutSample(sig, 100.0f), 1);
+}
+
+struct PointScript : testutil::InTempDir {
+  void script(const std::string& text) {
+    std::ofstream("s.scr", std::ios::binary) << text;
+    rt::openInput(trx::CH_PTSCRIPT, "s.scr", rt::Access::Text);
+  }
+};
+
+TEST_F(PointScript, KeyLinesUntilALineWithoutANumberEndsTheScript) {
+  script("259\n  301  \nF7\n27\n");
+  bool on = true;
+  int k = 0;
+  ASSERT_TRUE(trx::readPointScriptKey(on, k));
+  EXPECT_EQ(k, 259);
+  ASSERT_TRUE(trx::readPointScriptKey(on, k));
+  EXPECT_EQ(k, 301);
+  EXPECT_FALSE(trx::readPointScriptKey(on, k));
+  EXPECT_FALSE(on);
+  EXPECT_FALSE(rt::isOpen(trx::CH_PTSCRIPT));
+}
+
+TEST_F(PointScript, TheEndOfTheScriptEndsScriptMode) {
+  script("27\n");
+  bool on = true;
+  int k = 0;
+  ASSERT_TRUE(trx::readPointScriptKey(on, k));
+  EXPECT_TRUE(on);
+  EXPECT_FALSE(trx::readPointScriptKey(on, k));
+  EXPECT_FALSE(on);
+  EXPECT_FALSE(rt::isOpen(trx::CH_PTSCRIPT));
+}
+
+TEST_F(PointScript, TheTableNameLine) {
+  const std::string longName(300, 'a');
+  script("my table.txt   \n" + longName + "\n");
+  EXPECT_EQ(trx::readScriptTableName(), "my table.txt");
+  EXPECT_EQ(trx::readScriptTableName(), std::string(255, 'a'));
+  // A script that ends where the name should be is an input failure.
+  EXPECT_EQ(testutil::endStatus([] { trx::readScriptTableName(); }),
+            static_cast<int>(rt::Failure::EndOfFile));
+}
+
+TEST_F(PointScript, ThreeLinesDroppedAfterAPointWithoutABoom) {
+  struct Case {
+    std::string text;
+    bool onAfter;
+    int nextKey;  // -1: none
+  };
+  const Case cases[] = {
+      {"1.5 2.5\nhello\n\n263\n", true, 263},
+      {"a\nb\nc\n", true, -1},  // the third read succeeded; the next key read ends it
+      {"a\nb\n", false, -1},
+      {"", false, -1},
+  };
+  for (const auto& c : cases) {
+    rt::closeChannel(trx::CH_PTSCRIPT);
+    script(c.text);
+    bool on = true;
+    trx::dropScriptLinesAfterNoBoom(on);
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(on, c.onAfter);
+    EXPECT_EQ(rt::isOpen(trx::CH_PTSCRIPT), c.onAfter);
+    if (on) {
+      int k = 0;
+      EXPECT_EQ(trx::readPointScriptKey(on, k), c.nextKey >= 0);
+      if (c.nextKey >= 0) {
+        EXPECT_EQ(k, c.nextKey);
+      }
+    }
+  }
+  // Outside script mode nothing is read.
+  script("5\n");
+  bool on = false;
+  trx::dropScriptLinesAfterNoBoom(on);
+  on = true;
+  int k = 0;
+  ASSERT_TRUE(trx::readPointScriptKey(on, k));
+  EXPECT_EQ(k, 5);
+}
+
+}  // namespace
