@@ -14,67 +14,6 @@ namespace {
 
 CntWork g_work;
 
-// Fw.d of a single-precision value, written straight into out[0..w): the tracer writes
-// hundreds of thousands of point records, too many to pass each through the format
-// parser. Returns false where the fixed-column formatter must decide: a negative value,
-// one too wide for the field (asterisks), one that is not a number, or one that lies
-// exactly halfway between two numbers of d decimals. For d <= 5 the scaled value
-// v * 10^d is exact in double (24 bits of mantissa times at most 17), so rounding it
-// gives the correctly rounded decimal text.
-bool fastF(char* out, float v, int w, int d) {
-  static constexpr double kScale[] = {1.0, 10.0, 100.0, 1000.0, 10000.0, 100000.0};
-  if (!(v >= 0.0f) || std::signbit(v) || d < 0 || d > 5) return false;
-  const double p = static_cast<double>(v) * kScale[d];
-  if (!(p < 1.0e15)) return false;
-  const double whole = std::floor(p);
-  const double frac = p - whole;
-  if (frac == 0.5) return false;
-  const auto scale = static_cast<unsigned long long>(kScale[d]);
-  const unsigned long long k = static_cast<unsigned long long>(whole) + (frac > 0.5 ? 1 : 0);
-  unsigned long long ip = k / scale, fp = k % scale;
-  char digits[24];
-  int nd = 0;
-  do {
-    digits[nd++] = static_cast<char>('0' + ip % 10);
-    ip /= 10;
-  } while (ip != 0);
-  const int len = nd + 1 + d;
-  if (len > w) return false;
-  char* o = out;
-  for (int s = 0; s < w - len; ++s) *o++ = ' ';
-  while (nd > 0) *o++ = digits[--nd];
-  *o++ = '.';
-  for (int s = d - 1; s >= 0; --s) {
-    o[s] = static_cast<char>('0' + fp % 10);
-    fp /= 10;
-  }
-  return true;
-}
-
-// Iw of a non-negative integer that fits; false otherwise (the formatter decides).
-bool fastI(char* out, int v, int w) {
-  if (v < 0) return false;
-  char digits[12];
-  int nd = 0;
-  do {
-    digits[nd++] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v != 0);
-  if (nd > w) return false;
-  char* o = out;
-  for (int s = 0; s < w - nd; ++s) *o++ = ' ';
-  while (nd > 0) *o++ = digits[--nd];
-  return true;
-}
-
-void putF(std::string& out, int at, float v, int w, int d) {
-  if (!fastF(&out[at], v, w, d)) out.replace(at, w, fixedcol::fmtF(v, w, d));
-}
-
-void putI(std::string& out, int at, int v, int w) {
-  if (!fastI(&out[at], v, w)) out.replace(at, w, fixedcol::fmtI(v, w));
-}
-
 // Missing: above the threshold, or not a number at all (NaN, -infinity). A value
 // that is not a number would otherwise turn into crossings that are not numbers.
 inline bool isValid(float v) { return v <= CNTMISSING && v >= -FLT_MAX; }
@@ -310,15 +249,15 @@ CntWork& cntWork() { return g_work; }
 
 void cntHeaderRecord(std::string& out, float level, int lineid, int n) {
   out.assign(20, ' ');
-  putF(out, 0, level, 10, 3);
-  putI(out, 10, lineid, 5);
-  putI(out, 15, n, 5);
+  fixedcol::putF(out, 0, level, 10, 3);
+  fixedcol::putI(out, 10, lineid, 5);
+  fixedcol::putI(out, 15, n, 5);
 }
 
 void cntPointRecord(std::string& out, float x, float y) {
   out.assign(20, ' ');
-  putF(out, 0, x, 10, 5);
-  putF(out, 10, y, 10, 5);
+  fixedcol::putF(out, 0, x, 10, 5);
+  fixedcol::putF(out, 10, y, 10, 5);
 }
 
 void CNTRACE(const float* GRID, int LD1, int /*LD2*/, int NX, int NY, float X0, float Y0,

@@ -22,11 +22,6 @@ constexpr int kScratch = 1;  // the contour scratch file's channel
 int gridCols() { return std::clamp(footTables().TRAJPTS.dim.NCOLS, 0, MAXRAYS); }
 int gridRows() { return std::clamp(footTables().TRAJPTS.NTRAJ, 0, MAXSTEPS); }
 
-// (count - 1) / 5: the count less one in single precision, divided in double, stored single.
-float frameFactor(int count) {
-  return static_cast<float>(static_cast<double>(static_cast<float>(count - 1)) / 5.0);
-}
-
 struct Extents {
   float xmin = 1.0e10f, ymin = 1.0e10f, xmax = -1.0e10f, ymax = -1.0e10f;
   void widen(float x, float y) {
@@ -174,6 +169,10 @@ void contours() {
 }  // namespace
 
 MapTables& mapTables() { return g_mapTables; }
+
+float frameFactor(int count) {
+  return static_cast<float>(static_cast<double>(static_cast<float>(count - 1)) / 5.0);
+}
 
 bool validValue(float v) {
   const double d = v;

@@ -69,6 +69,10 @@ void metricSetupLevelStep();
 // The contour step (F4), after the levels dialog has set CURLEV and NLEV.
 void metricSetupContourStep();
 
+// (count - 1) / 5: the count less one in single precision, divided in double, stored
+// single; the factor from the contour file's frame (0..5) to grid positions.
+float frameFactor(int count);
+
 // A frame point (u, v) of the contour file (0..5 each way) in feet, by bilinear
 // interpolation of XGRID and YGRID; fc and fr are (NCOLS - 1) / 5 and (NTRAJ - 1) / 5.
 // Never reads beyond column ncols or row nrows.

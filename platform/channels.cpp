@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -168,6 +170,8 @@ void openOutput(int ch, const std::string& name) {
   std::string path = resolvePath(name);
   c.f = std::fopen(path.c_str(), "w");
   if (!c.f) ioFailure(Failure::OpenFailed, ch);
+  // Tables run to millions of records: write them in large pieces.
+  giveBuffer(c);
 }
 
 void openReplacement(int ch, const std::string& name) {
@@ -279,6 +283,36 @@ void writeLine(int ch, const std::string& line) {
   }
   if (std::fwrite(line.data(), 1, line.size(), c.f) != line.size() || std::fputc('\n', c.f) == EOF)
     ioFailure(Failure::WriteFailed, ch);
+}
+
+void writeText(int ch, std::string_view text) {
+  Channel& c = openSlot(ch);
+  if (std::fwrite(text.data(), 1, text.size(), c.f) != text.size()) ioFailure(Failure::WriteFailed, ch);
+}
+
+BlockWriter::~BlockWriter() {
+  // A failed write ends the program, which must not happen while unwinding.
+  if (used_ > 0 && std::uncaught_exceptions() == 0) flush();
+}
+
+std::size_t BlockWriter::record(std::size_t n) {
+  constexpr std::size_t kBlock = std::size_t{1} << 20;
+  if (used_ + n + 1 > kBlock && used_ > 0) flush();
+  if (buf_.size() < used_ + n + 1) buf_.resize(std::max(kBlock, used_ + n + 1));
+  const std::size_t at = used_;
+  used_ += n + 1;
+  buf_[used_ - 1] = '\n';
+  return at;
+}
+
+void BlockWriter::line(std::string_view text) {
+  const std::size_t at = record(text.size());
+  text.copy(buf_.data() + at, text.size());
+}
+
+void BlockWriter::flush() {
+  writeText(ch_, std::string_view(buf_.data(), used_));
+  used_ = 0;
 }
 
 void rewindChannel(int ch) {

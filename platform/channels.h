@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace rt {
 
@@ -56,6 +57,29 @@ void readRecord(int ch, std::int64_t recno, void* buf, std::size_t bufBytes);
 // without its line end (a trailing carriage return is dropped too).
 bool readLine(int ch, std::string& line);
 void writeLine(int ch, const std::string& line);
+// Several records at once: `text` holds whole lines, each ending with '\n'.
+void writeText(int ch, std::string_view text);
+
+// Records of a text channel gathered in a block of memory and written a block at a
+// time: for files of millions of records. Each record is reserved whole, filled in
+// place, and ends with its line end; flush() (also at destruction) writes the rest.
+class BlockWriter {
+ public:
+  explicit BlockWriter(int ch) : ch_(ch) {}
+  ~BlockWriter();
+  BlockWriter(const BlockWriter&) = delete;
+  BlockWriter& operator=(const BlockWriter&) = delete;
+  // Room for a record of n characters; returns its offset in block().
+  std::size_t record(std::size_t n);
+  std::string& block() { return buf_; }
+  void line(std::string_view text);
+  void flush();
+
+ private:
+  int ch_;
+  std::string buf_;
+  std::size_t used_ = 0;
+};
 
 // Back to the start of the file (text and stream access).
 void rewindChannel(int ch);

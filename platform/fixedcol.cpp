@@ -834,19 +834,66 @@ std::string fmtI(long long v, int w, int m) {
   return rightAlign((neg ? "-" : "") + digits, w);
 }
 
+// The digits of a non-negative finite value rounded to d decimals (half away from
+// zero), the quick way: a = m * 2^e with m a whole number of at most 53 bits, so
+// a * 10^d = m * 5^d * 2^(e + d) is worked out exactly in 128-bit integers and
+// rounded once. False: not decided here (too many decimals, or too large a value).
+static bool quickDecimal(double a, int d, std::string& ip, std::string& frac) {
+  if (d > 17 || !(a < 1.0e17)) return false;
+  unsigned __int128 k = 0;
+  if (a > 0.0) {
+    int ex = 0;
+    const double fr = std::frexp(a, &ex);
+    const auto m = static_cast<std::uint64_t>(std::ldexp(fr, 53));
+    unsigned __int128 n = m;
+    for (int i = 0; i < d; ++i) n *= 5;
+    const int shift = ex - 53 + d;
+    if (shift >= 0) {
+      if (shift > 30) return false;
+      k = n << shift;
+    } else if (-shift < 127) {
+      const int sh = -shift;
+      const unsigned __int128 q = n >> sh;
+      const unsigned __int128 r = n - (q << sh);
+      k = q + (r >= (static_cast<unsigned __int128>(1) << (sh - 1)) ? 1 : 0);
+    }
+  }
+  if (k > UINT64_MAX) return false;
+  std::uint64_t scale = 1;
+  for (int i = 0; i < d; ++i) scale *= 10;
+  std::uint64_t whole = static_cast<std::uint64_t>(k) / scale, part = static_cast<std::uint64_t>(k) % scale;
+  frac.assign(static_cast<std::size_t>(d), '0');
+  for (int i = d - 1; i >= 0; --i) {
+    frac[static_cast<std::size_t>(i)] = static_cast<char>('0' + part % 10);
+    part /= 10;
+  }
+  char digits[24];
+  int nd = 0;
+  while (whole != 0) {
+    digits[nd++] = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  }
+  ip.assign(digits, digits + nd);
+  std::reverse(ip.begin(), ip.end());
+  return true;
+}
+
 std::string fmtF(double v, int w, int d) {
   if (w <= 0) return {};
   if (d < 0) throw std::invalid_argument("fixedcol: F needs decimals");
   if (!std::isfinite(v)) return nonFinite(v, w);
   const bool neg = std::signbit(v);  // also when it rounds to zero, and for -0.0
-  Exact e = exactDecimal(std::fabs(v));
-  std::string frac = e.fp;
-  const bool up = frac.size() > static_cast<size_t>(d) && frac[static_cast<size_t>(d)] >= '5';
-  frac.resize(static_cast<size_t>(d), '0');
-  std::string ip = e.ip;
-  if (up && incrementDigits(frac)) {
-    if (ip.empty()) ip = "0";
-    if (incrementDigits(ip)) ip.insert(0, 1, '1');
+  std::string ip, frac;
+  if (!quickDecimal(std::fabs(v), d, ip, frac)) {
+    Exact e = exactDecimal(std::fabs(v));
+    frac = e.fp;
+    const bool up = frac.size() > static_cast<size_t>(d) && frac[static_cast<size_t>(d)] >= '5';
+    frac.resize(static_cast<size_t>(d), '0');
+    ip = e.ip;
+    if (up && incrementDigits(frac)) {
+      if (ip.empty()) ip = "0";
+      if (incrementDigits(ip)) ip.insert(0, 1, '1');
+    }
   }
   if (!ip.empty() && ip.find_first_not_of('0') == std::string::npos) ip.clear();
   // A zero before the point only when there is room for it (and always when it is
@@ -950,6 +997,75 @@ bool readI(std::string_view field, long long& value) {
 std::string trimRight(std::string_view s) {
   const std::size_t end = s.find_last_not_of(' ');
   return std::string(end == std::string_view::npos ? std::string_view() : s.substr(0, end + 1));
+}
+
+namespace {
+
+// Fw.d of a single-precision value without the format parser. Returns false where the
+// formatter must decide: a field too narrow (asterisks, or no room for the zero
+// before the point) or a value that is not a number. For d <= 5 the scaled value
+// |v| * 10^d is exact in double (24 bits of mantissa times at most 17), so rounding
+// it gives the correctly rounded decimal text, an exact half rounding the magnitude
+// up (away from zero) as the formatter does; a negative value is its magnitude with
+// the sign before it, since that rounding is symmetric.
+bool fastF(char* out, float v, int w, int d) {
+  static constexpr double kScale[] = {1.0, 10.0, 100.0, 1000.0, 10000.0, 100000.0};
+  if (!std::isfinite(v) || d < 0 || d > 5) return false;
+  const bool neg = std::signbit(v);
+  const double p = std::fabs(static_cast<double>(v)) * kScale[d];
+  if (!(p < 1.0e15)) return false;
+  const double whole = std::floor(p);
+  const double frac = p - whole;
+  const auto scale = static_cast<unsigned long long>(kScale[d]);
+  const unsigned long long k = static_cast<unsigned long long>(whole) + (frac >= 0.5 ? 1 : 0);
+  unsigned long long ip = k / scale, fp = k % scale;
+  char digits[24];
+  int nd = 0;
+  do {
+    digits[nd++] = static_cast<char>('0' + ip % 10);
+    ip /= 10;
+  } while (ip != 0);
+  const int len = (neg ? 1 : 0) + nd + 1 + d;
+  if (len > w) return false;
+  char* o = out;
+  for (int s = 0; s < w - len; ++s) *o++ = ' ';
+  if (neg) *o++ = '-';
+  while (nd > 0) *o++ = digits[--nd];
+  *o++ = '.';
+  for (int s = d - 1; s >= 0; --s) {
+    o[s] = static_cast<char>('0' + fp % 10);
+    fp /= 10;
+  }
+  return true;
+}
+
+// Iw of an integer that fits; false otherwise (the formatter decides).
+bool fastI(char* out, long long v, int w) {
+  const bool neg = v < 0;
+  if (neg && v < -1000000000000000000LL) return false;
+  unsigned long long m = neg ? static_cast<unsigned long long>(-v) : static_cast<unsigned long long>(v);
+  char digits[24];
+  int nd = 0;
+  do {
+    digits[nd++] = static_cast<char>('0' + m % 10);
+    m /= 10;
+  } while (m != 0);
+  if (nd + (neg ? 1 : 0) > w) return false;
+  char* o = out;
+  for (int s = 0; s < w - nd - (neg ? 1 : 0); ++s) *o++ = ' ';
+  if (neg) *o++ = '-';
+  while (nd > 0) *o++ = digits[--nd];
+  return true;
+}
+
+}  // namespace
+
+void putF(std::string& out, std::size_t at, float v, int w, int d) {
+  if (!fastF(&out[at], v, w, d)) out.replace(at, static_cast<std::size_t>(w), fmtF(v, w, d));
+}
+
+void putI(std::string& out, std::size_t at, long long v, int w) {
+  if (!fastI(&out[at], v, w)) out.replace(at, static_cast<std::size_t>(w), fmtI(v, w));
 }
 
 }  // namespace fixedcol

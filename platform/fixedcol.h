@@ -91,4 +91,11 @@ std::string trimRight(std::string_view s);
 bool readF(std::string_view field, int d, double& value);
 bool readI(std::string_view field, long long& value);
 
+// Fields written straight into a record, for files of hundreds of thousands of
+// records where passing each through the format parser would dominate: Fw.d of a
+// single-precision value and Iw, into out[at .. at + w) (the record must be long
+// enough). The text is exactly what the formatter writes.
+void putF(std::string& out, std::size_t at, float v, int w, int d);
+void putI(std::string& out, std::size_t at, long long v, int w);
+
 }  // namespace fixedcol

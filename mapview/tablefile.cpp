@@ -1,0 +1,249 @@
+#include "mapview/tablefile.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "contour/cntrace.h"
+#include "contour/cntread.h"
+#include "mapview/mapstate.h"
+#include "mapview/metricsetup.h"
+#include "platform/channels.h"
+#include "platform/fixedcol.h"
+#include "platform/kit.h"
+#include "results/foottables.h"
+
+namespace trx {
+
+namespace {
+
+constexpr int kScratch = 1;  // the contour scratch file's channel
+
+struct GridMetric {
+  float min;
+  const char* unit;
+  const char* desc;
+};
+// Grid minimum, unit word and description of each metric in the grid files.
+constexpr GridMetric kGridMetric[NMETRICS] = {
+    {0.01f, "psf", "Max Overpressure"}, {30.0f, "dB", "CEXP"},    {30.0f, "dB", "Peak Level"},
+    {30.0f, "PLdB", "Loudness"},        {30.0f, "dB", "SEL"},     {30.0f, "dBE", "Flat SEL"},
+};
+
+std::string padded(const std::string& s, std::size_t w) {
+  std::string out = s.substr(0, w);
+  out.resize(w, ' ');
+  return out;
+}
+
+// The unit text without its leading blank and trimmed: "psf", "dBC", ...
+std::string fileUnit(const std::string& metUnit) {
+  const std::size_t first = metUnit.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : fixedcol::trimRight(metUnit.substr(first));
+}
+
+std::string caseName() {
+  const MapState& S = mapState();
+  return S.RUN.substr(0, static_cast<std::size_t>(std::clamp(S.NRUN, 0, static_cast<int>(S.RUN.size()))));
+}
+
+int rows() { return std::clamp(footTables().TRAJPTS.NTRAJ, 0, MAXSTEPS); }
+int cols() { return std::clamp(footTables().TRAJPTS.dim.NCOLS, 0, MAXRAYS); }
+
+// Columns of a row's span that lie in the grid; the header still says what the span says.
+void clampedSpan(const RowSpan& s, int& first, int& last) {
+  first = std::max(s.first, 1);
+  last = std::min(s.last, cols());
+}
+
+// The records of the table file, built in place field by field: a large case has
+// millions of them.
+class TableWriter {
+ public:
+  void header(const std::string& value10, int count, int id, const std::string& text) {
+    std::string& b = out_.block();
+    const std::size_t o = out_.record(25 + text.size());
+    b.replace(o, 10, value10);
+    fixedcol::putI(b, o + 10, count, 5);
+    fixedcol::putI(b, o + 15, id, 5);
+    b.replace(o + 20, 5, 5, ' ');
+    b.replace(o + 25, text.size(), text);
+  }
+  void header(float value, int count, int id, const std::string& text) {
+    header(fixedcol::fmtF(value, 10, 1), count, id, text);
+  }
+  void xy(float x, float y, int d) {
+    const std::size_t o = out_.record(24);
+    fixedcol::putF(out_.block(), o, x, 12, d);
+    fixedcol::putF(out_.block(), o + 12, y, 12, d);
+  }
+  void pemp(float x, float y, float v, float phi, int cls) {
+    std::string& b = out_.block();
+    const std::size_t o = out_.record(49);
+    fixedcol::putF(b, o, x, 12, 1);
+    fixedcol::putF(b, o + 12, y, 12, 1);
+    fixedcol::putF(b, o + 24, v, 10, 2);
+    fixedcol::putF(b, o + 34, phi, 10, 2);
+    fixedcol::putI(b, o + 44, cls, 5);
+  }
+  void line(const std::string& text) { out_.line(text); }
+  // A data list with nothing in it still ends its record.
+  void empty() { out_.record(0); }
+  void flush() { out_.flush(); }
+
+ private:
+  rt::BlockWriter out_{TABLECHANNEL};
+};
+
+// The grid-minimum contour, traced again through the scratch file: its points widen
+// the box. The map's own contours stay as they are.
+void widenGridBox(TableFileState& T) {
+  FootTables& ft = footTables();
+  MapTables& mt = mapTables();
+  const int ncols = ft.TRAJPTS.dim.NCOLS, nrows = ft.TRAJPTS.NTRAJ;
+  rt::openScratch(kScratch);
+  float level = T.GRIDMIN;
+  CNTRACE(ft.METGRID[0].data(), MAXRAYS, MAXSTEPS, ncols, nrows, 0.0f, 0.0f, 5.0f, 5.0f, &level, 1, 1,
+          kScratch);
+  const float sc = frameFactor(ncols), sr = frameFactor(nrows);
+  rt::rewindChannel(kScratch);
+  CntLines& cl = mt.CNTLINES;  // its reader buffers only; the stored lines are not touched
+  CntReadPass pass;
+  int status = 0;
+  while (status != CNT_END) {
+    int n = 0, id = 0;
+    CNTREAD(cl.XP, cl.YP, CNTREADPTS, n, status, id, kScratch, pass);
+    for (int k = 0; k < n; ++k) {
+      float x = 0, y = 0;
+      frameToFeet(cl.XP[k], cl.YP[k], sc, sr, cols(), rows(), x, y);
+      T.GRIDBOX[0] = std::min(T.GRIDBOX[0], static_cast<double>(x));
+      T.GRIDBOX[1] = std::min(T.GRIDBOX[1], static_cast<double>(y));
+      T.GRIDBOX[2] = std::max(T.GRIDBOX[2], static_cast<double>(x));
+      T.GRIDBOX[3] = std::max(T.GRIDBOX[3], static_cast<double>(y));
+    }
+  }
+  rt::closeChannel(kScratch);
+}
+
+void writeGridFiles(TableFileState& T) {
+  FootTables& ft = footTables();
+  const MapState& S = mapState();
+  const MapTables& mt = mapTables();
+  const int m = std::clamp(S.IMETRIC, 1, NMETRICS) - 1;
+  T.GRIDMIN = kGridMetric[m].min;
+  T.GRIDUNIT = padded(kGridMetric[m].unit, 6);
+  T.GRIDDESC = padded(kGridMetric[m].desc, 20);
+  T.GRIDBASE = fixedcol::trimRight(S.DATADIR) + caseName() + "_" + fileUnit(mt.METUNIT);
+
+  // Each F7 starts from the empty box, so that the files depend only on the metric shown.
+  T.GRIDBOX = {9.0e8, 9.0e8, -9.0e8, -9.0e8};
+  widenGridBox(T);
+
+  const GeoOrig& g = ft.GEOORIG;
+  T.GRIDORIG = {static_cast<double>(g.OLON), static_cast<double>(g.OLAT), 0.0, 0.0, 0.0};
+
+  const int nr = rows();
+  T.PEMPLINES.assign(static_cast<std::size_t>(nr), PEMPLINE{});
+  T.PTX.clear();
+  T.PTY.clear();
+  T.PTV.clear();
+  const FootXY& f = ft.FOOTXY;
+  for (int k = 1; k <= nr; ++k) {
+    const RowSpan& span = mt.ROWSPAN[static_cast<std::size_t>(k - 1)];
+    int first, last;
+    clampedSpan(span, first, last);
+    PEMPLINE& line = T.PEMPLINES[static_cast<std::size_t>(k - 1)];
+    line.count = span.last - span.first + 1;
+    for (int j = first; j <= last; ++j) {
+      line.x.push_back(f.XGRID(j, k));
+      line.y.push_back(f.YGRID(j, k));
+    }
+    line.count = std::min(line.count, static_cast<int>(line.x.size()));
+    for (int j = first; j <= last; ++j) {
+      const double x = f.XGRID(j, k), y = f.YGRID(j, k);
+      if (T.GRIDBOX[0] < x && x < T.GRIDBOX[2] && T.GRIDBOX[1] < y && y < T.GRIDBOX[3]) {
+        T.PTX.push_back(f.XGRID(j, k));
+        T.PTY.push_back(f.YGRID(j, k));
+        T.PTV.push_back(ft.METGRID[0](j, k));
+      }
+    }
+  }
+  const int npt = static_cast<int>(T.PTX.size());
+  const TrajPts& tr = ft.TRAJPTS;
+  for (int pass = 0; pass < 2; ++pass) {
+    const bool cart = pass == 1;
+    std::string unit = T.GRIDUNIT, desc = T.GRIDDESC;
+    WRGRID(T.GRIDBASE + (cart ? "_CART.grd" : ".grd"), T.PTX.data(), T.PTY.data(), T.PTV.data(), npt, unit,
+           GRIDCHANNEL, T.GRIDORIG.data(), nr, tr.XTRAJ, tr.YTRAJ, nr, T.PEMPLINES.data(), desc, cart);
+  }
+}
+
+}  // namespace
+
+TableFileState& tableFileState() {
+  static TableFileState state;
+  return state;
+}
+
+void writeTableFile() {
+  FootTables& ft = footTables();
+  const MapState& S = mapState();
+  const MapTables& mt = mapTables();
+  TableFileState& T = tableFileState();
+  T.PDXNAME = (caseName() + "_" + fileUnit(mt.METUNIT) + ".pdx").substr(0, 60);
+  rt::openOutput(TABLECHANNEL, fixedcol::trimRight(S.DATADIR) + T.PDXNAME);
+
+  TableWriter w;
+  const GeoOrig& g = ft.GEOORIG;
+  if (std::fabs(g.OLON) < 360.0f) {
+    w.header(0.0f, 1, 0, "ogeo");
+    w.line(fixedcol::fmtF(g.OLON, 12, 5) + fixedcol::fmtF(g.OLAT, 12, 5));
+  }
+  w.header(0.0f, 1, 0, "mnmx");
+  w.line(fixedcol::fmtF(static_cast<float>(mt.VALMIN), 12, 5) + fixedcol::fmtF(static_cast<float>(mt.VALMAX), 12, 5));
+
+  // The track: the pre-trajectory steps (TRACK2 but its last point, the first
+  // trajectory point), then the trajectory.
+  const int npret = std::clamp(ft.PRETAB.NPRET, 0, TRACK2PTS);
+  const int nr = rows();
+  const int presteps = npret > 1 ? npret - 1 : 0;
+  w.header(0.0f, presteps + ft.TRAJPTS.NTRAJ, 0, "traj");
+  for (int s = 0; s < presteps; ++s) w.xy(mt.TRACK2X[s], mt.TRACK2Y[s], 1);
+  if (nr == 0) w.empty();
+  for (int r = 0; r < nr; ++r) w.xy(ft.TRAJPTS.XTRAJ[r], ft.TRAJPTS.YTRAJ[r], 1);
+
+  const FootXY& f = ft.FOOTXY;
+  const FootGrid& value = ft.METGRID[0];
+  for (int k = 1; k <= nr; ++k) {
+    const RowSpan& span = mt.ROWSPAN[static_cast<std::size_t>(k - 1)];
+    int first, last;
+    clampedSpan(span, first, last);
+    w.header(0.0f, span.last - span.first + 1, k, "pemp");
+    if (first > last) w.empty();
+    for (int j = first; j <= last; ++j)
+      w.pemp(f.XGRID(j, k), f.YGRID(j, k), value(j, k), f.PHIGRID(j, k), f.RAYGRID(j, k) & 0xFF);
+  }
+
+  const CntLines& cl = mt.CNTLINES;
+  const std::string contourUnit = fixedcol::trimRight(mt.METUNIT);
+  const int decimals = mt.VALMAX > 1.0 ? 2 : 5;
+  for (int i = 1; i <= cl.NCLINE; ++i) {
+    const int lev = cl.CLLEVEL[i - 1];
+    const int start = cl.CLSTART[i - 1], n = cl.CLSTART[i] - start;
+    const float level = lev >= 1 && lev <= NLEVELS ? S.CURLEV[static_cast<std::size_t>(lev - 1)] : 0.0f;
+    w.header(fixedcol::fmtF(level, 10, decimals), n, lev, contourUnit);
+    if (n <= 0) w.empty();
+    for (int p = 0; p < n; ++p) w.xy(cl.CLX[start - 1 + p], cl.CLY[start - 1 + p], 1);
+  }
+  w.flush();
+  rt::closeChannel(TABLECHANNEL);
+}
+
+void tableFileCommand() {
+  writeTableFile();
+  if (std::fabs(footTables().GEOORIG.OLON) < 360.0f) writeGridFiles(tableFileState());
+  if (!mapState().SCRIPTON)
+    kit::WMessageBox(0, 4, 1, "File " + fixedcol::trimRight(tableFileState().PDXNAME) + " successfully written",
+                     "Tarvix6 File System");
+}
+
+}  // namespace trx

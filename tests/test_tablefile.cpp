@@ -1,0 +1,377 @@
+// The map's text outputs (F7): the table file and the grid files, line by line against
+// records built from their formats.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <random>
+#include <vector>
+
+#include "casewriter.h"
+#include "mapview/gridfiles.h"
+#include "mapview/mapstate.h"
+#include "mapview/metricsetup.h"
+#include "mapview/tablefile.h"
+#include "platform/channels.h"
+#include "platform/fixedcol.h"
+#include "platform/kit.h"
+#include "platform/recording_host.h"
+#include "results/coords.h"
+#include "results/foottables.h"
+#include "results/readqp.h"
+#include "testutil.h"
+
+namespace {
+
+using fixedcol::formatText;
+using trx::footTables;
+using trx::mapState;
+using trx::mapTables;
+
+std::vector<std::string> lines(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> out;
+  std::string l;
+  while (std::getline(in, l)) out.push_back(l);
+  return out;
+}
+
+std::string header(double value, int count, int id, const std::string& text, int decimals = 1) {
+  return fixedcol::fmtF(value, 10, decimals) + formatText("(2I5,TR5,A)", {count, id, text});
+}
+
+class TableFile : public testutil::InTempDir {
+ protected:
+  kit::RecordingHost* host = nullptr;
+  void SetUp() override {
+    InTempDir::SetUp();
+    trx::resetFootTables();
+    trx::mapState() = trx::MapState{};
+    auto h = std::make_unique<kit::RecordingHost>();
+    host = h.get();
+    kit::setHost(std::move(h));
+    kit::WStartUp();
+  }
+  void TearDown() override {
+    kit::setHost(nullptr);
+    InTempDir::TearDown();
+  }
+
+  // A small case: a bell of overpressure across the rays, zero (invalid) at the edges.
+  casewriter::CaseData smallCase(bool origin) {
+    casewriter::CaseData c = casewriter::simpleCase(6, 7);
+    for (int r = 1; r <= c.rows; ++r)
+      for (int col = 1; col <= c.cols; ++col) {
+        const std::size_t i = static_cast<std::size_t>((r - 1) * c.cols + col - 1);
+        const double d = col - 4.0;
+        const float p = static_cast<float>(std::max(0.0, 2.0 - 0.4 * d * d + 0.05 * r));
+        c.maxp[i] = p;
+        c.phi[i] = static_cast<float>(10.0 * col - 40.0);
+        c.y[i] = static_cast<float>(1000.0 * (col - 4));
+        c.x[i] = static_cast<float>(1500.0 * (r - 1));
+        c.ray[i] = (static_cast<int32_t>(i) + 1) << 8 | (col == 4 ? 2 : 1);
+      }
+    c.pretraj = {{-3000.f, 0.f, 30000.f, 0.f, 0.f}, {-1500.f, 0.f, 30000.f, 1.f, 0.f}};
+    if (origin) c.origin = std::make_pair(-117.25, 34.5);
+    return c;
+  }
+
+  void load(const casewriter::CaseData& c) {
+    casewriter::saveCase("T.qwk", c);
+    rt::openInput(3, "T.qwk", rt::Access::Stream);
+    bool geo = false;
+    trx::READQP(geo);
+    rt::closeChannel(3);
+    auto& S = mapState();
+    S.RUN = "T.qwk";
+    S.NRUN = 1;
+    S.DATADIR = "./";
+    S.GEOOK = geo;
+    S.SHOWCNTR = true;
+    trx::metricSetupFirst();
+  }
+
+  // The table file as its formats give it, built from the tables.
+  std::vector<std::string> expectedTable() {
+    auto& ft = footTables();
+    const auto& mt = mapTables();
+    const auto& S = mapState();
+    std::vector<std::string> out;
+    if (std::fabs(ft.GEOORIG.OLON) < 360.0f) {
+      out.push_back(header(0.0, 1, 0, "ogeo"));
+      out.push_back(formatText("(2F12.5)", {ft.GEOORIG.OLON, ft.GEOORIG.OLAT}));
+    }
+    out.push_back(header(0.0, 1, 0, "mnmx"));
+    out.push_back(formatText("(2F12.5)", {static_cast<float>(mt.VALMIN), static_cast<float>(mt.VALMAX)}));
+    const int npret = ft.PRETAB.NPRET, ntraj = ft.TRAJPTS.NTRAJ;
+    out.push_back(header(0.0, (npret > 1 ? npret - 1 : 0) + ntraj, 0, "traj"));
+    for (int s = 0; s + 1 < npret; ++s) out.push_back(formatText("(2F12.1)", {mt.TRACK2X[s], mt.TRACK2Y[s]}));
+    for (int r = 0; r < ntraj; ++r)
+      out.push_back(formatText("(2F12.1)", {ft.TRAJPTS.XTRAJ[r], ft.TRAJPTS.YTRAJ[r]}));
+    for (int k = 1; k <= ntraj; ++k) {
+      const auto span = mt.ROWSPAN[static_cast<std::size_t>(k - 1)];
+      out.push_back(header(0.0, span.last - span.first + 1, k, "pemp"));
+      for (int j = span.first; j <= span.last; ++j)
+        out.push_back(formatText("(2F12.1,2F10.2,I5)",
+                                 {ft.FOOTXY.XGRID(j, k), ft.FOOTXY.YGRID(j, k), ft.METGRID[0](j, k),
+                                  ft.FOOTXY.PHIGRID(j, k), ft.FOOTXY.RAYGRID(j, k) & 0xFF}));
+    }
+    const auto& cl = mt.CNTLINES;
+    for (int i = 1; i <= cl.NCLINE; ++i) {
+      const int lev = cl.CLLEVEL[i - 1], start = cl.CLSTART[i - 1], n = cl.CLSTART[i] - start;
+      out.push_back(header(S.CURLEV[static_cast<std::size_t>(lev - 1)], n, lev,
+                           fixedcol::trimRight(mt.METUNIT), mt.VALMAX > 1.0 ? 2 : 5));
+      for (int p = 0; p < n; ++p)
+        out.push_back(formatText("(2F12.1)", {cl.CLX[start - 1 + p], cl.CLY[start - 1 + p]}));
+    }
+    return out;
+  }
+};
+
+TEST_F(TableFile, EveryBlockInOrderAsItsFormatsGiveIt) {
+  load(smallCase(true));
+  ASSERT_GT(mapTables().CNTLINES.NCLINE, 0);
+  trx::tableFileCommand();
+  const auto got = lines("T_psf.pdx");
+  const auto want = expectedTable();
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(got[i], want[i]) << "line " << i + 1;
+  EXPECT_EQ(got[0], "       0.0    1    0     ogeo");
+  EXPECT_EQ(got[2], "       0.0    1    0     mnmx");
+  EXPECT_EQ(host->log().back(),
+            "WMessageBox 0 4 1 \"File T_psf.pdx successfully written\" \"Tarvix6 File System\"");
+}
+
+TEST_F(TableFile, ContourHeaderHoldsTheUnitWithItsBlankAndLevelsByTheLargestValue) {
+  load(smallCase(false));
+  trx::tableFileCommand();
+  const auto got = lines("T_psf.pdx");
+  // No origin: the table starts with the range block; largest value above 1: F10.2.
+  EXPECT_EQ(got[0], "       0.0    1    0     mnmx");
+  const auto& S = mapState();
+  const std::string first = header(S.CURLEV[static_cast<std::size_t>(mapTables().CNTLINES.CLLEVEL[0] - 1)],
+                                   mapTables().CNTLINES.CLSTART[1] - 1, mapTables().CNTLINES.CLLEVEL[0], " psf", 2);
+  EXPECT_NE(std::find(got.begin(), got.end(), first), got.end());
+  EXPECT_EQ(first.substr(20, 7), "      p");  // six blanks, "psf" from column 27
+  EXPECT_FALSE(std::filesystem::exists("T_psf.grd"));
+  EXPECT_FALSE(std::filesystem::exists("T_psf_CART.grd"));
+}
+
+TEST_F(TableFile, SmallValuesWriteLevelsWithFiveDecimalsAndMaskedValuesAsAsterisks) {
+  auto c = smallCase(false);
+  for (float& v : c.maxp) v *= 0.3f;  // largest below 1
+  load(c);
+  auto& ft = footTables();
+  const auto span = mapTables().ROWSPAN[0];
+  ft.METGRID[0](span.first, 1) = 1.0e38f;
+  trx::writeTableFile();
+  const auto got = lines("T_psf.pdx");
+  const std::string pemp1 = header(0.0, span.last - span.first + 1, 1, "pemp");
+  const auto it = std::find(got.begin(), got.end(), pemp1);
+  ASSERT_NE(it, got.end());
+  EXPECT_EQ((it + 1)->substr(24, 10), "**********");
+  const auto& cl = mapTables().CNTLINES;
+  ASSERT_GT(cl.NCLINE, 0);
+  const float level = mapState().CURLEV[static_cast<std::size_t>(cl.CLLEVEL[0] - 1)];
+  EXPECT_NE(std::find(got.begin(), got.end(), header(level, cl.CLSTART[1] - 1, cl.CLLEVEL[0], " psf", 5)),
+            got.end());
+}
+
+TEST_F(TableFile, LongitudeOfThreeHundredSixtyCountsAsNoOrigin) {
+  for (double lon : {360.0, -360.0}) {
+    SCOPED_TRACE(lon);
+    auto c = smallCase(true);
+    c.origin = std::make_pair(lon, 10.0);
+    trx::resetFootTables();
+    load(c);
+    mapState().SCRIPTON = true;  // no box
+    trx::tableFileCommand();
+    EXPECT_EQ(lines("T_psf.pdx")[0], "       0.0    1    0     mnmx");
+    EXPECT_FALSE(std::filesystem::exists("T_psf.grd"));
+  }
+  EXPECT_EQ(host->log().end(), std::find_if(host->log().begin(), host->log().end(), [](const std::string& l) {
+              return l.rfind("WMessageBox", 0) == 0;
+            }));
+}
+
+TEST_F(TableFile, NoContoursNoPreTrajectoryAndEmptyTrajectoryPart) {
+  auto c = smallCase(false);
+  c.pretraj.clear();
+  load(c);
+  mapTables().CNTLINES.NCLINE = 0;
+  trx::writeTableFile();
+  const auto got = lines("T_psf.pdx");
+  EXPECT_EQ(got[2], header(0.0, 6, 0, "traj"));
+  EXPECT_EQ(got, expectedTable());
+  EXPECT_TRUE(std::none_of(got.begin(), got.end(), [](const std::string& l) { return l.ends_with(" psf"); }));
+}
+
+TEST_F(TableFile, PressedTwiceWritesTheSameFilesAndKeepsTheMapContours) {
+  load(smallCase(true));
+  const int ncline = mapTables().CNTLINES.NCLINE;
+  const std::vector<float> x(mapTables().CNTLINES.CLX, mapTables().CNTLINES.CLX + mapTables().CNTLINES.CLSTART[ncline] - 1);
+  mapState().SCRIPTON = true;
+  trx::tableFileCommand();
+  const std::string pdx = testutil::slurp("T_psf.pdx"), grd = testutil::slurp("T_psf.grd"),
+                    cart = testutil::slurp("T_psf_CART.grd");
+  trx::tableFileCommand();
+  EXPECT_EQ(testutil::slurp("T_psf.pdx"), pdx);
+  EXPECT_EQ(testutil::slurp("T_psf.grd"), grd);
+  EXPECT_EQ(testutil::slurp("T_psf_CART.grd"), cart);
+  EXPECT_EQ(mapTables().CNTLINES.NCLINE, ncline);
+  EXPECT_TRUE(std::equal(x.begin(), x.end(), mapTables().CNTLINES.CLX));
+}
+
+std::string geoNumber(double v) {
+  std::string s = fixedcol::fmtF(v, 15, 8);
+  return s.substr(s.find_first_not_of(' '));
+}
+
+std::string geoPoint(float x, float y, double lon0, double lat0) {
+  double lat = 0, lon = 0;
+  trx::FT2GEO(x, y, lat0, lon0, lat, lon);
+  return "(" + geoNumber(lon) + "," + geoNumber(lat) + ")";
+}
+
+TEST_F(TableFile, GridFilesHoldThePointsInsideTheMinimumContourTheTrackAndEveryIsopemp) {
+  load(smallCase(true));
+  mapState().SCRIPTON = true;
+  trx::tableFileCommand();
+  const auto& T = trx::tableFileState();
+  auto& ft = footTables();
+  const auto& mt = mapTables();
+  const double lon0 = ft.GEOORIG.OLON, lat0 = ft.GEOORIG.OLAT;
+
+  std::vector<std::string> want = {"{TITL Grid Vers    2   21}", "{MTRC \"Max Overpressure\" \"psf\"}"};
+  std::vector<std::string> points;
+  for (int k = 1; k <= ft.TRAJPTS.NTRAJ; ++k)
+    for (int j = mt.ROWSPAN[k - 1].first; j <= mt.ROWSPAN[k - 1].last; ++j) {
+      const double x = ft.FOOTXY.XGRID(j, k), y = ft.FOOTXY.YGRID(j, k);
+      if (T.GRIDBOX[0] < x && x < T.GRIDBOX[2] && T.GRIDBOX[1] < y && y < T.GRIDBOX[3])
+        points.push_back(geoPoint(ft.FOOTXY.XGRID(j, k), ft.FOOTXY.YGRID(j, k), lon0, lat0) + " " +
+                         geoNumber(ft.METGRID[0](j, k)));
+    }
+  ASSERT_FALSE(points.empty());
+  want.push_back("{DPAL " + fixedcol::fmtI(static_cast<long long>(points.size()), 10, 10));
+  want.insert(want.end(), points.begin(), points.end());
+  want.push_back("}");
+  want.push_back("{LINS \"Flight Track\" " + fixedcol::fmtI(ft.TRAJPTS.NTRAJ, 10, 10));
+  for (int r = 0; r < ft.TRAJPTS.NTRAJ; ++r) want.push_back(geoPoint(ft.TRAJPTS.XTRAJ[r], ft.TRAJPTS.YTRAJ[r], lon0, lat0));
+  want.push_back("}");
+  want.push_back("{LINM \"Isopemps\" " + fixedcol::fmtI(ft.TRAJPTS.NTRAJ, 10, 10));
+  for (int k = 1; k <= ft.TRAJPTS.NTRAJ; ++k) {
+    const auto span = mt.ROWSPAN[k - 1];
+    want.push_back(fixedcol::fmtI(span.last - span.first + 1, 10, 10));
+    for (int j = span.first; j <= span.last; ++j)
+      want.push_back(geoPoint(ft.FOOTXY.XGRID(j, k), ft.FOOTXY.YGRID(j, k), lon0, lat0));
+  }
+  want.push_back("}");
+  want.push_back("{ENDF}");
+  EXPECT_EQ(lines("T_psf.grd"), want);
+
+  auto cart = want;
+  cart.insert(cart.begin() + 2,
+              "{CART   -117.25000000     34.50000000      0.00000000      0.00000000 FEET      0.00000000}");
+  EXPECT_EQ(lines("T_psf_CART.grd"), cart);
+}
+
+TEST_F(TableFile, GridFileRecordsOfTheirEdgeCases) {
+  // No point, a masked value never reached, a zero-count line, a C-weighted metric's words.
+  std::string unit = "  dB  ", desc = "CEXP";
+  const double orig[5] = {static_cast<double>(-117.3f), 0.0, 0.0, 0.0, 0.0};
+  trx::PEMPLINE empty;
+  const float tx[2] = {0.0f, 0.0f}, ty[2] = {0.0f, 6076.1f};
+  trx::WRGRID("e.grd", nullptr, nullptr, nullptr, 0, unit, 23, orig, 2, tx, ty, 1, &empty, desc, true);
+  const auto got = lines("e.grd");
+  ASSERT_GE(got.size(), 6u);
+  EXPECT_EQ(got[1], "{MTRC \"CEXP\" \"dB\"}");
+  EXPECT_EQ(got[2].substr(0, 21), "{CART   -117.30000305");
+  EXPECT_EQ(got[3], "{DPAL 0000000000");
+  EXPECT_EQ(got[4], "}");
+  EXPECT_EQ(got[5], "{LINS \"Flight Track\" 0000000002");
+  EXPECT_EQ(got[6], "(-117.30000305,0.00000000)");
+  EXPECT_EQ(got[9], "{LINM \"Isopemps\" 0000000001");
+  EXPECT_EQ(got[10], "0000000000");
+  EXPECT_EQ(got[11], "}");
+  EXPECT_EQ(got[12], "{ENDF}");
+  EXPECT_EQ(unit, "dB    ");  // left-adjusted in place
+}
+
+TEST(GridNumber, TrimmedEightDecimalsOrFifteenAsterisks) {
+  struct Case {
+    double v;
+    const char* text;
+  } cases[] = {{static_cast<double>(0.53f), "0.52999997"}, {-0.5, "-0.50000000"},
+               {999999.99999999, "999999.99999999"}, {1000000.0, "***************"},
+               {-99999.99999999, "-99999.99999999"}, {-100000.0, "***************"},
+               {static_cast<double>(1.0e38f), "***************"}, {0.0, "0.00000000"}};
+  for (const auto& c : cases) EXPECT_EQ(trx::gridNumber(c.v), c.text) << c.v;
+}
+
+TEST(GridFiles, OlderPointWriterRecords) {
+  const std::string path = std::filesystem::temp_directory_path() / ("dral_wrpt_" + std::to_string(::getpid()));
+  const float x[1] = {0.0f}, y[1] = {0.0f}, v[1] = {2.5f};
+  trx::WRPTGRID(path, x, y, v, 1, "psf", 23, -17.25, 34.5);
+  const auto got = lines(path);
+  std::filesystem::remove(path);
+  ASSERT_EQ(got.size(), 6u);
+  EXPECT_EQ(got[0], "{TITL Grid Vers    2   21}");
+  EXPECT_EQ(got[1], " {MTRC \"Aircraft Noise\" \"psf   \"}");
+  EXPECT_EQ(got[2], "{DPAL 0000000001");
+  EXPECT_EQ(got[3], "(-17.25000000, 34.50000000)   2.50000000 ");
+  EXPECT_EQ(got[4], "}");
+  EXPECT_EQ(got[5], "{ENDF}");
+}
+
+// The fast fields are the formatter's text, for signs, ties, widths and overflow.
+TEST(FastFields, SameTextAsTheFormatter) {
+  std::mt19937 gen(7);
+  std::uniform_real_distribution<float> wide(-2.0e6f, 2.0e6f), narrow(-2.0f, 2.0f);
+  std::vector<float> values = {0.0f, -0.0f, 0.05f, -0.05f, 0.25f, -0.25f, 1.0e38f, -1.0e38f, 123456.789f,
+                               -99999.95f, 0.004f, -0.004f};
+  for (int i = 0; i < 20000; ++i) values.push_back(i % 2 ? wide(gen) : narrow(gen));
+  for (float v : values)
+    for (auto [w, d] : {std::pair{12, 1}, {10, 2}, {12, 5}, {10, 5}, {5, 1}}) {
+      std::string rec(static_cast<std::size_t>(w), '#');
+      fixedcol::putF(rec, 0, v, w, d);
+      ASSERT_EQ(rec, fixedcol::fmtF(v, w, d)) << v << " F" << w << "." << d;
+    }
+  // Exact binary ties at eight decimals round away from zero, as every other field does.
+  EXPECT_EQ(fixedcol::fmtF(0.001953125, 15, 8), "     0.00195313");
+  EXPECT_EQ(fixedcol::fmtF(-0.001953125, 15, 8), "    -0.00195313");
+  EXPECT_EQ(fixedcol::fmtF(0.125, 5, 2), " 0.13");
+  EXPECT_EQ(fixedcol::fmtF(1.0e19, 15, 8), "***************");
+  EXPECT_EQ(fixedcol::fmtF(-1.0e-10, 15, 8), "    -0.00000000");
+  for (long long i : {0LL, 7LL, -7LL, 99999LL, 100000LL, -9999LL, -10000LL, -2147483648LL}) {
+    std::string rec(5, '#');
+    fixedcol::putI(rec, 0, i, 5);
+    EXPECT_EQ(rec, fixedcol::fmtI(i, 5)) << i;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Fw.d agrees with the C library's exact conversion wherever there is no exact tie
+// (which the library breaks to even and the formatter away from zero).
+TEST(FixedFormat, FixedPointAgreesWithTheLibraryOffTies) {
+  std::mt19937_64 gen(11);
+  std::uniform_real_distribution<double> mant(-1.0, 1.0);
+  std::uniform_int_distribution<int> expo(-30, 60), dec(0, 12);
+  for (int i = 0; i < 200000; ++i) {
+    const double v = std::ldexp(mant(gen), expo(gen));
+    const int d = dec(gen);
+    const double t = std::ldexp(std::fabs(v), d + 1);
+    if (t == std::floor(t) && std::ldexp(t, -1) != std::floor(std::ldexp(t, -1))) continue;
+    char want[128];
+    std::snprintf(want, sizeof want, "%.*f", d, v);
+    std::string w = want;
+    if (d == 0) w += '.';
+    std::string got = fixedcol::fmtF(v, 60, d);
+    got = got.substr(got.find_first_not_of(' '));
+    ASSERT_EQ(got, w) << v << " d=" << d;
+  }
+}
+
+}  // namespace
