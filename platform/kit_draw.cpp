@@ -51,6 +51,12 @@ struct SentState {
   const Device* dev = nullptr;
   std::optional<Pen> pen;
   std::optional<bool> xorOn;
+  // The map worked out last for this device, and what it was worked out from: the
+  // class fill asks for it millions of times in a row.
+  std::optional<Output> out;
+  internal::Frame area, units;
+  SizePx size;
+  float pageWidthPt = 0;
 };
 
 struct Hardcopy {
@@ -118,7 +124,6 @@ Dash dashOf(int lineType) {
 void sync(const Output& o) {
   DrawState& d = D();
   SentState& sent = o.page ? d.sentPage : d.sentScreen;
-  if (sent.dev != o.dev) sent = SentState{o.dev, std::nullopt, std::nullopt};
   Pen pen;
   pen.colour = internal::paletteRgb(d.colour);
   pen.dash = dashOf(d.lineType);
@@ -140,17 +145,38 @@ void sync(const Output& o) {
 
 // Calls f for the screen and, while output is open, for the page, each with its own
 // map from user units to pixels and with the pen and mode brought up to date.
+bool sameFrame(const internal::Frame& a, const internal::Frame& b) {
+  return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
+}
+
+const Output& outputFor(Device& dev, SizePx size, bool page) {
+  DrawState& d = D();
+  SentState& sent = page ? d.sentPage : d.sentScreen;
+  if (sent.dev != &dev) sent = SentState{&dev, std::nullopt, std::nullopt, std::nullopt, {}, {}, {}, 0};
+  const internal::Frame a = internal::area(), u = internal::units();
+  const float widthPt = page ? d.hc.setup.widthPt : 0;
+  if (!sent.out || !sameFrame(a, sent.area) || !sameFrame(u, sent.units) || !(size == sent.size) ||
+      widthPt != sent.pageWidthPt) {
+    sent.out = makeOutput(dev, size, page);
+    sent.area = a;
+    sent.units = u;
+    sent.size = size;
+    sent.pageWidthPt = widthPt;
+  }
+  return *sent.out;
+}
+
 template <class F>
 void forEachOutput(F&& f) {
   if (!internal::windowReady()) return;
   Host& h = *host();
   {
-    const Output o = makeOutput(h.screen(), h.clientSize(), false);
+    const Output& o = outputFor(h.screen(), h.clientSize(), false);
     sync(o);
     f(o);
   }
   if (PageDevice* page = D().hc.page.get()) {
-    const Output o = makeOutput(*page, page->size(), true);
+    const Output& o = outputFor(*page, page->size(), true);
     sync(o);
     f(o);
   }

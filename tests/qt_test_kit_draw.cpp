@@ -54,7 +54,10 @@ TEST_F(QtKitDrawTest, ExclusiveOrTwiceLeavesEveryPixelAsItWas) {
   auto shapes = [] {
     IGrFillStyle(4);
     IGrDrawCircle(200.4f, 150.6f, 40.3f);
+    IGrDrawCircle(380, 20, 100);  // large and over the edge
     IGrFillStyle(0);
+    for (int i = 0; i < 50; ++i) IGrDrawCircle(8.0f * float(i) + 0.3f, 150, 4.6f);  // overlapping
+    IGrDrawCircle(1, 299, 10);  // over the corner
     IGrRectangle(50.5f, 60.25f, 330.75f, 240.1f);
     IGrLineWidths(2);
     IGrLineStyle(1);
@@ -83,6 +86,8 @@ TEST_F(QtKitDrawTest, NormalModeShapesTakeTheirPaletteColour) {
   IGrColourN(48);
   IGrDrawCircle(200, 150, 20);
   IGrFillStyle(0);
+  IGrColourN(95);
+  IGrDrawCircle(300, 150, 10);
   IGrColour("red");
   IGrLineWidths(2);
   IGrMovePen(100, 250);
@@ -91,6 +96,8 @@ TEST_F(QtKitDrawTest, NormalModeShapesTakeTheirPaletteColour) {
   EXPECT_EQ(img.pixel(35, 265), qRgb(0, 0, 255));    // the rectangle (y down in the image)
   EXPECT_EQ(img.pixel(200, 150), qRgb(255, 165, 0));  // the disc
   EXPECT_EQ(img.pixel(200, 50), qRgb(255, 0, 0));    // the line at y 250 up
+  EXPECT_EQ(img.pixel(310, 150), qRgb(0, 255, 0));      // the outlined circle's ring
+  EXPECT_EQ(img.pixel(300, 150), qRgb(255, 255, 255));  // and its hollow middle
   EXPECT_EQ(img.pixel(390, 290), qRgb(255, 255, 255));
 }
 
