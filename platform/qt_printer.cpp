@@ -62,7 +62,9 @@ class PrinterPage final : public PageDevice {
     device_.clearRect(x1, y1, x2, y2, colour);
   }
   void setPen(const Pen& pen) override { device_.setPen(pen); }
-  void setXor(bool on) override { device_.setXor(on); }
+  // Paper has no exclusive-or (Qt's print engines refuse it with a warning each
+  // time): shapes are drawn plainly.
+  void setXor(bool) override {}
   void polyline(std::span<const PointF> points) override { device_.polyline(points); }
   void polygon(std::span<const PointF> points, bool filled) override { device_.polygon(points, filled); }
   void ellipse(float cx, float cy, float rx, float ry, bool filled) override {
