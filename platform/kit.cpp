@@ -13,6 +13,7 @@
 #include <iostream>
 
 #include "platform/fixedcol.h"
+#include "platform/kit_internal.h"
 #include "platform/kithost.h"
 #include "platform/kitpriv.h"
 #include "platform/runtime.h"
@@ -172,6 +173,7 @@ struct Kit {
     units = Rect{};
     palette.reset();
     exitWord = 0;
+    internal::resetDrawing();
   }
 };
 
@@ -257,6 +259,8 @@ void detail::setError(int number) { kit::setError(number); }
 
 void setHost(std::unique_ptr<Host> host) {
   Kit& k = K();
+  // An output page may belong to the old host: drop it while that host still lives.
+  internal::resetDrawing();
   if (k.host && k.started) k.host->shutDown();
   k.host = std::move(host);
   k.started = false;
@@ -554,15 +558,6 @@ void IGrUnits(float x1, float y1, float x2, float y2) {
   if (!okX || !okY) setError(ErrBadUnits);
 }
 
-void IGrClearArea() {
-  if (!needWindow()) return;
-  Kit& k = K();
-  const SizePx c = k.host->clientSize();
-  const Rect& a = k.area;
-  k.host->screen().clearRect(a.x1 * float(c.width), (1.0f - a.y2) * float(c.height),
-                             a.x2 * float(c.width), (1.0f - a.y1) * float(c.height), kWhite);
-}
-
 // ---- palette -------------------------------------------------------------------------
 
 int IRGBPack(int red, int green, int blue) {
@@ -587,5 +582,23 @@ int paletteColour(int number) {
 void setDialogExitWord(int word) { K().exitWord = word; }
 void setKitError(int number) { setError(number); }
 bool kitWindowReady() { return needWindow(); }
+
+// ---- what the other routine groups of the kit read ---------------------------------
+
+namespace internal {
+
+Frame area() {
+  const Rect& a = K().area;
+  return {a.x1, a.y1, a.x2, a.y2};
+}
+
+Frame units() {
+  const Rect& u = K().units;
+  return {u.x1, u.y1, u.x2, u.y2};
+}
+
+Rgb paletteRgb(int number) { return K().palette.colour[std::size_t(std::clamp(number, 0, 255))]; }
+
+}  // namespace internal
 
 }  // namespace kit

@@ -320,7 +320,8 @@ namespace {
 // The printer's page: the primitives logged as the screen's are, after "Page ".
 class RecordingPage final : public PageDevice {
  public:
-  RecordingPage(std::vector<std::string>& log, SizePx size) : log_(log), device_(log, size, "Page ") {}
+  RecordingPage(std::vector<std::string>& log, SizePx size, std::string finishError)
+      : log_(log), device_(log, size, "Page "), finishError_(std::move(finishError)) {}
   SizePx size() const override { return device_.size(); }
   void clearRect(float x1, float y1, float x2, float y2, Rgb colour) override {
     device_.clearRect(x1, y1, x2, y2, colour);
@@ -342,6 +343,10 @@ class RecordingPage final : public PageDevice {
       return false;
     }
     finished_ = true;
+    if (!finishError_.empty()) {
+      error = finishError_;
+      return false;
+    }
     log_.push_back("PageFinish");
     return true;
   }
@@ -349,6 +354,7 @@ class RecordingPage final : public PageDevice {
  private:
   std::vector<std::string>& log_;
   RecordingDevice device_;
+  std::string finishError_;
   bool finished_ = false;
 };
 
@@ -379,7 +385,7 @@ std::unique_ptr<PageDevice> RecordingHost::openPrinter(const std::string& name, 
     return nullptr;
   }
   const SizePx size{std::max(1, int(std::lround(page.widthPt))), std::max(1, int(std::lround(page.heightPt)))};
-  return std::make_unique<RecordingPage>(log_, size);
+  return std::make_unique<RecordingPage>(log_, size, finishError_);
 }
 
 bool RecordingHost::hardcopyOptions(int& driver) {

@@ -108,6 +108,8 @@ class RecordingHost final : public Host {
   void pushOptionsAnswer(bool confirmed);
   // From now on openPrinter refuses with this reason ("" opens again).
   void setPrinterError(const std::string& error) { printerError_ = error; }
+  // From now on a printer page fails to finish with this reason ("" finishes again).
+  void setPageFinishError(const std::string& error) { finishError_ = error; }
   // From now on saved pictures fail with this result and reason (Saved: they succeed).
   void failImages(ImageSave result, const std::string& error);
   void setInteractive(bool on) { interactive_ = on; }
@@ -173,6 +175,7 @@ class RecordingHost final : public Host {
   std::deque<std::optional<std::string>> fileAnswers_;
   std::deque<bool> optionsAnswers_;
   std::string printerError_;
+  std::string finishError_;
   ImageSave imageResult_ = ImageSave::Saved;
   std::string imageError_;
   bool mouseSeen_ = false;
