@@ -6,6 +6,7 @@
 #include "mapview/eventloop.h"
 #include "mapview/mapstate.h"
 #include "mapview/metricsetup.h"
+#include "mapview/mapwindow.h"
 #include "platform/channels.h"
 #include "platform/fixedcol.h"
 #include "platform/kit.h"
@@ -19,7 +20,6 @@ namespace trx {
 namespace {
 
 constexpr const char* VERSIONTEXT = "Dral Version 6.7a, June 2017 \r\n    Companion to Tarvix 6     ";
-constexpr const char* TITLEPREFIX = "Tarvix4 Results by Vosk Laboratories ";
 
 // A name that holds ":" or begins with "/" carries its own directory; any other is
 // looked for in the data directory.
@@ -87,14 +87,6 @@ void readResultFile(MapState& S) {
   S.GEOROWS = S.GEOOK ? 3 : 0;
 }
 
-void openMapWindow(MapState& S) {
-  const float sh = static_cast<float>(kit::WScreenInfo(2));
-  const int height = static_cast<int>(0.85f * sh);
-  const int width = static_cast<int>(0.85f * sh * 1.3333f);
-  kit::WindowOpen(71, width, height, TITLEPREFIX + fixedcol::trimRight(S.RUN));
-  kit::WindowTextColours(0, 15);
-}
-
 void endOfRun() {
   const int err = kit::WErrorNumber(1);
   kit::IGrClearArea();
@@ -129,7 +121,7 @@ int BOOMVIEW() {
   readResultFile(S);
 
   metricSetupFirst();
-  openMapWindow(S);
+  windowSetup();
   mapEventLoop();
 
   endOfRun();
