@@ -21,12 +21,23 @@
 //   WSelectFile <flags> "<filter>" "<title>" "<name passed>" -> "<name chosen>" | -> cancel
 //   CloseRequest (no more events)                   (the queue was empty: a close request was delivered)
 //
+//
+// Hardcopy output to the printer (drivers 10 and 4) goes to a recording page whose
+// lines join the same log, each primitive prefixed "Page " (so `Page Pen ...`,
+// `Page Polyline ...`), between
+//   PageOpen "<name>" <width pt> <height pt> <width px> <height px>
+//   PageFinish "<name>"
+// The page has the printer scale in pixels per point (setPrinterScale, 1 by default).
+// setPrinterFails makes the printer refuse to open, setPageFinishFails the page fail
+// to finish, each with the reason given.
+//
 // With the default client size of 10000 x 10000 pixels the window-text units map
 // one to one, so a text at (7700, 330) logs as `WindowTextAt 7700 330 "..."`.
 // The client size stays what the test set, whatever size the program opens the
 // window with.
 #pragma once
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,7 +48,8 @@ namespace kit {
 
 class RecordingDevice final : public Device {
  public:
-  RecordingDevice(std::vector<std::string>& log, SizePx size) : log_(log), size_(size) {}
+  RecordingDevice(std::vector<std::string>& log, SizePx size, std::string prefix = {})
+      : log_(log), size_(size), prefix_(std::move(prefix)) {}
   void resize(SizePx size) { size_ = size; }
 
   SizePx size() const override { return size_; }
@@ -52,8 +64,11 @@ class RecordingDevice final : public Device {
                   int pixelHeight) override;
 
  private:
+  void add(std::string line) { log_.push_back(prefix_ + std::move(line)); }
+
   std::vector<std::string>& log_;
   SizePx size_;
+  std::string prefix_;
   std::optional<Pen> pen_;
   bool xor_ = false;
   std::optional<std::string> textStyle_;
@@ -82,6 +97,10 @@ class RecordingHost final : public Host {
   void pushFileCancel();
   void setInteractive(bool on) { interactive_ = on; }
   void setScreenSize(SizePx s) { screen_ = s; }
+  void setPrinterScale(float pixelsPerPoint) { printerScale_ = pixelsPerPoint; }
+  // An empty reason: the printer works again.
+  void setPrinterFails(const std::string& reason) { printerFails_ = reason; }
+  void setPageFinishFails(const std::string& reason) { finishFails_ = reason; }
 
   // ---- what the test reads ----
   const std::vector<std::string>& log() const { return log_; }
@@ -105,6 +124,8 @@ class RecordingHost final : public Host {
   int messageBox(int buttons, int icon, int defButton, const std::string& text,
                  const std::string& caption) override;
   bool fileDialog(const FileDialogRequest& request, std::string& chosen) override;
+  std::unique_ptr<PageDevice> openPrinter(const std::string& name, const PageSetup& page,
+                                          std::string& error) override;
 
  private:
   std::vector<std::string> log_;
@@ -119,6 +140,8 @@ class RecordingHost final : public Host {
   std::deque<std::optional<std::string>> fileAnswers_;
   bool mouseSeen_ = false;
   float mouseX_ = 0, mouseY_ = 0;
+  float printerScale_ = 1;
+  std::string printerFails_, finishFails_;
 };
 
 // The log's quoting of a text, for tests that build expected lines.
