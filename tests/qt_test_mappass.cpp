@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QImage>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -80,20 +81,21 @@ class QtMapPass : public ::testing::Test {
 
 TEST_F(QtMapPass, EachLevelColourLiesOnItsContoursAndTheTrackIsBlack) {
   trx::windowSetup();
+  if (const char* keep = std::getenv("DRAL_KEEP_IMAGE")) image().save(keep);
   const auto& cl = trx::mapTables().CNTLINES;
   ASSERT_GT(cl.NCLINE, 0);
   const QRgb levelRgb[6] = {qRgb(0, 0, 255), qRgb(0, 255, 255), qRgb(0, 255, 0),
                             qRgb(255, 165, 0), qRgb(255, 0, 0), qRgb(255, 0, 255)};
   for (int level = 1; level <= trx::mapState().NLEV; ++level) {
     SCOPED_TRACE(level);
+    // Most points of the level's lines show its colour; a few lie under later lines.
     int tried = 0, found = 0;
     for (int i = 1; i <= cl.NCLINE; ++i) {
       if (cl.CLLEVEL[i - 1] != level) continue;
-      // Points in the middle of a line: its ends may lie under a later line.
-      const int first = cl.CLSTART[i - 1] - 1, n = cl.CLSTART[i] - cl.CLSTART[i - 1];
-      const int mid = first + n / 2;
-      ++tried;
-      if (colourNear(pixelOf(cl.CLX[mid], cl.CLY[mid]), levelRgb[level - 1])) ++found;
+      for (int j = cl.CLSTART[i - 1] - 1; j < cl.CLSTART[i] - 1; ++j) {
+        ++tried;
+        if (colourNear(pixelOf(cl.CLX[j], cl.CLY[j]), levelRgb[level - 1])) ++found;
+      }
     }
     EXPECT_GT(tried, 0);
     EXPECT_GE(found * 2, tried) << found << " of " << tried;

@@ -395,22 +395,21 @@ TEST_F(MapPass, RasterPrinterDrawsLevelsInTheirLineTypesThenSolid) {
   S.HCFILE = "prn";
   trx::mapPass();
   EXPECT_FALSE(S.HCPENDING);
-  // Dash of every pen in drawing order, with the layer it drew.
+  // The dash of each line drawn on the printer's page, in drawing order.
   std::vector<std::string> dashes;
   std::string dash = "0";
   for (const auto& l : host->log()) {
     std::istringstream in(l);
-    std::string kind, colour, width;
-    in >> kind;
+    std::string page, kind, colour, width;
+    in >> page >> kind;
+    if (page != "Page") continue;
     if (kind == "Pen") in >> colour >> width >> dash;
-    else if (kind == "Polyline") dashes.push_back(dash);
+    else if (kind == "Polyline" || kind == "Polygon") dashes.push_back(dash);
   }
   // Scale bar (3 solid), legend levels 1 and 2 (types 0 and 1), contours of levels 1
-  // and 2 (0 and 1), the frame solid.
-  ASSERT_GE(dashes.size(), 7u);
-  EXPECT_EQ(std::vector<std::string>(dashes.begin(), dashes.begin() + 7),
-            (std::vector<std::string>{"0", "0", "0", "0", "1", "0", "1"}));
-  EXPECT_EQ(dashes.back(), "0");
+  // and 2 (0 and 1), the frame solid again.
+  EXPECT_EQ(dashes, (std::vector<std::string>{"0", "0", "0", "0", "1", "0", "1", "0"}));
+  EXPECT_TRUE(std::find(host->log().begin(), host->log().end(), "PageFinish \"prn\"") != host->log().end());
   // The frame only at the end of an output pass.
   const auto l = layers();
   EXPECT_EQ(std::count(l.begin(), l.end(), "border"), 1);
