@@ -14,9 +14,6 @@ struct Frame {
 Frame area();   // fractions of the client area, y upwards
 Frame units();  // user units inside the area
 Rgb paletteRgb(int number);  // number 0..255
-void setError(int number);
-// The kit is started and the main window open; else the kit error is set.
-bool windowReady();
 
 // Back to the drawing state of a fresh start; an open output is dropped unwritten.
 void resetDrawing();

@@ -2,6 +2,7 @@
 // to make the host and install it with kit::setHost before the kit starts.
 #pragma once
 #include <memory>
+#include <string>
 
 #include "platform/kithost.h"
 
@@ -17,5 +18,9 @@ std::unique_ptr<Host> makeQtHost(int& argc, char** argv);
 // is finished before the image is handed out.
 void* qtMainWidget(Host& host);
 void* qtBackingImage(Host& host);
+
+// For tests and for printing to a file: the host's printer (what "prn" prints on)
+// writes a PDF file of that name from now on. Nothing for other hosts.
+void qtPrintToPdf(Host& host, const std::string& path);
 
 }  // namespace kit
