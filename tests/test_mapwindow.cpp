@@ -409,7 +409,7 @@ TEST_F(MapPass, RasterPrinterDrawsLevelsInTheirLineTypesThenSolid) {
   // Scale bar (3 solid), legend levels 1 and 2 (types 0 and 1), contours of levels 1
   // and 2 (0 and 1), the frame solid again.
   EXPECT_EQ(dashes, (std::vector<std::string>{"0", "0", "0", "0", "1", "0", "1", "0"}));
-  EXPECT_TRUE(std::find(host->log().begin(), host->log().end(), "PageFinish \"prn\"") != host->log().end());
+  EXPECT_TRUE(std::find(host->log().begin(), host->log().end(), "PageFinish") != host->log().end());
   // The frame only at the end of an output pass.
   const auto l = layers();
   EXPECT_EQ(std::count(l.begin(), l.end(), "border"), 1);
