@@ -16,6 +16,11 @@ check() {  # name, condition result
 run() { timeout 60 "$@"; }
 
 "$MKDEMO" --out . >/dev/null || { echo "FAIL mkdemo"; exit 1; }
+# Fontconfig keeps a small cache for the life of the process once the map's text has
+# loaded a font; a leak check (sanitizer builds) would report it at exit: not this
+# program's memory.
+echo "leak:libfontconfig.so" > lsan.supp
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
 export QT_QPA_PLATFORM=offscreen
 
 # A script holding 600 ends the map; the case name is found whatever its case.
