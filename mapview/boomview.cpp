@@ -9,6 +9,7 @@
 #include "mapview/settings.h"
 #include "mapview/overlay.h"
 #include "mapview/sigindex.h"
+#include "mapview/mapwindow.h"
 #include "platform/channels.h"
 #include "platform/fixedcol.h"
 #include "platform/kit.h"
@@ -22,7 +23,6 @@ namespace trx {
 namespace {
 
 constexpr const char* VERSIONTEXT = "Dral Version 6.7a, June 2017 \r\n    Companion to Tarvix 6     ";
-constexpr const char* TITLEPREFIX = "Tarvix4 Results by Vosk Laboratories ";
 
 // A name that holds ":" or begins with "/" carries its own directory; any other is
 // looked for in the data directory.
@@ -90,14 +90,6 @@ void readResultFile(MapState& S) {
   S.GEOROWS = S.GEOOK ? 3 : 0;
 }
 
-void openMapWindow(MapState& S) {
-  const float sh = static_cast<float>(kit::WScreenInfo(2));
-  const int height = static_cast<int>(0.85f * sh);
-  const int width = static_cast<int>(0.85f * sh * 1.3333f);
-  kit::WindowOpen(71, width, height, TITLEPREFIX + fixedcol::trimRight(S.RUN));
-  kit::WindowTextColours(0, 15);
-}
-
 void endOfRun() {
   const int err = kit::WErrorNumber(1);
   kit::IGrClearArea();
@@ -133,7 +125,7 @@ int BOOMVIEW() {
   readOverlay();
 
   metricSetupFirst();
-  openMapWindow(S);
+  windowSetup();
   mapEventLoop();
 
   endOfRun();

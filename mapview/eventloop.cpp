@@ -3,23 +3,74 @@
 #include <algorithm>
 
 #include "mapview/boomview.h"
+#include "mapview/maphooks.h"
 #include "mapview/mapstate.h"
+#include "mapview/mapwindow.h"
 #include "mapview/metricsetup.h"
-#include "results/foottables.h"
 #include "platform/channels.h"
 #include "platform/fixedcol.h"
+#include "results/foottables.h"
 
 namespace trx {
 
 namespace {
 
-enum class Next { Wait, Leave };
+// What follows a handler.
+enum class Next {
+  Wait,             // back to the top of the loop
+  MapPass,          // the map pass (it ends with the cursor panel)
+  KeyPanelAndPass,  // the key panel, then the map pass
+  WindowSetup,      // after a new metric set-up: window set-up, key panel, map pass
+  Leave,            // the map is left
+};
 
 bool readLine20(std::string& line) { return rt::readLine(SCRIPTCHANNEL, line); }
 
-Next dispatch(MapEvent& ev) {
+// ---- handlers ------------------------------------------------------------------------
+// Rows whose work comes with the help window, the point requests, zoom and pan, the
+// dialogs and the outputs go back to the wait until that work is in place.
+
+Next helpKey() { return Next::Wait; }            // F1: help window opened or raised
+Next helpWindowClosed() { return Next::Wait; }   // close box of the help window
+Next mouseMoved() {
+  cursorPanel();
+  return Next::Wait;
+}
+Next storedBoomKey() { return Next::Wait; }      // R: only with signature records
+Next pointByXYKey() { return Next::Wait; }       // P: only with signature records
+Next pointByLonLatKey() { return Next::Wait; }   // L: with records and geographic data
+Next panTargetKey() { return Next::Wait; }       // F2
+Next tableFilesKey() { return Next::Wait; }      // F7
+Next homeKey() { return Next::Wait; }            // Home
+Next endKey() { return Next::Wait; }             // End
+Next zoomOutKey() { return Next::Wait; }         // PgUp
+Next zoomInKey() { return Next::Wait; }          // PgDn
+Next mouseButton(const MapEvent&) { return Next::Wait; }  // left: zoom window; right: pan
+Next levelsKey() { return Next::Wait; }          // F4
+Next titlesKey() { return Next::Wait; }          // F5
+Next graphicOutputKey() { return Next::Wait; }   // F6
+
+Next nextMetric() {
   MapState& S = mapState();
+  S.IMETRIC = S.IMETRIC % NMETRICS + 1;
+  FootTables& T = footTables();
+  std::copy_n(T.METGRID[S.IMETRIC].data(), MAXRAYS * MAXSTEPS, T.METGRID[0].data());
+  metricSetupLevelStep();
+  return Next::WindowSetup;
+}
+
+Next toggle(bool& layer) {
+  layer = !layer;
+  return Next::MapPass;
+}
+
+// The dispatch table: tested in this order, the first match taken.
+Next dispatch(const MapEvent& ev) {
+  MapState& S = mapState();
+  const int key = ev.KEYCODE;
+  if (key == 301) return helpKey();
   if (ev.EVTYPE == kit::CloseRequest) {
+    if (S.HELPON && ev.EVREC.win() == S.HELPWIN) return helpWindowClosed();
     if (ev.EVREC.win() == 0) return Next::Leave;
     return Next::Wait;
   }
@@ -27,23 +78,41 @@ Next dispatch(MapEvent& ev) {
     // The whole window is drawn anew: cleared first, then key panel and map.
     kit::IGrArea(0.0f, 0.0f, 1.0f, 1.0f);
     kit::IGrClearArea();
-    return Next::Wait;
+    return Next::KeyPanelAndPass;
   }
-  switch (ev.KEYCODE) {
-    case kit::KeyF12: {
-      // Next metric: its grid becomes the working grid, contoured anew.
-      S.IMETRIC = S.IMETRIC % NMETRICS + 1;
-      FootTables& T = footTables();
-      std::copy_n(T.METGRID[S.IMETRIC].data(), MAXRAYS * MAXSTEPS, T.METGRID[0].data());
-      metricSetupLevelStep();
-      return Next::Wait;
-    }
+  if (ev.EVTYPE == kit::MouseMove) return mouseMoved();
+  switch (key) {
+    case 'R':
+    case 'r': return storedBoomKey();
+    case 'P':
+    case 'p': return pointByXYKey();
+    case 'L':
+    case 'l': return pointByLonLatKey();
+    case 302: return panTargetKey();
+    case 312: return nextMetric();
+    case 307: return tableFilesKey();
+    case 308: return toggle(S.SHOWTRACK);
+    case 309: return toggle(S.SHOWCNTR);
+    case 311: return toggle(S.SHOWPEMPS);
+    case 351: return toggle(S.SHOWFILL);
+    case kit::KeyHome: return homeKey();
+    case kit::KeyEnd: return endKey();
+    case kit::KeyPageUp: return zoomOutKey();
+    case kit::KeyPageDown: return zoomInKey();
+    default: break;
+  }
+  if (ev.EVTYPE == kit::MouseButDown) {
+    const int button = ev.EVREC.value1();
+    return button == 1 || button == 3 ? mouseButton(ev) : Next::Wait;
+  }
+  switch (key) {
+    case 304: return levelsKey();
+    case 305: return titlesKey();
+    case 306: return graphicOutputKey();
     case 'Q':
     case 'q':
-    case 600:
-      return Next::Leave;
-    default:
-      return Next::Wait;
+    case 600: return Next::Leave;
+    default: return Next::Wait;
   }
 }
 
@@ -86,7 +155,16 @@ void mapEventLoop() {
       kit::WindowMakeCurrent(ev.EVREC.win());
       ev.KEYCODE = ev.EVTYPE == kit::KeyPressed ? ev.EVREC.value1() : 0;
     }
-    if (dispatch(ev) == Next::Leave) return;
+    switch (dispatch(ev)) {
+      case Next::Wait: break;
+      case Next::MapPass: mapPass(); break;
+      case Next::KeyPanelAndPass:
+        keyPanel();
+        mapPass();
+        break;
+      case Next::WindowSetup: windowSetup(); break;
+      case Next::Leave: return;
+    }
   }
 }
 

@@ -7,6 +7,13 @@
 
 namespace trx {
 
+// Points picked by the point requests of a script, drawn as red crosses on the map.
+constexpr int MAXPICK = 500;
+struct PickPts {
+  float X[MAXPICK] = {}, Y[MAXPICK] = {};  // feet
+  int NPICK = 0;
+};
+
 struct MapState {
   int IMETRIC = 1;                 // metric shown, 1..6 (METGRID plane)
   int NLEV = 0;                    // levels in use, from the front of CURLEV
@@ -18,6 +25,8 @@ struct MapState {
   bool MASKOUT = false;
   int PANTARGET = 1;
   bool HCPENDING = false;
+  int HCDRIVER = 10;      // hardcopy driver of the pending output
+  std::string HCFILE;     // its output name
   bool SCRIPTON = false;
   bool HELPON = false;
   int HELPWIN = 0;
@@ -37,6 +46,7 @@ struct MapState {
   std::string INDFILE, SIGFILE, ENSFILE, AUXFILE, ORGFILE;
   std::array<std::string, TITLELINES> TITLES{};
   std::array<int, TITLELINES> TITLELEN{};
+  PickPts PICKPTS;
   float AUXLEVELS[NMETRICS][NLEVELS] = {};  // levels read from the settings file, held aside
 };
 

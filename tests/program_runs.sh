@@ -20,6 +20,12 @@ run() { timeout 60 "$@"; }
 # mkdemo makes a missing output directory, however deep.
 "$MKDEMO" --out new/sub --rows 5 --rays 3 >/dev/null && test -s new/sub/DEMO.qwk && test -s new/sub/DEMO.sig
 check "mkdemo --out creates a missing directory" $?
+
+# Fontconfig keeps a small cache for the life of the process once the map's text has
+# loaded a font; a leak check (sanitizer builds) would report it at exit: not this
+# program's memory.
+echo "leak:libfontconfig.so" > lsan.supp
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
 export QT_QPA_PLATFORM=offscreen
 
 # A script holding 600 ends the map; the case name is found whatever its case.
@@ -113,26 +119,62 @@ check "unreadable settings file ends with status 35" $?
 )
 check "settings file that cannot be written ends with status 33" $?
 
-# A real window under a virtual X server, ended by typing Q.
+
+# The layer toggles from a script, then 600; a first line holding a word is dropped.
+printf 'toggles\n309\n308\n311\n351\n600\n' > toggles.scr
+run "$DRAL" DEMO -toggles.scr >out.txt 2>err.txt
+check "script toggles each layer and ends on 600 with status 0" $?
+
+# A missing script is created empty and the run goes on (and, unattended, ends).
+run "$DRAL" DEMO -absent.scr >out.txt 2>err.txt
+rc=$?
+[ "$rc" -eq 0 ] && [ -f absent.scr ] && [ ! -s absent.scr ]
+check "missing script file is created empty" $?
+
+# A real window under a virtual X server, where the program waits for somebody.
 if command -v xvfb-run >/dev/null && command -v xdotool >/dev/null; then
+  printf 'word\n309\n600\n' > word.scr
+  echo 309 > ends.scr
   cat > xrun.sh <<XEOF
+findwin() {
+  for i in \$(seq 1 100); do
+    win=\$(xdotool search --name "Tarvix4 Results by Vosk Laboratories DEMO.qwk" 2>/dev/null | head -n 1)
+    [ -n "\$win" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# A script that drops its first line and ends on 600 ends the run by itself.
+timeout 20 "$DRAL" DEMO -word.scr > wout.txt 2> werr.txt || exit 4
+# A script that ends leaves the map waiting for the user.
+"$DRAL" DEMO -ends.scr > eout.txt 2> eerr.txt &
+pid=\$!
+findwin || { kill \$pid; exit 3; }
+sleep 1
+kill -0 \$pid || exit 5
+xdotool windowactivate --sync "\$win" 2>/dev/null || xdotool windowfocus "\$win"
+xdotool key --window "\$win" q
+wait \$pid || exit 6
+# The map as the user sees it, ended by typing Q.
 "$DRAL" DEMO > xout.txt 2> xerr.txt &
 pid=\$!
-for i in \$(seq 1 100); do
-  win=\$(xdotool search --name "Tarvix4 Results by Vosk Laboratories DEMO.qwk" 2>/dev/null | head -n 1)
-  [ -n "\$win" ] && break
-  sleep 0.1
-done
-[ -n "\$win" ] || { kill \$pid; exit 3; }
-sleep 0.3
+findwin || { kill \$pid; exit 3; }
+sleep 1
+if command -v import >/dev/null; then
+  import -window "\$win" shot.png || { kill \$pid; exit 7; }
+  [ -s shot.png ] || { kill \$pid; exit 7; }
+  [ -n "\${DRAL_SHOT_DIR:-}" ] && cp shot.png "\$DRAL_SHOT_DIR/map.png"
+fi
 xdotool windowactivate --sync "\$win" 2>/dev/null || xdotool windowfocus "\$win"
 xdotool key --window "\$win" q
 wait \$pid
 XEOF
   # The X libraries keep caches for the life of the process, which a leak check
   # would report at exit: not this program's memory.
-  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" QT_QPA_PLATFORM=xcb run xvfb-run -a bash xrun.sh >xlog.txt 2>&1
-  check "window under Xvfb ends on Q with status 0" $?
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" QT_QPA_PLATFORM=xcb run xvfb-run -a -s "-screen 0 1280x1024x24" bash xrun.sh >xlog.txt 2>&1
+  rc=$?
+  [ "$rc" -eq 0 ] || cat xlog.txt
+  check "window under Xvfb: dropped line, waiting after the script, screenshot, Q ends with status 0 ($rc)" $rc
 else
   echo "skip window under Xvfb (xvfb-run or xdotool missing)"
 fi

@@ -88,7 +88,8 @@ TEST_F(MainRoutine, CaseRunsToItsEndFromTheScript) {
   EXPECT_EQ(S.ORGFILE, "DEMO.org");
   EXPECT_EQ(S.TITLES[0], "Case: DEMO");
   EXPECT_EQ(S.TITLELEN[0], 10);
-  EXPECT_TRUE(S.MASKOUT && S.SHOWTRACK && S.SHOWPEMPS && S.SHOWCNTR);
+  EXPECT_TRUE(S.MASKOUT && S.SHOWTRACK && S.SHOWPEMPS);
+  EXPECT_FALSE(S.SHOWCNTR);  // toggled by the script's 309
   EXPECT_TRUE(S.GEOOK);
   EXPECT_EQ(S.ROWSTEP, 300);
   EXPECT_EQ(S.GEOROWS, 3);
@@ -287,7 +288,9 @@ TEST_F(MainRoutine, FirstSetUpAndF12StepThroughTheMetrics) {
   EXPECT_EQ(trx::mapTables().METNAME, "Peak Level          ");
   EXPECT_GT(trx::mapTables().CNTLINES.NCLINE, 0);
   EXPECT_LT(S.HOMEBOX[0], S.HOMEBOX[2]);
-  EXPECT_EQ(S.VIEWBOX, S.HOMEBOX);  // F12 keeps the view
+  // F12 keeps the view: the whole data, made square by the map pass.
+  const float cx = (S.HOMEBOX[0] + S.HOMEBOX[2]) / 2.0f, yr = S.HOMEBOX[3] - S.HOMEBOX[1];
+  EXPECT_EQ(S.VIEWBOX, (std::array<float, 4>{cx - yr / 2.0f, S.HOMEBOX[1], cx + yr / 2.0f, S.HOMEBOX[3]}));
 }
 
 }  // namespace

@@ -1,0 +1,338 @@
+#include "mapview/mapwindow.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "mapview/cursorpanel.h"
+#include "mapview/maphooks.h"
+#include "mapview/mapstate.h"
+#include "mapview/metricsetup.h"
+#include "platform/fixedcol.h"
+#include "platform/kit.h"
+#include "results/foottables.h"
+
+namespace trx {
+
+namespace {
+
+constexpr const char* TITLEPREFIX = "Tarvix4 Results by Vosk Laboratories ";
+constexpr int BLACK = 223;
+constexpr int GREY = 240;
+constexpr float FEETPERNM = 6076.15f;
+constexpr std::array<int, NLEVELS> LEVELCOLOURS = {159, 127, 95, 48, 31, 191};
+
+// The label of a bar of M x 10^n nm must fit its 15 characters: n from -11 to 11.
+constexpr int MAXPOWER = 11;
+
+void keyText(int row, int step, const char* text) { kit::WindowTextAt(7700, row * step, text); }
+
+// The texts of the map pass share two sizes: the scale bar's and legend's, and the
+// titles', which also stays current between passes.
+void labelSize() { kit::IGrTextSize(0.9f, 0.75f); }
+void titleSize() { kit::IGrTextSize(1.0f, 0.84f); }
+
+void outputStart(const MapState& S) {
+  kit::IGrHardcopyDriver(1, S.HCDRIVER);
+  kit::IGrHardcopySetting(1, 576);  // a page of 8 by 6 inches
+  kit::IGrHardcopySetting(2, 432);
+  if (S.HCDRIVER == 2) {
+    kit::IGrHardcopySetting(3, 164);
+    kit::IGrHardcopySetting(4, 34);
+  }
+  kit::IGrHardcopySetting(7, 0);
+  kit::IGrHardcopySetting(9, 10);
+  kit::IGrHardcopyOutput(S.HCFILE);
+}
+
+// Widens the shorter side of the view about its centre so that the map is square.
+void squareView(std::array<float, 4>& box) {
+  const float xr = box[2] - box[0];
+  const float yr = box[3] - box[1];
+  if (yr > xr) {
+    const float c = (box[0] + box[2]) / 2.0f;
+    box[0] = c - yr / 2.0f;
+    box[2] = c + yr / 2.0f;
+  } else if (xr > yr) {
+    const float c = (box[1] + box[3]) / 2.0f;
+    box[1] = c - xr / 2.0f;
+    box[3] = c + xr / 2.0f;
+  }
+}
+
+// The frame of the pass: view corner and width.
+struct Frame {
+  float xmin, ymax, W;
+  float x(int label) const { return xmin + mapState().LABELPOS[label][0] * W; }
+  float y(int label) const { return ymax + mapState().LABELPOS[label][1] * W; }
+};
+
+void drawScaleBar(const Frame& f) {
+  const float D = 0.2f * f.W;
+  const float N = D / FEETPERNM;
+  const ScaleBar bar = scaleBarFor(N);
+  if (!bar.drawn) return;  // an empty view has no length to show
+  const float B = D * bar.P * static_cast<float>(bar.M) / N;
+  const float x0 = f.x(0), y0 = f.y(0), x1 = x0 + B, t = 0.01f * f.W;
+  kit::IGrMovePen(x0, y0 - t);
+  kit::IGrDrawTo(x0, y0 + t);
+  kit::IGrMovePen(x0, y0);
+  kit::IGrDrawTo(x1, y0);
+  kit::IGrMovePen(x1, y0 - t);
+  kit::IGrDrawTo(x1, y0 + t);
+  labelSize();
+  kit::IGrTextAlign("c");
+  kit::IGrTextAt((x0 + x1) / 2.0f, y0 - 0.025f * f.W, bar.label);
+  kit::IGrTextAlign("l");
+}
+
+bool rasterPrinting(const MapState& S) { return S.HCPENDING && S.HCDRIVER == 4; }
+
+void drawLegend(const Frame& f) {
+  const MapState& S = mapState();
+  const MapTables& T = mapTables();
+  const float xl = f.x(1), yt = f.y(1), W = f.W;
+  labelSize();  // the scale label's size, also when the bar was not drawn
+  for (int k = 1; k <= std::min(S.NLEV, NLEVELS); ++k) {
+    if (rasterPrinting(S)) kit::IGrLineStyle(k - 1);
+    const float yk = yt - (static_cast<float>(k + 1) * 0.031f + 0.01f) * W;
+    kit::IGrColourN(levelColour(k));
+    kit::IGrLineWidths(2.0f);
+    kit::IGrMovePen(xl, yk);
+    kit::IGrDrawTo(xl + 0.1f * W, yk);
+    kit::IGrLineWidths(1.0f);
+    kit::IGrColourN(BLACK);
+    const std::string label =
+        legendLabel(S.CURLEV[static_cast<std::size_t>(k - 1)], T.VALMAX, S.CURLEV[0], T.METUNIT);
+    kit::IGrTextAlign("l");
+    kit::IGrTextAt(xl + 0.1f * W, yk - 0.001f * W, label);
+  }
+  kit::IGrTextAlign("c");
+  kit::IGrTextAt(xl + 0.1f * W, yt - 0.258f * W, "1/P Taylor shocks");
+  kit::IGrTextAt(xl + 0.1f * W, yt - 0.041f * W, fixedcol::trimRight(T.METNAME));
+  kit::IGrTextAlign("l");
+  if (rasterPrinting(S)) kit::IGrLineStyle(0);
+}
+
+void drawTitles(const Frame& f) {
+  const MapState& S = mapState();
+  titleSize();
+  const float x3 = f.x(2), y3 = f.y(2);
+  for (int i = 0; i < TITLELINES; ++i) {
+    const int len = std::clamp(S.TITLELEN[static_cast<std::size_t>(i)], 0, TITLEWIDTH);
+    if (len == 0) continue;
+    const std::string& t = S.TITLES[static_cast<std::size_t>(i)];
+    kit::IGrTextAt(x3, y3 - static_cast<float>(i) * 0.038f * f.W,
+                   fixedcol::fmtA(t, len));
+  }
+}
+
+// A line of fewer than two points shows nothing.
+void polyline(const float* x, const float* y, int n) {
+  if (n >= 2) kit::IGrDrawPolyline(x, y, n);
+}
+
+void drawTrack() {
+  const FootTables& ft = footTables();
+  const MapTables& T = mapTables();
+  kit::IGrColourN(BLACK);
+  kit::IGrLineWidths(2.0f);
+  polyline(ft.TRAJPTS.XTRAJ, ft.TRAJPTS.YTRAJ, std::clamp(ft.TRAJPTS.NTRAJ, 0, MAXSTEPS));
+  const int npret = std::clamp(ft.PRETAB.NPRET, 0, TRACK2PTS);
+  if (npret > 1) polyline(T.TRACK2X, T.TRACK2Y, npret);
+  kit::IGrLineWidths(1.0f);
+}
+
+void drawPempsAndFill(float R) {
+  const MapState& S = mapState();
+  const FootTables& ft = footTables();
+  const MapTables& T = mapTables();
+  if (S.HCPENDING) kit::IGrHardcopySetting(9, 1);
+  kit::IGrColourN(GREY);
+  const int nrows = std::clamp(ft.TRAJPTS.NTRAJ, 0, MAXSTEPS);
+  for (int r = 1; r <= nrows; ++r) {
+    const RowSpan span = T.ROWSPAN[static_cast<std::size_t>(r - 1)];
+    const int f = std::max(span.first, 1), l = std::min(span.last, MAXRAYS);
+    const int n = l - f + 1;
+    if (n <= 0) continue;
+    const int32_t* words = ft.FOOTXY.RAYGRID.row(r) + (f - 1);
+    if (std::all_of(words, words + n, [](int32_t w) { return w < 0; })) continue;
+    const float* xs = ft.FOOTXY.XGRID.row(r) + (f - 1);
+    const float* ys = ft.FOOTXY.YGRID.row(r) + (f - 1);
+    if (S.SHOWPEMPS) {
+      kit::IGrColourN(GREY);
+      polyline(xs, ys, n);
+    }
+    if (S.SHOWFILL) {
+      int current = -1;
+      for (int c = 0; c < n; ++c) {
+        const int colour = classFillColour(words[c]);
+        if (colour < 0) continue;  // a class without a fill colour is not drawn
+        if (colour != current) kit::IGrColourN(current = colour);
+        kit::IGrDrawCircle(xs[c], ys[c], R);
+      }
+      kit::IGrColourN(BLACK);
+    }
+  }
+  if (S.HCPENDING) kit::IGrHardcopySetting(9, 10);
+}
+
+void drawContours() {
+  const MapState& S = mapState();
+  const CntLines& cl = mapTables().CNTLINES;
+  kit::IGrLineWidths(2.0f);
+  for (int i = 1; i <= cl.NCLINE; ++i) {
+    const int level = cl.CLLEVEL[i - 1];
+    if (rasterPrinting(S)) kit::IGrLineStyle(level - 1);
+    kit::IGrColourN(levelColour(level));
+    const int first = cl.CLSTART[i - 1] - 1;
+    polyline(cl.CLX + first, cl.CLY + first, cl.CLSTART[i] - cl.CLSTART[i - 1]);
+  }
+  kit::IGrLineWidths(1.0f);
+}
+
+void drawPicked() {
+  const PickPts& p = mapState().PICKPTS;
+  const int n = std::clamp(p.NPICK, 0, MAXPICK);
+  if (n == 0) return;
+  kit::IGrColour("red");
+  kit::IGrTextAlign("c");
+  for (int i = 0; i < n; ++i) kit::IGrTextAt(p.X[i], p.Y[i], "x");
+}
+
+}  // namespace
+
+int levelColour(int level) {
+  return level >= 1 && level <= NLEVELS ? LEVELCOLOURS[static_cast<std::size_t>(level - 1)] : BLACK;
+}
+
+int classFillColour(int rayWord) {
+  switch (rayWord & 0xFF) {
+    case 16: return 95;    // fill
+    case 0: return GREY;   // none
+    case 1:
+    case 17: return 159;   // carpet
+    case 2: return 31;     // focus
+    case 3:
+    case 19: return 63;    // post-focus
+    default: return -1;
+  }
+}
+
+ScaleBar scaleBarFor(float N) {
+  ScaleBar bar;
+  if (!(N > 0.0f) || !std::isfinite(N)) return bar;
+  bar.drawn = true;
+  const float L = std::log10(N);
+  int n = static_cast<int>(L);
+  if (L < 0.0f) n -= 1;
+  n = std::clamp(n, -MAXPOWER, MAXPOWER);
+  float P = 1.0f;
+  for (int i = 0; i < n; ++i) P *= 10.0f;
+  for (int i = 0; i > n; --i) P /= 10.0f;
+  const float m = N / P;
+  bar.M = m >= 5.0f ? 5 : m >= 2.0f ? 2 : 1;
+  bar.n = n;
+  bar.P = P;
+  const std::string digit = fixedcol::fmtI(bar.M, 1);
+  if (n >= 0)
+    bar.label = digit + std::string(static_cast<std::size_t>(n), '0') + " nm";
+  else
+    bar.label = "." + std::string(static_cast<std::size_t>(-n - 1), '0') + digit + " nm";
+  return bar;
+}
+
+std::string legendLabel(float level, double valmax, float firstLevel, std::string_view unit) {
+  // The thresholds are the single-precision constants the ranges were always compared with.
+  int decimals = 1;
+  if (valmax < 1.0 || firstLevel < 1.0f) decimals = 2;
+  if (valmax < static_cast<double>(0.1f)) decimals = 3;
+  return fixedcol::fmtF(level, 6, decimals) + fixedcol::fmtA(unit, 5);
+}
+
+void windowSetup() {
+  const MapState& S = mapState();
+  const float sh = static_cast<float>(kit::WScreenInfo(2));
+  const int height = static_cast<int>(0.85f * sh);
+  const int width = static_cast<int>(0.85f * sh * 1.3333f);
+  kit::WindowOpen(71, width, height, TITLEPREFIX + fixedcol::trimRight(S.RUN));
+  kit::IGrPaletteColour(48, kit::IRGBPack(255, 165, 0));
+  kit::WindowTextColours(0, 15);
+  kit::IGrColourN(BLACK);
+  keyPanel();
+  mapPass();
+}
+
+void keyPanel() {
+  const int s = mapState().ROWSTEP;
+  keyText(1, s, "PgUp: zoom out x2");
+  keyText(2, s, "PgDn: zoom in x2");
+  keyText(3, s, "Home: zoom original");
+  keyText(4, s, "Click L: zm window");
+  keyText(5, s, "Click R: pan data");
+  keyText(6, s, "F2: chg pan select");
+  keyText(11, s, "F8: traj on/off");
+  keyText(12, s, "F9: conts on/off");
+  keyText(13, s, "F11: pemps on/off");
+  keyText(14, s, "F12: Change metric");
+  keyText(7, s, "F4: change levels");
+  keyText(8, s, "F5: change title");
+  keyText(9, s, "F6: Graphic Output");
+  keyText(10, s, "F7: ASCII Output");
+  kit::WindowTextAt(7700, 9500 - s / 2, "Q or q Back to menu");
+  kit::WindowTextAt(7700, 9500 + s / 2, "F1 for help        ");
+}
+
+void mapPass() {
+  MapState& S = mapState();
+  // Whatever the point display left current, the pass starts as every pass ends:
+  // black, solid lines of width 1, the titles' character size (the overlay markers
+  // take it from the first pass on).
+  kit::IGrColourN(BLACK);
+  kit::IGrLineStyle(0);
+  kit::IGrLineWidths(1.0f);
+  titleSize();
+
+  // 1. Output start.
+  if (S.HCPENDING) outputStart(S);
+
+  // 2. Map area and its square view.
+  kit::IGrArea(0.0f, 0.0f, 0.75f, 1.0f);
+  kit::IGrClearArea();
+  cursorMarkerCleared();
+  if (!S.HCPENDING) kit::IGrAreaBorder();
+  squareView(S.VIEWBOX);
+  kit::IGrUnits(S.VIEWBOX[0], S.VIEWBOX[1], S.VIEWBOX[2], S.VIEWBOX[3]);
+  const Frame f{S.VIEWBOX[0], S.VIEWBOX[3], S.VIEWBOX[2] - S.VIEWBOX[0]};
+  const float R = 0.005f * f.W;
+
+  // 3. Overlay.
+  overlayStep();
+  // 4. Scale bar.
+  drawScaleBar(f);
+  // 5. Legend.
+  if (S.SHOWCNTR) drawLegend(f);
+  // 6. Titles.
+  drawTitles(f);
+  // 7. Flight track.
+  if (S.SHOWTRACK) drawTrack();
+  // 8. Isopemps and class fill.
+  if (S.SHOWPEMPS || S.SHOWFILL) drawPempsAndFill(R);
+  // 9. Contours.
+  if (S.SHOWCNTR) drawContours();
+  // 10. Picked points.
+  drawPicked();
+
+  // 11. End.
+  kit::IGrColourN(BLACK);
+  kit::IGrLineStyle(0);
+  kit::IGrAreaBorder();
+  if (S.HCPENDING) {
+    kit::IGrHardcopyOutput("s");
+    S.HCPENDING = false;
+  }
+  kit::IGrColourN(BLACK);
+  cursorPanel();
+}
+
+}  // namespace trx

@@ -1,0 +1,120 @@
+// The map pass of the demonstration case drawn into the Qt host's backing image,
+// offscreen: each level's colour lies on its contours, and the track is drawn.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "casewriter.h"
+#include "democase.h"
+#include "mapview/mapstate.h"
+#include "mapview/mapwindow.h"
+#include "mapview/metricsetup.h"
+#include "platform/channels.h"
+#include "platform/kit.h"
+#include "platform/kithost.h"
+#include "platform/qt_host.h"
+#include "results/foottables.h"
+#include "results/readqp.h"
+
+namespace {
+
+int g_argc = 1;
+char g_arg0[] = "dral_qt_tests";
+char* g_argv[] = {g_arg0, nullptr};
+
+class QtMapPass : public ::testing::Test {
+ protected:
+  kit::Host* qtHost = nullptr;
+  void SetUp() override {
+    trx::resetFootTables();
+    trx::mapState() = trx::MapState{};
+    democase::Params p;
+    p.keepSignatures = false;
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("dral_qtmap_" + std::to_string(::getpid()) + ".qwk"))
+                                 .string();
+    casewriter::saveCase(path, democase::makeDemoCase(p).data);
+    bool geook = false;
+    rt::openInput(trx::QWKCHANNEL, path, rt::Access::Stream);
+    trx::READQP(geook);
+    rt::closeChannel(trx::QWKCHANNEL);
+    std::filesystem::remove(path);
+    auto& S = trx::mapState();
+    S.RUN = "DEMO.qwk";
+    S.SHOWTRACK = S.SHOWPEMPS = S.SHOWCNTR = true;
+    trx::metricSetupFirst();
+    auto h = kit::makeQtHost(g_argc, g_argv);
+    qtHost = h.get();
+    kit::setHost(std::move(h));
+    kit::WStartUp(" ");
+  }
+  void TearDown() override {
+    kit::WShutDown();
+    kit::setHost(nullptr);
+  }
+  const QImage& image() { return *static_cast<QImage*>(kit::qtBackingImage(*qtHost)); }
+
+  // The pixel of a map position (feet) in the map area, the left three quarters.
+  QPoint pixelOf(float x, float y) {
+    const auto& v = trx::mapState().VIEWBOX;
+    const QImage& img = image();
+    const double fx = (x - v[0]) / double(v[2] - v[0]) * 0.75;
+    const double fy = (y - v[1]) / double(v[3] - v[1]);
+    return {int(fx * img.width()), int((1.0 - fy) * img.height())};
+  }
+  // Whether a pixel of this colour lies within two pixels of p.
+  bool colourNear(QPoint p, QRgb rgb) {
+    const QImage& img = image();
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx) {
+        const QPoint q = p + QPoint(dx, dy);
+        if (img.valid(q) && (img.pixel(q) & 0xFFFFFF) == (rgb & 0xFFFFFF)) return true;
+      }
+    return false;
+  }
+};
+
+TEST_F(QtMapPass, EachLevelColourLiesOnItsContoursAndTheTrackIsBlack) {
+  trx::windowSetup();
+  if (const char* keep = std::getenv("DRAL_KEEP_IMAGE")) image().save(keep);
+  const auto& cl = trx::mapTables().CNTLINES;
+  ASSERT_GT(cl.NCLINE, 0);
+  const QRgb levelRgb[6] = {qRgb(0, 0, 255), qRgb(0, 255, 255), qRgb(0, 255, 0),
+                            qRgb(255, 165, 0), qRgb(255, 0, 0), qRgb(255, 0, 255)};
+  for (int level = 1; level <= trx::mapState().NLEV; ++level) {
+    SCOPED_TRACE(level);
+    // Most points of the level's lines show its colour; a few lie under later lines.
+    int tried = 0, found = 0;
+    for (int i = 1; i <= cl.NCLINE; ++i) {
+      if (cl.CLLEVEL[i - 1] != level) continue;
+      for (int j = cl.CLSTART[i - 1] - 1; j < cl.CLSTART[i] - 1; ++j) {
+        ++tried;
+        if (colourNear(pixelOf(cl.CLX[j], cl.CLY[j]), levelRgb[level - 1])) ++found;
+      }
+    }
+    EXPECT_GT(tried, 0);
+    EXPECT_GE(found * 2, tried) << found << " of " << tried;
+  }
+  const auto& t = trx::footTables().TRAJPTS;
+  for (int r : {2, t.NTRAJ / 2, t.NTRAJ - 2}) {
+    const float x = (t.XTRAJ[r - 1] + t.XTRAJ[r]) / 2.0f, y = (t.YTRAJ[r - 1] + t.YTRAJ[r]) / 2.0f;
+    EXPECT_TRUE(colourNear(pixelOf(x, y), qRgb(0, 0, 0))) << "track at row " << r;
+  }
+}
+
+TEST_F(QtMapPass, WithoutLayersTheTrackAndContoursAreGone) {
+  auto& S = trx::mapState();
+  S.SHOWTRACK = S.SHOWCNTR = S.SHOWPEMPS = false;
+  trx::windowSetup();
+  const auto& t = trx::footTables().TRAJPTS;
+  const int r = t.NTRAJ / 2;
+  EXPECT_FALSE(colourNear(pixelOf((t.XTRAJ[r - 1] + t.XTRAJ[r]) / 2.0f, (t.YTRAJ[r - 1] + t.YTRAJ[r]) / 2.0f),
+                          qRgb(0, 0, 0)));
+}
+
+}  // namespace
