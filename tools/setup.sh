@@ -2,7 +2,7 @@
 # Installs what the build and the tests need from Debian's packages, when missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev libgtest-dev libgmock-dev
-          libbenchmark-dev xvfb xauth xdotool fonts-dejavu-core)
+          libbenchmark-dev xvfb xauth xdotool fonts-dejavu-core pandoc)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
