@@ -77,7 +77,28 @@ int WScreenInfo(int item);
 
 // The main window: the first call opens it; later calls change nothing.
 void WindowOpen(int flags, int width, int height, const std::string& title);
+// 0 the main window, or an open child window's handle. A child window is also
+// brought to the top with the focus.
 void WindowMakeCurrent(int win);
+
+// ---- child windows, help text and sound ------------------------------------------
+// A child window of the main window, at the system's default position and size, made
+// the current window; `handle` gets its number (1, 2, ... the lowest free one; -1
+// when it could not be opened). Flags: 2 minimise box, 4 maximise box; the others
+// are accepted and change nothing here. Its close request arrives as an event of
+// type CloseRequest whose word 1 is the handle; the kit does not close it itself.
+void WindowOpenChild(int& handle, int flags, const std::string& title);
+void WindowCloseChild(int handle);
+// Shows the file read-only in the current child window: an RTF file with its bold,
+// italic, underline and sizes, any other file as plain lines. The flags are
+// accepted and change nothing: the viewer is always read-only. A file that cannot
+// be read leaves kit error ErrFileOpen and says so in the window.
+void WEditFile(const std::string& path, int flags);
+// Plays a ".wav" file. flag 1: returns after the sound has played; 0: at once. A
+// file that is missing or no WAV file plays nothing (no error, no default sound);
+// without an audio device nothing plays either, and the call never waits longer
+// than the sound's length from its header and half a second.
+void WPlaySound(const std::string& name, int flag);
 
 void WEventEnable(int type, int on);
 bool WEventIsEnabled(int type);
@@ -158,6 +179,7 @@ enum KitError : int {
   ErrBadArgument = 8,     // an item or argument number the routine does not know
   ErrZeroRadius = 9,      // a circle of radius 0 (nothing drawn)
   ErrZeroRectangle = 22,  // a rectangle of zero size (nothing drawn)
+  ErrFileOpen = 30,       // a file the kit was asked to read cannot be read
 };
 
 }  // namespace kit

@@ -19,6 +19,11 @@
 //   WindowTextAt <x> <y> "<text>"
 //   WMessageBox <buttons> <icon> <default> "<text>" "<caption>"
 //   WSelectFile <flags> "<filter>" "<title>" "<name passed>" -> "<name chosen>" | -> cancel
+//   WindowOpenChild <handle> <flags> "<title>"
+//   WindowCloseChild <handle>
+//   WindowMakeCurrent <handle>                       (a child window brought to the top)
+//   WEditFile <handle> "<path>"                      (the text shown: childText)
+//   WPlaySound "<path>" <1 wait | 0>
 //   CloseRequest (no more events)                   (the queue was empty: a close request was delivered)
 //
 // With the default client size of 10000 x 10000 pixels the window-text units map
@@ -27,6 +32,7 @@
 // window with.
 #pragma once
 #include <deque>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,6 +81,8 @@ class RecordingHost final : public Host {
   // A whole record, delivered word for word (words 10 and 11 as given).
   void pushEvent(int type, const EventRecord& record);
   void pushEvent(const RawEvent& ev);
+  // The close box of a child window (or of the main window, 0) pressed.
+  void pushCloseRequest(int win) { pushEvent(CloseRequest, win, -1, 0); }
   // Answers of the next message boxes (exit word; 1 when none is queued).
   void pushBoxAnswer(int exitWord);
   // Answers of the next file dialogs (cancelled when none is queued).
@@ -89,6 +97,9 @@ class RecordingHost final : public Host {
   std::size_t pendingEvents() const { return events_.size(); }
   EventMask eventMask() const { return mask_; }
   const std::string& title() const { return title_; }
+  bool childOpen(int handle) const { return children_.contains(handle); }
+  // The text that WEditFile last showed in the child (paragraphs joined by "\n").
+  std::string childText(int handle) const;
 
   // ---- Host ----
   void startUp() override;
@@ -105,6 +116,11 @@ class RecordingHost final : public Host {
   int messageBox(int buttons, int icon, int defButton, const std::string& text,
                  const std::string& caption) override;
   bool fileDialog(const FileDialogRequest& request, std::string& chosen) override;
+  bool openChild(int handle, int flags, const std::string& title) override;
+  void closeChild(int handle) override;
+  void raiseChild(int handle) override;
+  void showDocument(int handle, const std::string& path, const rtf::Document& doc) override;
+  void playSound(const std::string& path, bool wait, double maxWaitSeconds) override;
 
  private:
   std::vector<std::string> log_;
@@ -117,6 +133,7 @@ class RecordingHost final : public Host {
   std::deque<RawEvent> events_;
   std::deque<int> boxAnswers_;
   std::deque<std::optional<std::string>> fileAnswers_;
+  std::map<int, std::string> children_;  // open child windows and their text
   bool mouseSeen_ = false;
   float mouseX_ = 0, mouseY_ = 0;
 };
