@@ -21,7 +21,9 @@
 #include <deque>
 #include <iostream>
 
+#include "platform/qt_help.h"
 #include "platform/qt_paint.h"
+#include "platform/qt_sound.h"
 
 namespace kit {
 
@@ -115,6 +117,8 @@ class QtHost final : public Host {
   QtHost(int& argc, char** argv) : argc_(argc), argv_(argv) {}
   ~QtHost() override {
     device_.end();
+    sound_.stopAll();
+    children_.closeAll();  // Qt children of the main window: gone before it goes
     window_.reset();
   }
 
@@ -135,6 +139,8 @@ class QtHost final : public Host {
 
   void shutDown() override {
     device_.end();
+    sound_.stopAll();
+    children_.closeAll();
     if (window_) {
       window_->hide();
       window_.reset();
@@ -247,6 +253,19 @@ class QtHost final : public Host {
     }
   }
 
+  bool openChild(int handle, int flags, const std::string& title) override {
+    return children_.open(handle, flags, title, window_.get());
+  }
+  void closeChild(int handle) override { children_.close(handle); }
+  void raiseChild(int handle) override { children_.raise(handle); }
+  void showDocument(int handle, const std::string&, const rtf::Document& doc) override {
+    children_.show(handle, doc);
+  }
+  void playSound(const std::string& path, bool wait, double maxWaitSeconds) override {
+    device_.end();
+    sound_.play(path, wait, maxWaitSeconds);
+  }
+
   // ---- from the widget ----
 
   void paint(QWidget* w) {
@@ -304,15 +323,17 @@ class QtHost final : public Host {
     enqueue(ev);
   }
 
-  void closeRequested() {
+  void closeRequested(int win = 0) {
     RawEvent ev;
     ev.type = CloseRequest;
+    ev.win = win;
     ev.value1 = -1;
     withLastPosition(ev);
     enqueue(ev);
   }
 
   QWidget* widget() { return window_.get(); }
+  QWidget* childWidget(int handle) const { return children_.widget(handle); }
   QImage* image() {
     device_.end();
     return window_ ? &image_ : nullptr;
@@ -371,6 +392,8 @@ class QtHost final : public Host {
   PainterDevice device_;  // after image_: it paints on it
   EventMask mask_ = 0;
   std::deque<RawEvent> queue_;
+  QtChildWindows children_{[this](int handle) { closeRequested(handle); }};
+  QtSound sound_;
   bool mouseSeen_ = false;
   float mouseX_ = 0, mouseY_ = 0;
 };
@@ -392,6 +415,11 @@ std::unique_ptr<Host> makeQtHost(int& argc, char** argv) { return std::make_uniq
 void* qtMainWidget(Host& host) {
   auto* q = dynamic_cast<QtHost*>(&host);
   return q ? static_cast<void*>(q->widget()) : nullptr;
+}
+
+void* qtChildWidget(Host& host, int handle) {
+  auto* q = dynamic_cast<QtHost*>(&host);
+  return q ? static_cast<void*>(q->childWidget(handle)) : nullptr;
 }
 
 void* qtBackingImage(Host& host) {

@@ -17,5 +17,7 @@ std::unique_ptr<Host> makeQtHost(int& argc, char** argv);
 // is finished before the image is handed out.
 void* qtMainWidget(Host& host);
 void* qtBackingImage(Host& host);
+// The child window of that handle (the help window's QTextBrowser), or nullptr.
+void* qtChildWidget(Host& host, int handle);
 
 }  // namespace kit
