@@ -175,6 +175,7 @@ struct Kit {
     units = Rect{};
     palette.reset();
     exitWord = 0;
+    internal::resetDrawing();
   }
 };
 
@@ -257,6 +258,8 @@ void deliver(const RawEvent& ev, int& type, EventRecord& rec) {
 
 void setHost(std::unique_ptr<Host> host) {
   Kit& k = K();
+  // An output page may belong to the old host: drop it while that host still lives.
+  internal::resetDrawing();
   if (k.host && k.started) k.host->shutDown();
   k.host = std::move(host);
   k.started = false;
@@ -415,7 +418,6 @@ namespace internal {
 
 Host* startedHost() { return needStarted() ? K().host.get() : nullptr; }
 int currentWindow() { return K().currentWindow; }
-void setError(int number) { kit::setError(number); }
 
 }  // namespace internal
 
@@ -583,15 +585,6 @@ void IGrUnits(float x1, float y1, float x2, float y2) {
   if (!okX || !okY) setError(ErrBadUnits);
 }
 
-void IGrClearArea() {
-  if (!needWindow()) return;
-  Kit& k = K();
-  const SizePx c = k.host->clientSize();
-  const Rect& a = k.area;
-  k.host->screen().clearRect(a.x1 * float(c.width), (1.0f - a.y2) * float(c.height),
-                             a.x2 * float(c.width), (1.0f - a.y1) * float(c.height), kWhite);
-}
-
 // ---- palette -------------------------------------------------------------------------
 
 int IRGBPack(int red, int green, int blue) {
@@ -612,5 +605,27 @@ int paletteColour(int number) {
   if (number < 0 || number > 255) return -1;
   return packRgb(K().palette.colour[std::size_t(number)]);
 }
+
+// ---- what the other routine groups of the kit read ---------------------------------
+
+namespace internal {
+
+Frame area() {
+  const Rect& a = K().area;
+  return {a.x1, a.y1, a.x2, a.y2};
+}
+
+Frame units() {
+  const Rect& u = K().units;
+  return {u.x1, u.y1, u.x2, u.y2};
+}
+
+Rgb paletteRgb(int number) { return K().palette.colour[std::size_t(std::clamp(number, 0, 255))]; }
+
+void setError(int number) { kit::setError(number); }
+
+bool windowReady() { return needWindow(); }
+
+}  // namespace internal
 
 }  // namespace kit

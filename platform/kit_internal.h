@@ -1,16 +1,28 @@
-// What the kit's routine groups in other files share with the kit's core: the host
-// once the kit has started, the current window and the error number.
+// What the kit's routine groups share with one another: the area, units, palette and
+// error number kept by kit.cpp, and the drawing state kept by kit_draw.cpp. Only the
+// kit's own files include this.
 #pragma once
+#include "platform/device.h"
+#include "platform/kithost.h"
 
-namespace kit {
-class Host;
-namespace internal {
+namespace kit::internal {
 
+struct Frame {
+  float x1 = 0, y1 = 0, x2 = 1, y2 = 1;
+};
+
+Frame area();   // fractions of the client area, y upwards
+Frame units();  // user units inside the area
+Rgb paletteRgb(int number);  // number 0..255
+void setError(int number);
+// The kit is started and the main window open; else the kit error is set.
+bool windowReady();
 // The host when the kit has started (else nullptr, with kit error ErrNotStarted).
 Host* startedHost();
 // 0 the main window, else the current child window's handle.
 int currentWindow();
-void setError(int number);
 
-}  // namespace internal
-}  // namespace kit
+// Back to the drawing state of a fresh start; an open output is dropped unwritten.
+void resetDrawing();
+
+}  // namespace kit::internal

@@ -40,17 +40,18 @@ QPolygonF qpolygon(std::span<const PointF> pts) {
 void PainterDevice::setTarget(QPaintDevice* target) {
   end();
   target_ = target;
+  size_ = {0, 0};
+  if (target_) {
+    const qreal dpr = target_->devicePixelRatioF();
+    size_ = {int(std::lround(target_->width() / dpr)), int(std::lround(target_->height() / dpr))};
+  }
 }
 
 void PainterDevice::end() {
   if (painter_.isActive()) painter_.end();
 }
 
-SizePx PainterDevice::size() const {
-  if (!target_) return {0, 0};
-  const qreal dpr = target_->devicePixelRatioF();
-  return {int(std::lround(target_->width() / dpr)), int(std::lround(target_->height() / dpr))};
-}
+SizePx PainterDevice::size() const { return size_; }
 
 QPainter* PainterDevice::painter() {
   if (!target_) return nullptr;
@@ -110,7 +111,70 @@ void PainterDevice::polygon(std::span<const PointF> pts, bool filled) {
   if (filled) p->setBrush(Qt::NoBrush);
 }
 
+bool PainterDevice::stampCircle(float cx, float cy, float r, bool filled) {
+  constexpr float kMaxStampRadius = 64;
+  if (!(r > 0 && r <= kMaxStampRadius)) return false;
+  if (!filled && (pen_.width > 1.0f || pen_.dash != Dash::Solid)) return false;
+  if (!target_ || target_->devType() != QInternal::Image) return false;
+  QImage* img = static_cast<QImage*>(target_);
+  if (img->devicePixelRatio() != 1.0) return false;
+  const QImage::Format f = img->format();
+  if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 &&
+      f != QImage::Format_ARGB32_Premultiplied)
+    return false;
+  if (!std::isfinite(cx) || !std::isfinite(cy)) return true;
+  // The painter holds the image detached; its bits are then ours to write.
+  if (!painter()) return false;
+
+  const int key = int(r * 4 + 0.5f);
+  auto it = stamps_.find(key);
+  if (it == stamps_.end()) {
+    Stamp st;
+    const float rr = float(key) / 4.0f + 0.5f;
+    st.radius = int(std::floor(rr - 1e-4f));
+    auto inside = [rr](int dx, int dy) { return float(dx * dx + dy * dy) < rr * rr; };
+    for (int dy = -st.radius; dy <= st.radius; ++dy) {
+      int hw = -1;
+      while (inside(hw + 1, dy)) ++hw;
+      st.halfWidth.push_back(hw);
+      for (int dx = -hw; dx <= hw; ++dx)
+        if (!inside(dx - 1, dy) || !inside(dx + 1, dy) || !inside(dx, dy - 1) || !inside(dx, dy + 1))
+          st.ring.emplace_back(dx, dy);
+    }
+    it = stamps_.emplace(key, std::move(st)).first;
+  }
+  const Stamp& st = it->second;
+  const int x0 = int(std::floor(cx + 0.5f)), y0 = int(std::floor(cy + 0.5f));
+  const int w = img->width(), h = img->height();
+  if (x0 + st.radius < 0 || x0 - st.radius >= w || y0 + st.radius < 0 || y0 - st.radius >= h)
+    return true;
+  const QRgb colour = qRgb(pen_.colour.r, pen_.colour.g, pen_.colour.b);
+  const QRgb flip = colour & 0x00ffffffu;
+  uchar* bits = img->bits();
+  const qsizetype stride = img->bytesPerLine();
+  auto put = [&](int x, int y) {
+    QRgb* px = reinterpret_cast<QRgb*>(bits + stride * y) + x;
+    *px = xor_ ? ((*px ^ flip) | 0xff000000u) : colour;
+  };
+  if (filled) {
+    for (int i = 0; i < int(st.halfWidth.size()); ++i) {
+      const int y = y0 - st.radius + i;
+      if (y < 0 || y >= h) continue;
+      const int xa = std::max(0, x0 - st.halfWidth[std::size_t(i)]);
+      const int xb = std::min(w - 1, x0 + st.halfWidth[std::size_t(i)]);
+      for (int x = xa; x <= xb; ++x) put(x, y);
+    }
+  } else {
+    for (const auto& [dx, dy] : st.ring) {
+      const int x = x0 + dx, y = y0 + dy;
+      if (x >= 0 && x < w && y >= 0 && y < h) put(x, y);
+    }
+  }
+  return true;
+}
+
 void PainterDevice::ellipse(float cx, float cy, float rx, float ry, bool filled) {
+  if (rx == ry && stampCircle(cx, cy, rx, filled)) return;
   QPainter* p = painter();
   if (!p) return;
   if (filled) p->setBrush(qcolour(pen_.colour));

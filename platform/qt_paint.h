@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QString>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/device.h"
 
@@ -13,12 +15,13 @@ QString toQString(const std::string& text);
 
 class PainterDevice : public Device {
  public:
-  explicit PainterDevice(QPaintDevice* target = nullptr) : target_(target) {}
+  explicit PainterDevice(QPaintDevice* target = nullptr) { setTarget(target); }
   ~PainterDevice() override { end(); }
   PainterDevice(const PainterDevice&) = delete;
   PainterDevice& operator=(const PainterDevice&) = delete;
 
-  // Ends painting on the old target; the pen and mode carry over.
+  // Ends painting on the old target; the pen and mode carry over. The target's size
+  // is read here: a target that changes size is set again.
   void setTarget(QPaintDevice* target);
   // Finishes pending painting: needed before the target is shown, resized or read.
   void end();
@@ -38,11 +41,23 @@ class PainterDevice : public Device {
   // The painter, begun on the target with the current pen and mode (nullptr without a target).
   QPainter* painter();
   void applyState();
+  // Small round circles on a plain image are set pixel by pixel: a map's class fill
+  // draws millions of them. False when the shape needs the painter.
+  bool stampCircle(float cx, float cy, float r, bool filled);
 
   QPaintDevice* target_ = nullptr;
+  SizePx size_;  // of the target, in logical pixels: asked for on every shape
   QPainter painter_;
   Pen pen_;
   bool xor_ = false;
+  // Per circle size (quarter pixels): the half-width of each row of the disc, from
+  // the top row down, and the pixel offsets of its one-pixel outline.
+  struct Stamp {
+    int radius = 0;
+    std::vector<int> halfWidth;
+    std::vector<std::pair<int, int>> ring;
+  };
+  std::unordered_map<int, Stamp> stamps_;
 };
 
 }  // namespace kit

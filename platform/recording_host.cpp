@@ -1,6 +1,7 @@
 #include "platform/recording_host.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 namespace kit {
@@ -74,38 +75,38 @@ std::string logQuote(const std::string& text) {
 // ---- RecordingDevice -------------------------------------------------------------
 
 void RecordingDevice::clearRect(float x1, float y1, float x2, float y2, Rgb colour) {
-  log_.push_back("Clear " + num(x1) + " " + num(y1) + " " + num(x2) + " " + num(y2) + " " +
+  add("Clear " + num(x1) + " " + num(y1) + " " + num(x2) + " " + num(y2) + " " +
                  hex(colour));
 }
 
 void RecordingDevice::setPen(const Pen& pen) {
   if (pen_ && *pen_ == pen) return;
   pen_ = pen;
-  log_.push_back("Pen " + hex(pen.colour) + " " + num(pen.width) + " " +
+  add("Pen " + hex(pen.colour) + " " + num(pen.width) + " " +
                  std::to_string(static_cast<int>(pen.dash)));
 }
 
 void RecordingDevice::setXor(bool on) {
   if (on == xor_) return;
   xor_ = on;
-  log_.push_back(on ? "Xor on" : "Xor off");
+  add(on ? "Xor on" : "Xor off");
 }
 
 void RecordingDevice::polyline(std::span<const PointF> pts) {
-  log_.push_back("Polyline " + points(pts));
+  add("Polyline " + points(pts));
 }
 
 void RecordingDevice::polygon(std::span<const PointF> pts, bool filled) {
-  log_.push_back(std::string("Polygon ") + (filled ? "filled " : "outline ") + points(pts));
+  add(std::string("Polygon ") + (filled ? "filled " : "outline ") + points(pts));
 }
 
 void RecordingDevice::ellipse(float cx, float cy, float rx, float ry, bool filled) {
-  log_.push_back("Ellipse " + num(cx) + " " + num(cy) + " " + num(rx) + " " + num(ry) + " " +
+  add("Ellipse " + num(cx) + " " + num(cy) + " " + num(rx) + " " + num(ry) + " " +
                  (filled ? "filled" : "outline"));
 }
 
 void RecordingDevice::text(float x, float y, const std::string& text, const TextStyle& st) {
-  log_.push_back("Text " + num(x) + " " + num(y) + " " + num(st.height) + " " + num(st.width) +
+  add("Text " + num(x) + " " + num(y) + " " + num(st.height) + " " + num(st.width) +
                  " " + halignName(st.halign) + " " + valignName(st.valign) + " " + num(st.angle) +
                  " " + logQuote(text));
 }
@@ -114,10 +115,10 @@ void RecordingDevice::windowText(float x, float y, const std::string& text, Rgb 
                                  int pixelHeight) {
   std::string style = "WindowTextStyle " + hex(fg) + " " + hex(bg) + " " + std::to_string(pixelHeight);
   if (!textStyle_ || *textStyle_ != style) {
-    log_.push_back(style);
+    add(style);
     textStyle_ = style;
   }
-  log_.push_back("WindowTextAt " + num(x) + " " + num(y) + " " + logQuote(text));
+  add("WindowTextAt " + num(x) + " " + num(y) + " " + logQuote(text));
 }
 
 // ---- RecordingHost ------------------------------------------------------------------
@@ -280,6 +281,56 @@ bool RecordingHost::fileDialog(const FileDialogRequest& req, std::string& chosen
   if (!answer) return false;
   chosen = *answer;
   return true;
+}
+
+// ---- the printer's page ----------------------------------------------------------------
+
+namespace {
+
+class RecordingPage final : public PageDevice {
+ public:
+  RecordingPage(std::vector<std::string>& log, SizePx size, std::string name, std::string failure)
+      : log_(log), device_(log, size, "Page "), name_(std::move(name)), failure_(std::move(failure)) {}
+
+  bool finish(std::string& error) override {
+    if (!failure_.empty()) {
+      error = failure_;
+      return false;
+    }
+    log_.push_back("PageFinish " + logQuote(name_));
+    return true;
+  }
+  SizePx size() const override { return device_.size(); }
+  void clearRect(float x1, float y1, float x2, float y2, Rgb c) override { device_.clearRect(x1, y1, x2, y2, c); }
+  void setPen(const Pen& pen) override { device_.setPen(pen); }
+  void setXor(bool on) override { device_.setXor(on); }
+  void polyline(std::span<const PointF> p) override { device_.polyline(p); }
+  void polygon(std::span<const PointF> p, bool filled) override { device_.polygon(p, filled); }
+  void ellipse(float cx, float cy, float rx, float ry, bool filled) override {
+    device_.ellipse(cx, cy, rx, ry, filled);
+  }
+  void text(float x, float y, const std::string& t, const TextStyle& st) override { device_.text(x, y, t, st); }
+  void windowText(float, float, const std::string&, Rgb, Rgb, int) override {}
+
+ private:
+  std::vector<std::string>& log_;
+  RecordingDevice device_;
+  std::string name_, failure_;
+};
+
+}  // namespace
+
+std::unique_ptr<PageDevice> RecordingHost::openPrinter(const std::string& name, const PageSetup& page,
+                                                       std::string& error) {
+  if (!printerFails_.empty()) {
+    error = printerFails_;
+    return nullptr;
+  }
+  const SizePx px{int(std::lround(page.widthPt * printerScale_)),
+                  int(std::lround(page.heightPt * printerScale_))};
+  log_.push_back("PageOpen " + logQuote(name) + " " + num(page.widthPt) + " " + num(page.heightPt) +
+                 " " + std::to_string(px.width) + " " + std::to_string(px.height));
+  return std::make_unique<RecordingPage>(log_, px, name, finishFails_);
 }
 
 }  // namespace kit

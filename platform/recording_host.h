@@ -26,6 +26,16 @@
 //   WPlaySound "<path>" <1 wait | 0>
 //   CloseRequest (no more events)                   (the queue was empty: a close request was delivered)
 //
+//
+// Hardcopy output to the printer (drivers 10 and 4) goes to a recording page whose
+// lines join the same log, each primitive prefixed "Page " (so `Page Pen ...`,
+// `Page Polyline ...`), between
+//   PageOpen "<name>" <width pt> <height pt> <width px> <height px>
+//   PageFinish "<name>"
+// The page has the printer scale in pixels per point (setPrinterScale, 1 by default).
+// setPrinterFails makes the printer refuse to open, setPageFinishFails the page fail
+// to finish, each with the reason given.
+//
 // With the default client size of 10000 x 10000 pixels the window-text units map
 // one to one, so a text at (7700, 330) logs as `WindowTextAt 7700 330 "..."`.
 // The client size stays what the test set, whatever size the program opens the
@@ -33,6 +43,7 @@
 #pragma once
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,7 +54,8 @@ namespace kit {
 
 class RecordingDevice final : public Device {
  public:
-  RecordingDevice(std::vector<std::string>& log, SizePx size) : log_(log), size_(size) {}
+  RecordingDevice(std::vector<std::string>& log, SizePx size, std::string prefix = {})
+      : log_(log), size_(size), prefix_(std::move(prefix)) {}
   void resize(SizePx size) { size_ = size; }
 
   SizePx size() const override { return size_; }
@@ -58,8 +70,11 @@ class RecordingDevice final : public Device {
                   int pixelHeight) override;
 
  private:
+  void add(std::string line) { log_.push_back(prefix_ + std::move(line)); }
+
   std::vector<std::string>& log_;
   SizePx size_;
+  std::string prefix_;
   std::optional<Pen> pen_;
   bool xor_ = false;
   std::optional<std::string> textStyle_;
@@ -90,6 +105,10 @@ class RecordingHost final : public Host {
   void pushFileCancel();
   void setInteractive(bool on) { interactive_ = on; }
   void setScreenSize(SizePx s) { screen_ = s; }
+  void setPrinterScale(float pixelsPerPoint) { printerScale_ = pixelsPerPoint; }
+  // An empty reason: the printer works again.
+  void setPrinterFails(const std::string& reason) { printerFails_ = reason; }
+  void setPageFinishFails(const std::string& reason) { finishFails_ = reason; }
 
   // ---- what the test reads ----
   const std::vector<std::string>& log() const { return log_; }
@@ -121,6 +140,8 @@ class RecordingHost final : public Host {
   void raiseChild(int handle) override;
   void showDocument(int handle, const std::string& path, const rtf::Document& doc) override;
   void playSound(const std::string& path, bool wait, double maxWaitSeconds) override;
+  std::unique_ptr<PageDevice> openPrinter(const std::string& name, const PageSetup& page,
+                                          std::string& error) override;
 
  private:
   std::vector<std::string> log_;
@@ -136,6 +157,8 @@ class RecordingHost final : public Host {
   std::map<int, std::string> children_;  // open child windows and their text
   bool mouseSeen_ = false;
   float mouseX_ = 0, mouseY_ = 0;
+  float printerScale_ = 1;
+  std::string printerFails_, finishFails_;
 };
 
 // The log's quoting of a text, for tests that build expected lines.

@@ -70,4 +70,13 @@ void ioFailure(Failure f, int channel, const std::string& detail) {
   endProgram(number);
 }
 
+void ioFailureFile(Failure f, const std::string& file, const std::string& detail) {
+  const int number = static_cast<int>(f);
+  std::string text = "Input/output error " + std::to_string(number) + ": " + failureText(f) +
+                     "\nFile \"" + file + "\"";
+  if (!detail.empty()) text += "\n" + detail;
+  kit::WMessageBox(0, 4, 1, text, "Input/output error");
+  endProgram(number);
+}
+
 }  // namespace rt

@@ -1,0 +1,104 @@
+// The kit's drawing on the Qt host's backing image: exclusive-or is exact, and shapes
+// in normal mode land in their palette colours.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <memory>
+
+#include "platform/kit.h"
+#include "platform/kithost.h"
+#include "platform/qt_host.h"
+
+using namespace kit;
+
+namespace {
+
+int g_argc = 1;
+char g_arg0[] = "dral_qt_tests";
+char* g_argv[] = {g_arg0, nullptr};
+
+class QtKitDrawTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto h = makeQtHost(g_argc, g_argv);
+    qtHost = h.get();
+    setHost(std::move(h));
+    WStartUp(" ");
+    WindowOpen(71, 400, 300, "Kit drawing test");
+    ASSERT_NE(qtBackingImage(*qtHost), nullptr);
+    // User units are the pixels, y upwards.
+    IGrArea(0, 0, 1, 1);
+    IGrUnits(0, 0, 400, 300);
+  }
+  void TearDown() override {
+    WShutDown();
+    setHost(nullptr);
+  }
+  QImage image() { return *static_cast<QImage*>(qtBackingImage(*qtHost)); }
+
+  Host* qtHost = nullptr;
+};
+
+TEST_F(QtKitDrawTest, ExclusiveOrTwiceLeavesEveryPixelAsItWas) {
+  // Something under the shapes: window text and a thick contour in colour.
+  WindowTextColours(0, 15);
+  WindowTextAt(1000, 5000, "Text under the shapes");
+  IGrColourN(159);
+  IGrLineWidths(2);
+  const float x[] = {10.3f, 390.7f, 200.2f};
+  const float y[] = {20.1f, 280.6f, 150.5f};
+  IGrDrawPolyline(x, y, 3);
+  IGrLineWidths(1);
+  const QImage before = image();
+
+  auto shapes = [] {
+    IGrFillStyle(4);
+    IGrDrawCircle(200.4f, 150.6f, 40.3f);
+    IGrDrawCircle(380, 20, 100);  // large and over the edge
+    IGrFillStyle(0);
+    for (int i = 0; i < 50; ++i) IGrDrawCircle(8.0f * float(i) + 0.3f, 150, 4.6f);  // overlapping
+    IGrDrawCircle(1, 299, 10);  // over the corner
+    IGrRectangle(50.5f, 60.25f, 330.75f, 240.1f);
+    IGrLineWidths(2);
+    IGrLineStyle(1);
+    IGrMovePen(0, 0);
+    IGrDrawTo(400, 300);
+    IGrLineStyle(0);
+    IGrLineWidths(1);
+  };
+  IGrDrawMode(3);
+  IGrColourN(0);
+  shapes();
+  const QImage shown = image();
+  EXPECT_NE(shown, before);
+  // White exclusive-or inverts: the white middle of the filled circle turns black.
+  EXPECT_EQ(shown.pixel(200, 140), qRgb(0, 0, 0));
+  shapes();
+  IGrDrawMode(0);
+  EXPECT_EQ(image(), before);
+}
+
+TEST_F(QtKitDrawTest, NormalModeShapesTakeTheirPaletteColour) {
+  IGrPaletteColour(48, IRGBPack(255, 165, 0));
+  IGrFillStyle(4);
+  IGrColourN(159);
+  IGrRectangle(10, 10, 60, 60);
+  IGrColourN(48);
+  IGrDrawCircle(200, 150, 20);
+  IGrFillStyle(0);
+  IGrColourN(95);
+  IGrDrawCircle(300, 150, 10);
+  IGrColour("red");
+  IGrLineWidths(2);
+  IGrMovePen(100, 250);
+  IGrDrawTo(300, 250);
+  const QImage img = image();
+  EXPECT_EQ(img.pixel(35, 265), qRgb(0, 0, 255));    // the rectangle (y down in the image)
+  EXPECT_EQ(img.pixel(200, 150), qRgb(255, 165, 0));  // the disc
+  EXPECT_EQ(img.pixel(200, 50), qRgb(255, 0, 0));    // the line at y 250 up
+  EXPECT_EQ(img.pixel(310, 150), qRgb(0, 255, 0));      // the outlined circle's ring
+  EXPECT_EQ(img.pixel(300, 150), qRgb(255, 255, 255));  // and its hollow middle
+  EXPECT_EQ(img.pixel(390, 290), qRgb(255, 255, 255));
+}
+
+}  // namespace

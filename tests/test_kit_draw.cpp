@@ -1,0 +1,401 @@
+// The kit's drawing and hardcopy over the recording host: user units to pixels, the
+// drawing state and its resets, kit errors with drawing going on, text, markers, and
+// the fan-out to a printer page of another size.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/kit.h"
+#include "platform/kithost.h"
+#include "platform/recording_host.h"
+#include "platform/runtime.h"
+#include "testutil.h"
+
+using namespace kit;
+
+namespace {
+
+class KitDrawTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto h = std::make_unique<RecordingHost>(SizePx{1000, 800});
+    rec = h.get();
+    setHost(std::move(h));
+    WStartUp(" ");
+    WindowOpen(71, 1000, 800, "t");
+    rec->clearLog();
+    (void)WErrorNumber(1);
+  }
+  void TearDown() override { setHost(nullptr); }
+
+  const std::vector<std::string>& log() const { return rec->log(); }
+  std::string last() const { return log().empty() ? std::string() : log().back(); }
+  // The log lines drawn since the last clear, without the pen and mode lines.
+  std::vector<std::string> shapes() const {
+    std::vector<std::string> out;
+    for (const std::string& l : log())
+      if (l.rfind("Pen ", 0) != 0 && l.rfind("Xor ", 0) != 0) out.push_back(l);
+    return out;
+  }
+  std::vector<std::string> lines(const std::string& prefix) const {
+    std::vector<std::string> out;
+    for (const std::string& l : log())
+      if (l.rfind(prefix, 0) == 0) out.push_back(l);
+    return out;
+  }
+
+  RecordingHost* rec = nullptr;
+};
+
+// ---- units -----------------------------------------------------------------------
+
+TEST_F(KitDrawTest, UserUnitsMapOntoTheAreaInPixels) {
+  struct Case {
+    float ax1, ay1, ax2, ay2;  // area
+    float ux1, uy1, ux2, uy2;  // units
+    float x1, y1, x2, y2;      // a segment in user units
+    const char* expected;
+  } cases[] = {
+      // The whole client area in the default units 0..1: y upwards.
+      {0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, "Polyline 2 0,800 1000,0"},
+      // The map's area: the left three quarters, feet either side of zero.
+      {0, 0, 0.75f, 1, -50000, -20000, 50000, 80000, -50000, -20000, 0, 30000,
+       "Polyline 2 0,800 375,400"},
+      // An inner area with offset units.
+      {0.5f, 0.25f, 1, 0.75f, 100, 10, 200, 20, 150, 15, 200, 20, "Polyline 2 750,400 1000,200"},
+  };
+  for (const Case& c : cases) {
+    IGrArea(c.ax1, c.ay1, c.ax2, c.ay2);
+    IGrUnits(c.ux1, c.uy1, c.ux2, c.uy2);
+    rec->clearLog();
+    IGrMovePen(c.x1, c.y1);
+    IGrDrawTo(c.x2, c.y2);
+    EXPECT_EQ(last(), c.expected);
+  }
+  EXPECT_EQ(WErrorNumber(1), ErrNone);
+}
+
+TEST_F(KitDrawTest, PolylineAndPenPositionCarryOn) {
+  IGrUnits(0, 0, 10, 8);
+  const float x[] = {0, 5, 10};
+  const float y[] = {0, 4, 8};
+  IGrDrawPolyline(x, y, 3);
+  EXPECT_EQ(last(), "Polyline 3 0,800 500,400 1000,0");
+  IGrDrawTo(0, 8);  // on from the polyline's last point
+  EXPECT_EQ(last(), "Polyline 2 1000,0 0,0");
+  rec->clearLog();
+  IGrDrawPolyline(x, y, 0);
+  EXPECT_TRUE(log().empty());
+}
+
+TEST_F(KitDrawTest, CircleRadiusIsInXUnitsAndRound) {
+  IGrArea(0, 0, 0.5f, 1);
+  IGrUnits(0, 0, 100, 1000);  // x and y scales differ tenfold
+  IGrDrawCircle(50, 500, 10);
+  EXPECT_EQ(last(), "Ellipse 250 400 50 50 outline");
+  IGrFillStyle(4);
+  IGrDrawCircle(50, 500, -10);
+  EXPECT_EQ(last(), "Ellipse 250 400 50 50 filled");
+  IGrFillStyle(0);
+  IGrRectangle(0, 0, 100, 500);
+  EXPECT_EQ(last(), "Polygon outline 4 0,800 500,800 500,400 0,400");
+}
+
+TEST_F(KitDrawTest, AreaBorderAndClearFollowTheArea) {
+  IGrArea(0, 0, 0.75f, 1);
+  IGrUnits(-1, -1, 1, 1);
+  IGrAreaBorder();
+  EXPECT_EQ(last(), "Polygon outline 4 0,800 750,800 750,0 0,0");
+  IGrClearArea();
+  EXPECT_EQ(last(), "Clear 0 0 750 800 #ffffff");
+}
+
+// ---- state -----------------------------------------------------------------------
+
+TEST_F(KitDrawTest, PenFollowsColourWidthAndLineTypeAndResets) {
+  IGrColourN(159);
+  IGrLineWidths(2);
+  IGrLineStyle(1);
+  IGrMovePen(0, 0);
+  IGrDrawTo(1, 1);
+  EXPECT_EQ(lines("Pen").back(), "Pen #0000ff 2 1");
+  struct Case {
+    int type;
+    int dash;
+  } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 1}};
+  for (const Case& c : cases) {
+    IGrLineStyle(c.type);
+    IGrDrawTo(0, 0);
+    EXPECT_EQ(lines("Pen").back(), "Pen #0000ff 2 " + std::to_string(c.dash)) << c.type;
+  }
+  IGrLineStyle(9);  // no such type: kept as it was
+  EXPECT_EQ(WErrorNumber(1), ErrBadArgument);
+  IGrLineStyle(0);
+  IGrLineWidths(1);
+  IGrColour("red");
+  IGrDrawTo(1, 1);
+  EXPECT_EQ(lines("Pen").back(), "Pen #ff0000 1 0");
+}
+
+TEST_F(KitDrawTest, PenIsSentOnlyWhenItChanges) {
+  IGrColourN(95);
+  for (int i = 0; i < 5; ++i) IGrDrawCircle(0.5f, 0.5f, 0.1f);
+  IGrColourN(31);
+  IGrDrawCircle(0.5f, 0.5f, 0.1f);
+  EXPECT_EQ(lines("Pen").size(), 2u);
+}
+
+TEST_F(KitDrawTest, ExclusiveOrModeAndClearAreaKeepsColourModeAndFill) {
+  IGrColourN(0);
+  IGrDrawMode(3);
+  IGrFillStyle(4);
+  IGrClearArea();
+  IGrDrawCircle(0.5f, 0.5f, 0.1f);
+  EXPECT_EQ(lines("Xor"), std::vector<std::string>{"Xor on"});
+  EXPECT_EQ(lines("Pen").back(), "Pen #ffffff 1 0");
+  EXPECT_EQ(last(), "Ellipse 500 400 100 100 filled");
+  IGrDrawMode(0);
+  IGrDrawCircle(0.5f, 0.5f, 0.1f);
+  EXPECT_EQ(lines("Xor").back(), "Xor off");
+}
+
+TEST_F(KitDrawTest, ColourNamesAndNumbers) {
+  struct Case {
+    const char* name;
+    const char* pen;
+  } cases[] = {{"red", "#ff0000"}, {"RED ", "#ff0000"}, {"black", "#000000"}, {"white", "#ffffff"}};
+  for (const Case& c : cases) {
+    IGrColourN(95);
+    IGrColour(c.name);
+    IGrDrawTo(1, 1);
+    EXPECT_EQ(lines("Pen").back().substr(4, 7), c.pen) << c.name;
+  }
+}
+
+// ---- kit errors: the call draws nothing, drawing goes on --------------------------
+
+TEST_F(KitDrawTest, ZeroRectangleIsError22AndDrawingGoesOn) {
+  IGrRectangle(0.2f, 0.2f, 0.2f, 0.8f);
+  IGrRectangle(0.2f, 0.5f, 0.8f, 0.5f);
+  EXPECT_TRUE(shapes().empty());
+  EXPECT_EQ(WErrorNumber(1), ErrZeroRectangle);
+  IGrRectangle(0, 0, 0.5f, 0.5f);
+  EXPECT_EQ(last(), "Polygon outline 4 0,800 500,800 500,400 0,400");
+}
+
+TEST_F(KitDrawTest, ColourOutsideThePaletteIsError6AndKeepsTheColour) {
+  IGrColourN(159);
+  for (int bad : {-1, 256, 1000}) {
+    IGrColourN(bad);
+    EXPECT_EQ(WErrorNumber(1), ErrBadColour) << bad;
+  }
+  IGrDrawTo(1, 1);
+  EXPECT_EQ(lines("Pen").back(), "Pen #0000ff 1 0");
+  IGrColour("no such colour");
+  EXPECT_EQ(WErrorNumber(1), ErrBadColour);
+}
+
+TEST_F(KitDrawTest, ZeroRadiusIsError9AndDrawingGoesOn) {
+  IGrDrawCircle(0.5f, 0.5f, 0);
+  EXPECT_TRUE(shapes().empty());
+  EXPECT_EQ(WErrorNumber(1), ErrZeroRadius);
+  IGrDrawCircle(0.5f, 0.5f, 0.25f);
+  EXPECT_EQ(last(), "Ellipse 500 400 250 250 outline");
+}
+
+TEST_F(KitDrawTest, InvalidUserRangeIsError5AndThatAxisRunsZeroToOne) {
+  IGrUnits(100, 0, 50, 1000);  // x inverted
+  EXPECT_EQ(WErrorNumber(1), ErrBadUnits);
+  IGrMovePen(0, 0);
+  IGrDrawTo(1, 1000);
+  EXPECT_EQ(last(), "Polyline 2 0,800 1000,0");
+  IGrUnits(0, 5, 10, 5);  // y empty
+  EXPECT_EQ(WErrorNumber(1), ErrBadUnits);
+  IGrMovePen(0, 0);
+  IGrDrawTo(10, 1);
+  EXPECT_EQ(last(), "Polyline 2 0,800 1000,0");
+}
+
+TEST_F(KitDrawTest, DrawingBeforeTheWindowOpensDrawsNothing) {
+  setHost(std::make_unique<RecordingHost>());
+  WStartUp(" ");
+  IGrDrawCircle(0.5f, 0.5f, 0.1f);
+  EXPECT_EQ(WErrorNumber(1), ErrNoWindow);
+}
+
+// ---- text and markers ------------------------------------------------------------
+
+TEST_F(KitDrawTest, TextSizeAndAlignmentFollowTheArea) {
+  IGrArea(0, 0, 0.75f, 1);
+  IGrUnits(0, 0, 1, 1);
+  IGrTextAt(0.5f, 0.5f, "base");
+  // The base character: 1/30 of the area's height, 1/60 of its width.
+  EXPECT_EQ(last(), "Text 375 400 26.666666 12.5 l baseline 0 \"base\"");
+  IGrTextSize(1.0f, 0.84f);
+  IGrTextAlign("c");
+  IGrTextAt(0, 1, "Title");
+  EXPECT_EQ(last(), "Text 0 0 22.4 12.5 c baseline 0 \"Title\"");
+  IGrTextSize(0.9f, 0.75f);
+  IGrTextAlign("l");
+  IGrTextAt(1, 0, "2 nm");
+  EXPECT_EQ(last(), "Text 750 800 20 11.25 l baseline 0 \"2 nm\"");
+  IGrTextAlign("x");
+  EXPECT_EQ(WErrorNumber(1), ErrBadArgument);
+  IGrTextAt(1, 0, "still left");
+  EXPECT_NE(last().find(" l baseline"), std::string::npos);
+}
+
+TEST_F(KitDrawTest, MarkersAreFortyShapesAndOtherNumbersDrawAsOne) {
+  auto drawn = [this](int symbol) {
+    rec->clearLog();
+    IGrMarkerSymbol(0.5f, 0.5f, symbol);
+    std::string all;
+    for (const std::string& l : shapes()) all += l + ";";
+    return all;
+  };
+  const std::string one = drawn(1);
+  EXPECT_EQ(one, "Ellipse 500 400 13.333333 13.333333 outline;");
+  for (int other : {0, -3, 41, 1000}) EXPECT_EQ(drawn(other), one) << other;
+  std::set<std::string> distinct;
+  for (int s = 1; s <= 40; ++s) distinct.insert(drawn(s));
+  EXPECT_EQ(distinct.size(), 40u);
+  // Sized by the character size.
+  IGrTextSize(1, 0.5f);
+  EXPECT_EQ(drawn(1), "Ellipse 500 400 6.6666665 6.6666665 outline;");
+  EXPECT_EQ(WErrorNumber(1), ErrNone);
+}
+
+TEST(KitDistance, DistanceToASegmentNotItsLine) {
+  struct Case {
+    float px, py, x1, y1, x2, y2, d;
+  } cases[] = {
+      {0, 1, -1, 0, 1, 0, 1},     // above the middle
+      {3, 4, -1, 0, 0, 0, 5},     // beyond the end: to the end point (the line would give 4)
+      {-4, -3, 0, 0, 10, 0, 5},   // before the start
+      {2, 2, 2, 2, 2, 2, 0},      // a segment of one point
+      {5, 5, 2, 1, 2, 1, 5},      // the same, at a distance
+  };
+  for (const Case& c : cases)
+    EXPECT_FLOAT_EQ(IDistanceToSegment(c.px, c.py, c.x1, c.y1, c.x2, c.y2), c.d) << c.px << "," << c.py;
+}
+
+// ---- hardcopy ----------------------------------------------------------------------
+
+TEST_F(KitDrawTest, QueryGivesTheSelectedDriver) {
+  EXPECT_EQ(IGrQuery(100), 10);
+  struct Case {
+    int asked, selected;
+  } cases[] = {{11, 11}, {4, 4}, {10, 10}, {2, 10}, {0, 10}, {99, 10}};
+  for (const Case& c : cases) {
+    IGrHardcopyDriver(1, c.asked);
+    EXPECT_EQ(IGrQuery(100), c.selected) << c.asked;
+  }
+  IGrHardcopyDriver(2, 11);  // only option 1 selects
+  EXPECT_EQ(WErrorNumber(1), ErrBadArgument);
+  EXPECT_EQ(IGrQuery(100), 10);
+}
+
+TEST_F(KitDrawTest, OutputDrawsOnScreenAndOnAPageOfItsOwnSize) {
+  rec->setPrinterScale(2);  // 2 pixels a point: a page of 1152 x 864 pixels
+  IGrHardcopyDriver(1, 10);
+  IGrHardcopySetting(1, 576);
+  IGrHardcopySetting(2, 432);
+  IGrHardcopySetting(7, 0);
+  IGrHardcopySetting(9, 10);
+  IGrHardcopyOutput("prn");
+  EXPECT_EQ(last(), "PageOpen \"prn\" 576 432 1152 864");
+  IGrArea(0, 0, 0.75f, 1);
+  IGrUnits(0, 0, 100, 100);
+  rec->clearLog();
+  IGrClearArea();
+  IGrColourN(159);
+  IGrLineWidths(2);
+  IGrMovePen(0, 0);
+  IGrDrawTo(100, 100);
+  IGrTextAt(50, 50, "Map");
+  IGrHardcopySetting(9, 1);  // thin lines from here on, on the page only
+  IGrDrawCircle(50, 50, 10);
+  IGrHardcopyOutput("s");
+  IGrDrawTo(0, 0);  // after the end: the screen only
+  const std::vector<std::string> expected = {
+      "Clear 0 0 750 800 #ffffff",
+      "Page Clear 0 0 864 864 #ffffff",
+      "Pen #0000ff 2 0",
+      "Polyline 2 0,800 750,0",
+      "Page Pen #0000ff 2 0",  // printer width 1 point at setting 9 = 10
+      "Page Polyline 2 0,864 864,0",
+      "Text 375 400 26.666666 12.5 l baseline 0 \"Map\"",
+      "Page Text 432 432 28.8 14.4 l baseline 0 \"Map\"",
+      "Ellipse 375 400 75 75 outline",
+      "Page Pen #0000ff 0.2 0",
+      "Page Ellipse 432 432 86.4 86.4 outline",
+      "PageFinish \"prn\"",
+      "Polyline 2 750,0 0,800",
+  };
+  EXPECT_EQ(log(), expected);
+}
+
+TEST_F(KitDrawTest, OutputStartsOnlyWithAnOpenWindowAndEndsOnce) {
+  IGrHardcopyOutput("s");  // nothing open: nothing happens
+  EXPECT_TRUE(log().empty());
+  IGrHardcopyOutput("prn");
+  IGrHardcopyOutput("S");
+  IGrHardcopyOutput("s");
+  EXPECT_EQ(lines("PageFinish").size(), 1u);
+}
+
+TEST_F(KitDrawTest, PrinterThatCannotOpenEndsWithFailure31NamingIt) {
+  rec->setPrinterFails("no printer installed");
+  const int status = testutil::endStatus([] { IGrHardcopyOutput("prn"); });
+  EXPECT_EQ(status, 31);
+  ASSERT_FALSE(lines("WMessageBox").empty());
+  const std::string box = lines("WMessageBox").back();
+  EXPECT_NE(box.find("Input/output error 31"), std::string::npos) << box;
+  EXPECT_NE(box.find("File \\\"prn\\\""), std::string::npos) << box;
+  EXPECT_NE(box.find("no printer installed"), std::string::npos) << box;
+}
+
+TEST_F(KitDrawTest, PageThatFailsToFinishEndsWithFailure33) {
+  rec->setPageFinishFails("printer went away");
+  IGrHardcopyOutput("prn");
+  IGrDrawCircle(0.5f, 0.5f, 0.1f);
+  const int status = testutil::endStatus([] { IGrHardcopyOutput("s"); });
+  EXPECT_EQ(status, 33);
+  const std::string box = lines("WMessageBox").back();
+  EXPECT_NE(box.find("Input/output error 33"), std::string::npos) << box;
+  EXPECT_NE(box.find("printer went away"), std::string::npos) << box;
+  // The output is gone: drawing goes to the screen only.
+  rec->clearLog();
+  IGrDrawCircle(0.5f, 0.5f, 0.1f);
+  EXPECT_TRUE(lines("Page").empty());
+}
+
+TEST_F(KitDrawTest, MetafileThatCannotBeCreatedEndsWithFailure31) {
+  IGrHardcopyDriver(1, 11);
+  const int status = testutil::endStatus([] { IGrHardcopyOutput("/no/such/dir/map.wmf"); });
+  EXPECT_EQ(status, 31);
+  EXPECT_NE(lines("WMessageBox").back().find("/no/such/dir/map.wmf"), std::string::npos);
+}
+
+TEST_F(KitDrawTest, StartUpAfterSetHostForgetsTheDrawingState) {
+  IGrColourN(31);
+  IGrLineStyle(3);
+  IGrFillStyle(4);
+  IGrDrawMode(3);
+  IGrHardcopyDriver(1, 11);
+  setHost(std::make_unique<RecordingHost>(SizePx{1000, 800}));
+  rec = static_cast<RecordingHost*>(host());
+  WStartUp(" ");
+  WindowOpen(71, 1000, 800, "t");
+  IGrDrawCircle(0.5f, 0.5f, 0.1f);
+  EXPECT_EQ(IGrQuery(100), 10);
+  EXPECT_EQ(lines("Pen").back(), "Pen #000000 1 0");
+  EXPECT_TRUE(lines("Xor on").empty());
+  EXPECT_EQ(last(), "Ellipse 500 400 100 100 outline");
+}
+
+}  // namespace
