@@ -176,6 +176,7 @@ struct Kit {
     palette.reset();
     exitWord = 0;
     internal::resetDrawing();
+    internal::resetGraphs();
   }
 };
 

@@ -157,6 +157,52 @@ void IGrTextAt(float x, float y, const std::string& text);
 // The distance from (px, py) to the segment (x1, y1)-(x2, y2) (not to its line).
 float IDistanceToSegment(float px, float py, float x1, float y1, float x2, float y2);
 
+// ---- presentation graphs -------------------------------------------------------------
+// A graph fills its plotting area, given in fractions of the current graphics area
+// (y upwards), with its own units: the axis ranges, linear or logarithmic. Frame,
+// ticks, numbers and titles are drawn in the current colour and character size
+// around the plotting area; data sets in their own colours, cut at the frame. The
+// program's own units stay in force for everything else.
+void IPgPlotArea(float x1, float y1, float x2, float y2);
+void IPgScaleType(const std::string& xType, const std::string& yType);  // "lin" or "log"
+void IPgArea(float xmin, float ymin, float xmax, float ymax);           // both ranges
+void IPgXLimits(float xmin, float xmax);
+void IPgYLimits(float ymin, float ymax);
+// Tick values: those given (n of them), or n = -1 for ticks of the graph's own
+// choosing: steps of 1, 2 or 5 times a power of ten on a linear axis, the decades
+// with marks at 2 to 9 times each on a logarithmic one.
+void IPgXTickValues(const float* values, int n);
+void IPgYTickValues(const float* values, int n);
+void IPgFrame();  // the plotting area's outline
+// The axes along the frame's sides. Letters: "i" ticks inward, "o" outward (inward
+// when neither is given), "n" the tick numbers beside the axis, outside the frame.
+void IPgAxisXBottom(const std::string& letters);
+void IPgAxisXTop(const std::string& letters);
+void IPgAxisYLeft(const std::string& letters);
+void IPgAxisYRight(const std::string& letters);
+// Axis titles; the first letter places them along the axis: "l", "c" or "r". The Y
+// title reads upwards, left of the frame at the title offset: the fraction of the
+// space between the frame and the graphics area's left edge (0.5 at the start).
+void IPgXAxisTitle(const std::string& title, const std::string& placing);
+void IPgYAxisTitle(const std::string& title, const std::string& placing);
+void IPgYTitleOffset(float offset);
+// A new graph of `sets` data sets of `points` values each; each IPgPlotXY draws the
+// next set. The three letter arguments are accepted: every graph here is a line graph.
+void IPgNewGraph2D(int sets, int points, const std::string& a, const std::string& b,
+                   const std::string& type);
+// The style of a data set (1-based): a marker symbol at each point (0 none), then the
+// line's colour; the other numbers are accepted.
+void IPgDataStyle(int set, int marker, int join, int fill, int colour, int markerColour);
+// Draws the next data set: `points` values of x and y (IPgNewGraph2D). Points that
+// cannot be shown (not finite; 0 or less on a logarithmic axis) break the line.
+void IPgPlotXY(const float* x, const float* y);
+// "p" or "P": the graphics area becomes the plotting area and its units the graph's
+// (on a logarithmic axis the decimal logarithm of the value); "g" or "G": the area
+// and units of before return.
+void IPgSaveAreaMode(const std::string& mode);
+// A point in the current graphics units (a mouse position) in the graph's units.
+void IPgFromGraphicsUnits(float gx, float gy, float& x, float& y);
+
 // ---- hardcopy ---------------------------------------------------------------------------
 // Driver numbers: 10 the system printer, 11 the placeable Windows metafile, 4 a raster
 // printer whose line types draw as dash patterns; any other number works as 10.
