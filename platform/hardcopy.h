@@ -31,4 +31,12 @@ class PageDevice : public Device {
 std::unique_ptr<PageDevice> openMetafile(const std::string& path, const PageSetup& page,
                                          std::string& error);
 
+// The driver confirmed in the hardcopy options dialog (WHardcopyOptions) since the
+// last call, 0 when there is none; the call forgets it. The hardcopy routines take
+// it up so that a confirmed choice counts as selecting that driver: IGrQuery(100)
+// and IGrHardcopyOutput first adopt a choice that is waiting, and
+// IGrHardcopyDriver(1, ...) discards it before it selects its own driver, so the
+// latest of the two wins.
+int takeHardcopyChoice();
+
 }  // namespace kit

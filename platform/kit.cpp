@@ -607,6 +607,10 @@ int paletteColour(int number) {
   return packRgb(K().palette.colour[std::size_t(number)]);
 }
 
+void setDialogExitWord(int word) { K().exitWord = word; }
+void setKitError(int number) { setError(number); }
+bool kitWindowReady() { return needWindow(); }
+
 // ---- what the other routine groups of the kit read ---------------------------------
 
 namespace internal {
@@ -622,10 +626,6 @@ Frame units() {
 }
 
 Rgb paletteRgb(int number) { return K().palette.colour[std::size_t(std::clamp(number, 0, 255))]; }
-
-void setError(int number) { kit::setError(number); }
-
-bool windowReady() { return needWindow(); }
 
 }  // namespace internal
 

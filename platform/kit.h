@@ -212,6 +212,17 @@ void IGrHardcopySetting(int option, int value);  // 1, 2 page size (points); 3, 
 void IGrHardcopyOutput(const std::string& name);
 int IGrQuery(int code);                           // 100: the selected driver
 
+// ---- output dialogs and images ------------------------------------------------------
+// The hardcopy options dialog: the system's print dialog. WDialogInfo(4) is 1 when it
+// was confirmed; the driver chosen there is then the one IGrQuery(100) reports and
+// the next output uses.
+void WHardcopyOptions();
+// Saves the main window's picture in the format of the name's extension: ".pcx"
+// (24-bit colour, run-length encoded), ".png" or ".bmp", upper or lower case. Another
+// extension is kit error 8 and writes nothing; a file that cannot be written ends
+// the program with the input/output error box naming it.
+void IGrSaveImage(const std::string& name);
+
 // The kit's error numbers (WErrorNumber, WErrorText).
 enum KitError : int {
   ErrNone = 0,

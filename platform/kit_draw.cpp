@@ -168,7 +168,7 @@ const Output& outputFor(Device& dev, SizePx size, bool page) {
 
 template <class F>
 void forEachOutput(F&& f) {
-  if (!internal::windowReady()) return;
+  if (!kitWindowReady()) return;
   Host& h = *host();
   {
     const Output& o = outputFor(h.screen(), h.clientSize(), false);
@@ -337,7 +337,7 @@ void resetDrawing() {
 // ---- area --------------------------------------------------------------------------
 
 void IGrClearArea() {
-  if (!internal::windowReady()) return;
+  if (!kitWindowReady()) return;
   auto clear = [](Device& dev, SizePx c) {
     const internal::Frame a = internal::area();
     dev.clearRect(a.x1 * float(c.width), (1.0f - a.y2) * float(c.height), a.x2 * float(c.width),
@@ -359,7 +359,7 @@ void IGrAreaBorder() {
 
 void IGrColourN(int number) {
   if (number < 0 || number > 255) {
-    internal::setError(ErrBadColour);
+    setKitError(ErrBadColour);
     return;
   }
   D().colour = number;
@@ -380,7 +380,7 @@ void IGrColour(const std::string& name) {
       D().colour = c.number;
       return;
     }
-  internal::setError(ErrBadColour);
+  setKitError(ErrBadColour);
 }
 
 void IGrLineWidths(float screen, float printer) {
@@ -391,7 +391,7 @@ void IGrLineWidths(float screen, float printer) {
 
 void IGrLineStyle(int type) {
   if (type < 0 || type > 5) {
-    internal::setError(ErrBadArgument);
+    setKitError(ErrBadArgument);
     return;
   }
   D().lineType = type;
@@ -399,7 +399,7 @@ void IGrLineStyle(int type) {
 
 void IGrFillStyle(int style, int /*density*/, int /*angle*/) {
   if (style < 0 || style > 4) {
-    internal::setError(ErrBadArgument);
+    setKitError(ErrBadArgument);
     return;
   }
   D().fillStyle = style;
@@ -410,7 +410,7 @@ void IGrDrawMode(int mode) { D().xorMode = mode == 3; }
 void IGrTextSize(float widthFactor, float heightFactor) {
   if (!(std::isfinite(widthFactor) && widthFactor > 0 && std::isfinite(heightFactor) &&
         heightFactor > 0)) {
-    internal::setError(ErrBadArgument);
+    setKitError(ErrBadArgument);
     return;
   }
   D().textW = widthFactor;
@@ -426,7 +426,7 @@ void IGrTextAlign(const std::string& align) {
   else if (a == "r")
     D().align = HAlign::Right;
   else
-    internal::setError(ErrBadArgument);
+    setKitError(ErrBadArgument);
 }
 
 // ---- shapes ------------------------------------------------------------------------
@@ -458,7 +458,7 @@ void IGrDrawPolyline(const float* x, const float* y, int n) {
 
 void IGrDrawCircle(float x, float y, float radius) {
   if (radius == 0.0f || !std::isfinite(radius)) {
-    internal::setError(ErrZeroRadius);
+    setKitError(ErrZeroRadius);
     return;
   }
   const bool fill = filled();
@@ -471,7 +471,7 @@ void IGrDrawCircle(float x, float y, float radius) {
 
 void IGrRectangle(float x1, float y1, float x2, float y2) {
   if (x1 == x2 || y1 == y2) {
-    internal::setError(ErrZeroRectangle);
+    setKitError(ErrZeroRectangle);
     return;
   }
   const bool fill = filled();
@@ -509,11 +509,17 @@ float IDistanceToSegment(float px, float py, float x1, float y1, float x2, float
 
 // ---- hardcopy ----------------------------------------------------------------------
 
+// A driver confirmed in the hardcopy options dialog counts as selected from then on.
+static void adoptOptionsChoice() {
+  if (const int chosen = takeHardcopyChoice()) IGrHardcopyDriver(1, chosen);
+}
+
 void IGrHardcopyDriver(int option, int driver) {
   if (option != 1) {
-    internal::setError(ErrBadArgument);
+    setKitError(ErrBadArgument);
     return;
   }
+  (void)takeHardcopyChoice();  // this selection is the later one
   D().hc.driver = (driver == 10 || driver == 11 || driver == 4) ? driver : 10;
 }
 
@@ -523,7 +529,7 @@ void IGrHardcopySetting(int option, int value) {
     case 1:
     case 2:
       if (value <= 0) {
-        internal::setError(ErrBadArgument);
+        setKitError(ErrBadArgument);
         return;
       }
       (option == 1 ? s.widthPt : s.heightPt) = float(value);
@@ -532,7 +538,7 @@ void IGrHardcopySetting(int option, int value) {
     case 4: s.setting4 = value; return;
     case 7: s.setting7 = value; return;
     case 9: s.lineThickness = std::max(0, value); return;
-    default: internal::setError(ErrBadArgument); return;
+    default: setKitError(ErrBadArgument); return;
   }
 }
 
@@ -543,9 +549,10 @@ void IGrHardcopyOutput(const std::string& name) {
     closeOutput(true);
     return;
   }
-  if (!internal::windowReady()) return;
+  if (!kitWindowReady()) return;
+  adoptOptionsChoice();
   if (n.empty()) {
-    internal::setError(ErrBadArgument);
+    setKitError(ErrBadArgument);
     return;
   }
   // A second start before the end: the first output is written as it stands.
@@ -564,8 +571,11 @@ void IGrHardcopyOutput(const std::string& name) {
 }
 
 int IGrQuery(int code) {
-  if (code == 100) return D().hc.driver;
-  internal::setError(ErrBadArgument);
+  if (code == 100) {
+    adoptOptionsChoice();
+    return D().hc.driver;
+  }
+  setKitError(ErrBadArgument);
   return 0;
 }
 

@@ -197,12 +197,12 @@ double charHeightInPlot() {
 enum class Side { Bottom, Top, Left, Right };
 
 void axis(Side side, const std::string& letters) {
-  if (!internal::windowReady()) return;
+  if (!kitWindowReady()) return;
   const Graph& g = G();
   const bool horizontal = side == Side::Bottom || side == Side::Top;
   const Axis& a = horizontal ? g.x : g.y;
   if (!a.usable()) {
-    internal::setError(ErrBadUnits);
+    setKitError(ErrBadUnits);
     return;
   }
   const Place p = place();
@@ -265,7 +265,7 @@ void setAxisTicks(Axis& a, const float* values, int n) {
   a.given.clear();
   if (n < 0 || !values) {
     a.automatic = true;
-    if (n != -1) internal::setError(ErrBadArgument);
+    if (n != -1) setKitError(ErrBadArgument);
     return;
   }
   a.automatic = false;
@@ -275,7 +275,7 @@ void setAxisTicks(Axis& a, const float* values, int n) {
 void setRange(Axis& a, float lo, float hi) {
   a.lo = lo;
   a.hi = hi;
-  if (!a.usable()) internal::setError(ErrBadUnits);
+  if (!a.usable()) setKitError(ErrBadUnits);
 }
 
 // Liang-Barsky: the part of the segment inside the unit square, in fractions.
@@ -322,7 +322,7 @@ void IPgPlotArea(float x1, float y1, float x2, float y2) {
   const bool ok = std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2) &&
                   x1 >= 0 && y1 >= 0 && x2 <= 1 && y2 <= 1 && x1 < x2 && y1 < y2;
   if (!ok) {
-    internal::setError(ErrBadArea);
+    setKitError(ErrBadArea);
     return;
   }
   G().plot = {x1, y1, x2, y2};
@@ -332,7 +332,7 @@ void IPgScaleType(const std::string& xType, const std::string& yType) {
   bool okX, okY;
   const bool lx = scaleIsLog(xType, okX), ly = scaleIsLog(yType, okY);
   if (!okX || !okY) {
-    internal::setError(ErrBadArgument);
+    setKitError(ErrBadArgument);
     return;
   }
   G().x.log = lx;
@@ -350,14 +350,14 @@ void IPgXTickValues(const float* values, int n) { setAxisTicks(G().x, values, n)
 void IPgYTickValues(const float* values, int n) { setAxisTicks(G().y, values, n); }
 void IPgYTitleOffset(float offset) {
   if (!std::isfinite(offset)) {
-    internal::setError(ErrBadArgument);
+    setKitError(ErrBadArgument);
     return;
   }
   G().titleOffset = offset;
 }
 
 void IPgFrame() {
-  if (!internal::windowReady()) return;
+  if (!kitWindowReady()) return;
   const Place p = place();
   const float xs[] = {p.ux(0), p.ux(1), p.ux(1), p.ux(0), p.ux(0)};
   const float ys[] = {p.uy(0), p.uy(0), p.uy(1), p.uy(1), p.uy(0)};
@@ -370,7 +370,7 @@ void IPgAxisYLeft(const std::string& letters) { axis(Side::Left, letters); }
 void IPgAxisYRight(const std::string& letters) { axis(Side::Right, letters); }
 
 void IPgXAxisTitle(const std::string& title, const std::string& placing) {
-  if (!internal::windowReady()) return;
+  if (!kitWindowReady()) return;
   const Place p = place();
   const double f = along(placing);
   // Below the numbers: the tick, its gap and one line of numbers, then half a line.
@@ -379,7 +379,7 @@ void IPgXAxisTitle(const std::string& title, const std::string& placing) {
 }
 
 void IPgYAxisTitle(const std::string& title, const std::string& placing) {
-  if (!internal::windowReady()) return;
+  if (!kitWindowReady()) return;
   const Place p = place();
   const double f = along(placing);
   // The space between the frame and the graphics area's left edge, in plot fractions.
@@ -393,7 +393,7 @@ void IPgYAxisTitle(const std::string& title, const std::string& placing) {
 void IPgNewGraph2D(int sets, int points, const std::string&, const std::string&, const std::string&) {
   Graph& g = G();
   if (sets < 0 || points < 0) {
-    internal::setError(ErrBadArgument);
+    setKitError(ErrBadArgument);
     sets = std::max(sets, 0);
     points = std::max(points, 0);
   }
@@ -405,22 +405,22 @@ void IPgNewGraph2D(int sets, int points, const std::string&, const std::string&,
 void IPgDataStyle(int set, int marker, int /*join*/, int /*fill*/, int colour, int /*markerColour*/) {
   Graph& g = G();
   if (set < 1 || set > int(g.sets.size()) || colour < 0 || colour > 255) {
-    internal::setError(set < 1 || set > int(g.sets.size()) ? ErrBadArgument : ErrBadColour);
+    setKitError(set < 1 || set > int(g.sets.size()) ? ErrBadArgument : ErrBadColour);
     return;
   }
   g.sets[std::size_t(set - 1)] = Set{marker, colour};
 }
 
 void IPgPlotXY(const float* x, const float* y) {
-  if (!internal::windowReady()) return;
+  if (!kitWindowReady()) return;
   Graph& g = G();
   if (g.nextSet >= int(g.sets.size()) || !x || !y) {
-    internal::setError(ErrBadArgument);
+    setKitError(ErrBadArgument);
     return;
   }
   const Set set = g.sets[std::size_t(g.nextSet++)];
   if (!g.x.usable() || !g.y.usable()) {
-    internal::setError(ErrBadUnits);
+    setKitError(ErrBadUnits);
     return;
   }
   const Place p = place();
@@ -472,7 +472,7 @@ void IPgSaveAreaMode(const std::string& mode) {
   if (m == 'p') {
     if (g.inPlot) return;
     if (!g.x.usable() || !g.y.usable()) {
-      internal::setError(ErrBadUnits);
+      setKitError(ErrBadUnits);
       return;
     }
     const Frame pc = plotInClient();
@@ -487,7 +487,7 @@ void IPgSaveAreaMode(const std::string& mode) {
     IGrArea(g.savedArea.x1, g.savedArea.y1, g.savedArea.x2, g.savedArea.y2);
     IGrUnits(g.savedUnits.x1, g.savedUnits.y1, g.savedUnits.x2, g.savedUnits.y2);
   } else {
-    internal::setError(ErrBadArgument);
+    setKitError(ErrBadArgument);
   }
 }
 

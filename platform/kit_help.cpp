@@ -14,14 +14,14 @@ void WEditFile(const std::string& path, int /*flags*/) {
   if (!h) return;
   const int win = internal::currentWindow();
   if (win == 0) {  // the viewer lives in a child window; the main window is the map's
-    internal::setError(ErrBadWindow);
+    setKitError(ErrBadWindow);
     return;
   }
   std::ifstream in(path, std::ios::binary);
   std::stringstream ss;
   if (in) ss << in.rdbuf();
   if (!in || in.bad()) {
-    internal::setError(ErrFileOpen);
+    setKitError(ErrFileOpen);
     // The window would otherwise stay blank with no hint why.
     h->showDocument(win, path, rtf::plainDocument("Cannot read " + path));
     return;

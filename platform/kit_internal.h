@@ -16,9 +16,6 @@ struct Frame {
 Frame area();   // fractions of the client area, y upwards
 Frame units();  // user units inside the area
 Rgb paletteRgb(int number);  // number 0..255
-void setError(int number);
-// The kit is started and the main window open; else the kit error is set.
-bool windowReady();
 // The host when the kit has started (else nullptr, with kit error ErrNotStarted).
 Host* startedHost();
 // 0 the main window, else the current child window's handle.

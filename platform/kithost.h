@@ -57,6 +57,10 @@ enum FileDialogFlags : int {
   FileKeepFolder = 8, // the chosen file's folder becomes the working directory
 };
 
+// Formats of the window's saved picture (IGrSaveImage), from the file's extension.
+enum class ImageFormat : int { Pcx, Png, Bmp };
+enum class ImageSave : int { Saved, NotCreated, NotWritten };
+
 class Host {
  public:
   virtual ~Host() = default;
@@ -114,6 +118,23 @@ class Host {
     error = "no printer";
     return nullptr;
   }
+
+  // The system's print dialog on the printer that openPrinter("prn") draws on, so
+  // that what the user picks there is used by the next printed copy. True when
+  // confirmed, with `driver` the driver chosen (10, the system printer). Where
+  // nobody can answer it the dialog counts as cancelled.
+  virtual bool hardcopyOptions(int& driver) {
+    (void)driver;
+    return false;
+  }
+
+  // Writes the main window's picture to `path` in the format; on failure `error`
+  // names the file and the reason.
+  virtual ImageSave saveScreenImage(const std::string& path, ImageFormat format, std::string& error) {
+    (void)format;
+    error = path + ": this host keeps no window picture";
+    return ImageSave::NotWritten;
+  }
 };
 
 // Installs the host (the kit takes it over and starts afresh: not started, no
@@ -127,6 +148,13 @@ Host* host();
 void writeBox(std::ostream& os, const std::string& caption, const std::string& text);
 // The box text with its line breaks as "\n": "\r\n", "\r" and "\n" each give one.
 std::string boxLines(const std::string& text);
+
+// For the kit's routine groups outside kit.cpp: the exit word that WDialogInfo(4)
+// answers next, the kit error that WErrorNumber(1) answers next, and whether the
+// main window is open (kit error 1 or 2 set when not).
+void setDialogExitWord(int word);
+void setKitError(int number);
+bool kitWindowReady();
 
 // "Name|*.ext|Other|*.a;*.b|" as pairs; an odd trailing description gets pattern "*".
 std::vector<FileFilter> splitFilter(const std::string& filterText);

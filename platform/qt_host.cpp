@@ -16,12 +16,14 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPrinter>
 #include <QScreen>
 #include <QWidget>
 #include <deque>
 #include <iostream>
 
 #include "platform/qt_help.h"
+#include "platform/qt_output.h"
 #include "platform/qt_paint.h"
 #include "platform/qt_sound.h"
 
@@ -266,6 +268,35 @@ class QtHost final : public Host {
     sound_.play(path, wait, maxWaitSeconds);
   }
 
+  std::unique_ptr<PageDevice> openPrinter(const std::string& name, const PageSetup& page,
+                                          std::string& error) override {
+    return openPrinterPage(printer(), name, page, error);
+  }
+
+  bool hardcopyOptions(int& driver) override {
+    if (unattended_) return false;
+    device_.end();
+    if (!runPrintDialog(printer(), window_.get())) return false;
+    driver = 10;  // the system printer: the only driver the dialog offers
+    return true;
+  }
+
+  ImageSave saveScreenImage(const std::string& path, ImageFormat format, std::string& error) override {
+    const QImage* picture = image();
+    if (!picture) {
+      error = "cannot write " + path + ": no window is open";
+      return ImageSave::NotWritten;
+    }
+    return saveImage(*picture, path, format, error);
+  }
+
+  // One printer for the whole run, so that what the print dialog chose holds for
+  // every later printed copy.
+  QPrinter& printer() {
+    if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer_;
+  }
+
   // ---- from the widget ----
 
   void paint(QWidget* w) {
@@ -387,6 +418,7 @@ class QtHost final : public Host {
   int& argc_;
   char** argv_;
   bool unattended_ = false;
+  std::unique_ptr<QPrinter> printer_;
   std::unique_ptr<MainWidget> window_;
   QImage image_;
   PainterDevice device_;  // after image_: it paints on it
@@ -420,6 +452,13 @@ void* qtMainWidget(Host& host) {
 void* qtChildWidget(Host& host, int handle) {
   auto* q = dynamic_cast<QtHost*>(&host);
   return q ? static_cast<void*>(q->childWidget(handle)) : nullptr;
+}
+
+void qtPrintToPdf(Host& host, const std::string& path) {
+  auto* q = dynamic_cast<QtHost*>(&host);
+  if (!q) return;
+  q->printer().setOutputFormat(QPrinter::PdfFormat);
+  q->printer().setOutputFileName(QString::fromStdString(path));
 }
 
 void* qtBackingImage(Host& host) {

@@ -2,6 +2,7 @@
 // to make the host and install it with kit::setHost before the kit starts.
 #pragma once
 #include <memory>
+#include <string>
 
 #include "platform/kithost.h"
 
@@ -19,5 +20,9 @@ void* qtMainWidget(Host& host);
 void* qtBackingImage(Host& host);
 // The child window of that handle (the help window's QTextBrowser), or nullptr.
 void* qtChildWidget(Host& host, int handle);
+
+// For tests and for printing to a file: the host's printer (what "prn" prints on)
+// writes a PDF file of that name from now on. Nothing for other hosts.
+void qtPrintToPdf(Host& host, const std::string& path);
 
 }  // namespace kit

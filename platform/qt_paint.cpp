@@ -47,8 +47,9 @@ void PainterDevice::setTarget(QPaintDevice* target) {
   }
 }
 
-void PainterDevice::end() {
-  if (painter_.isActive()) painter_.end();
+bool PainterDevice::end() {
+  if (!painter_.isActive()) return true;
+  return painter_.end();
 }
 
 SizePx PainterDevice::size() const { return size_; }

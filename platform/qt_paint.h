@@ -23,8 +23,12 @@ class PainterDevice : public Device {
   // Ends painting on the old target; the pen and mode carry over. The target's size
   // is read here: a target that changes size is set again.
   void setTarget(QPaintDevice* target);
+  // Starts painting now rather than at the first primitive (a printer opens its job
+  // here); false when the target refuses.
+  bool begin() { return painter() != nullptr; }
   // Finishes pending painting: needed before the target is shown, resized or read.
-  void end();
+  // False when the target reported a failure (a printer or file that took nothing).
+  bool end();
 
   SizePx size() const override;
   void clearRect(float x1, float y1, float x2, float y2, Rgb colour) override;

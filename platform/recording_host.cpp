@@ -75,38 +75,38 @@ std::string logQuote(const std::string& text) {
 // ---- RecordingDevice -------------------------------------------------------------
 
 void RecordingDevice::clearRect(float x1, float y1, float x2, float y2, Rgb colour) {
-  add("Clear " + num(x1) + " " + num(y1) + " " + num(x2) + " " + num(y2) + " " +
+  log_.push_back(prefix_ + "Clear " + num(x1) + " " + num(y1) + " " + num(x2) + " " + num(y2) + " " +
                  hex(colour));
 }
 
 void RecordingDevice::setPen(const Pen& pen) {
   if (pen_ && *pen_ == pen) return;
   pen_ = pen;
-  add("Pen " + hex(pen.colour) + " " + num(pen.width) + " " +
+  log_.push_back(prefix_ + "Pen " + hex(pen.colour) + " " + num(pen.width) + " " +
                  std::to_string(static_cast<int>(pen.dash)));
 }
 
 void RecordingDevice::setXor(bool on) {
   if (on == xor_) return;
   xor_ = on;
-  add(on ? "Xor on" : "Xor off");
+  log_.push_back(prefix_ + (on ? "Xor on" : "Xor off"));
 }
 
 void RecordingDevice::polyline(std::span<const PointF> pts) {
-  add("Polyline " + points(pts));
+  log_.push_back(prefix_ + "Polyline " + points(pts));
 }
 
 void RecordingDevice::polygon(std::span<const PointF> pts, bool filled) {
-  add(std::string("Polygon ") + (filled ? "filled " : "outline ") + points(pts));
+  log_.push_back(prefix_ + std::string("Polygon ") + (filled ? "filled " : "outline ") + points(pts));
 }
 
 void RecordingDevice::ellipse(float cx, float cy, float rx, float ry, bool filled) {
-  add("Ellipse " + num(cx) + " " + num(cy) + " " + num(rx) + " " + num(ry) + " " +
+  log_.push_back(prefix_ + "Ellipse " + num(cx) + " " + num(cy) + " " + num(rx) + " " + num(ry) + " " +
                  (filled ? "filled" : "outline"));
 }
 
 void RecordingDevice::text(float x, float y, const std::string& text, const TextStyle& st) {
-  add("Text " + num(x) + " " + num(y) + " " + num(st.height) + " " + num(st.width) +
+  log_.push_back(prefix_ + "Text " + num(x) + " " + num(y) + " " + num(st.height) + " " + num(st.width) +
                  " " + halignName(st.halign) + " " + valignName(st.valign) + " " + num(st.angle) +
                  " " + logQuote(text));
 }
@@ -115,10 +115,10 @@ void RecordingDevice::windowText(float x, float y, const std::string& text, Rgb 
                                  int pixelHeight) {
   std::string style = "WindowTextStyle " + hex(fg) + " " + hex(bg) + " " + std::to_string(pixelHeight);
   if (!textStyle_ || *textStyle_ != style) {
-    add(style);
+    log_.push_back(prefix_ + style);
     textStyle_ = style;
   }
-  add("WindowTextAt " + num(x) + " " + num(y) + " " + logQuote(text));
+  log_.push_back(prefix_ + "WindowTextAt " + num(x) + " " + num(y) + " " + logQuote(text));
 }
 
 // ---- RecordingHost ------------------------------------------------------------------
@@ -283,54 +283,96 @@ bool RecordingHost::fileDialog(const FileDialogRequest& req, std::string& chosen
   return true;
 }
 
-// ---- the printer's page ----------------------------------------------------------------
+// ---- output -------------------------------------------------------------------------
 
 namespace {
 
+// The printer's page: the primitives logged as the screen's are, after "Page ".
 class RecordingPage final : public PageDevice {
  public:
-  RecordingPage(std::vector<std::string>& log, SizePx size, std::string name, std::string failure)
-      : log_(log), device_(log, size, "Page "), name_(std::move(name)), failure_(std::move(failure)) {}
-
-  bool finish(std::string& error) override {
-    if (!failure_.empty()) {
-      error = failure_;
-      return false;
-    }
-    log_.push_back("PageFinish " + logQuote(name_));
-    return true;
-  }
+  RecordingPage(std::vector<std::string>& log, SizePx size, std::string finishError)
+      : log_(log), device_(log, size, "Page "), finishError_(std::move(finishError)) {}
   SizePx size() const override { return device_.size(); }
-  void clearRect(float x1, float y1, float x2, float y2, Rgb c) override { device_.clearRect(x1, y1, x2, y2, c); }
+  void clearRect(float x1, float y1, float x2, float y2, Rgb colour) override {
+    device_.clearRect(x1, y1, x2, y2, colour);
+  }
   void setPen(const Pen& pen) override { device_.setPen(pen); }
   void setXor(bool on) override { device_.setXor(on); }
-  void polyline(std::span<const PointF> p) override { device_.polyline(p); }
-  void polygon(std::span<const PointF> p, bool filled) override { device_.polygon(p, filled); }
+  void polyline(std::span<const PointF> points) override { device_.polyline(points); }
+  void polygon(std::span<const PointF> points, bool filled) override { device_.polygon(points, filled); }
   void ellipse(float cx, float cy, float rx, float ry, bool filled) override {
     device_.ellipse(cx, cy, rx, ry, filled);
   }
-  void text(float x, float y, const std::string& t, const TextStyle& st) override { device_.text(x, y, t, st); }
+  void text(float x, float y, const std::string& text, const TextStyle& style) override {
+    device_.text(x, y, text, style);
+  }
   void windowText(float, float, const std::string&, Rgb, Rgb, int) override {}
+  bool finish(std::string& error) override {
+    if (finished_) {
+      error = "the page has already been finished";
+      return false;
+    }
+    finished_ = true;
+    if (!finishError_.empty()) {
+      error = finishError_;
+      return false;
+    }
+    log_.push_back("PageFinish");
+    return true;
+  }
 
  private:
   std::vector<std::string>& log_;
   RecordingDevice device_;
-  std::string name_, failure_;
+  std::string finishError_;
+  bool finished_ = false;
 };
+
+const char* formatName(ImageFormat f) {
+  switch (f) {
+    case ImageFormat::Pcx: return "pcx";
+    case ImageFormat::Png: return "png";
+    case ImageFormat::Bmp: return "bmp";
+  }
+  return "?";
+}
 
 }  // namespace
 
+void RecordingHost::pushOptionsAnswer(bool confirmed) { optionsAnswers_.push_back(confirmed); }
+
+void RecordingHost::failImages(ImageSave result, const std::string& error) {
+  imageResult_ = result;
+  imageError_ = error;
+}
+
 std::unique_ptr<PageDevice> RecordingHost::openPrinter(const std::string& name, const PageSetup& page,
                                                        std::string& error) {
-  if (!printerFails_.empty()) {
-    error = printerFails_;
+  log_.push_back("PageOpen " + logQuote(name) + " " + num(page.widthPt) + " " + num(page.heightPt));
+  if (!printerError_.empty()) {
+    error = printerError_;
+    log_.push_back("PageRefused " + logQuote(error));
     return nullptr;
   }
-  const SizePx px{int(std::lround(page.widthPt * printerScale_)),
-                  int(std::lround(page.heightPt * printerScale_))};
-  log_.push_back("PageOpen " + logQuote(name) + " " + num(page.widthPt) + " " + num(page.heightPt) +
-                 " " + std::to_string(px.width) + " " + std::to_string(px.height));
-  return std::make_unique<RecordingPage>(log_, px, name, finishFails_);
+  const SizePx size{std::max(1, int(std::lround(page.widthPt))), std::max(1, int(std::lround(page.heightPt)))};
+  return std::make_unique<RecordingPage>(log_, size, finishError_);
+}
+
+bool RecordingHost::hardcopyOptions(int& driver) {
+  bool confirmed = false;
+  if (!optionsAnswers_.empty()) {
+    confirmed = optionsAnswers_.front();
+    optionsAnswers_.pop_front();
+  }
+  log_.push_back(confirmed ? "WHardcopyOptions -> 10" : "WHardcopyOptions -> cancel");
+  if (confirmed) driver = 10;
+  return confirmed;
+}
+
+ImageSave RecordingHost::saveScreenImage(const std::string& path, ImageFormat format, std::string& error) {
+  log_.push_back(std::string("SaveImage ") + formatName(format) + " " + logQuote(path));
+  if (imageResult_ != ImageSave::Saved) error = imageError_;
+  return imageResult_;
 }
 
 }  // namespace kit

@@ -25,16 +25,12 @@
 //   WEditFile <handle> "<path>"                      (the text shown: childText)
 //   WPlaySound "<path>" <1 wait | 0>
 //   CloseRequest (no more events)                   (the queue was empty: a close request was delivered)
-//
-//
-// Hardcopy output to the printer (drivers 10 and 4) goes to a recording page whose
-// lines join the same log, each primitive prefixed "Page " (so `Page Pen ...`,
-// `Page Polyline ...`), between
-//   PageOpen "<name>" <width pt> <height pt> <width px> <height px>
-//   PageFinish "<name>"
-// The page has the printer scale in pixels per point (setPrinterScale, 1 by default).
-// setPrinterFails makes the printer refuse to open, setPageFinishFails the page fail
-// to finish, each with the reason given.
+//   WHardcopyOptions -> 10 | -> cancel               (the print dialog, confirmed with the system printer)
+//   SaveImage <pcx|png|bmp> "<path>"                 (the window's picture asked for; no file is written)
+//   PageOpen "<name>" <width pt> <height pt>         (openPrinter; the page is 1 unit per point)
+//   PageRefused "<reason>"                           (after PageOpen, when setPrinterError holds a reason)
+//   Page Clear ... | Page Pen ... | Page Polyline ... (the printer page's primitives, logged as the screen's)
+//   PageFinish                                       (the page was finished and handed to the printer)
 //
 // With the default client size of 10000 x 10000 pixels the window-text units map
 // one to one, so a text at (7700, 330) logs as `WindowTextAt 7700 330 "..."`.
@@ -54,6 +50,7 @@ namespace kit {
 
 class RecordingDevice final : public Device {
  public:
+  // `prefix` starts each of the device's lines ("Page " for the printer's page).
   RecordingDevice(std::vector<std::string>& log, SizePx size, std::string prefix = {})
       : log_(log), size_(size), prefix_(std::move(prefix)) {}
   void resize(SizePx size) { size_ = size; }
@@ -70,8 +67,6 @@ class RecordingDevice final : public Device {
                   int pixelHeight) override;
 
  private:
-  void add(std::string line) { log_.push_back(prefix_ + std::move(line)); }
-
   std::vector<std::string>& log_;
   SizePx size_;
   std::string prefix_;
@@ -103,12 +98,17 @@ class RecordingHost final : public Host {
   // Answers of the next file dialogs (cancelled when none is queued).
   void pushFileAnswer(const std::string& name);
   void pushFileCancel();
+  // Answers of the next hardcopy options dialogs: confirmed (driver 10) or
+  // cancelled; cancelled when none is queued.
+  void pushOptionsAnswer(bool confirmed);
+  // From now on openPrinter refuses with this reason ("" opens again).
+  void setPrinterError(const std::string& error) { printerError_ = error; }
+  // From now on a printer page fails to finish with this reason ("" finishes again).
+  void setPageFinishError(const std::string& error) { finishError_ = error; }
+  // From now on saved pictures fail with this result and reason (Saved: they succeed).
+  void failImages(ImageSave result, const std::string& error);
   void setInteractive(bool on) { interactive_ = on; }
   void setScreenSize(SizePx s) { screen_ = s; }
-  void setPrinterScale(float pixelsPerPoint) { printerScale_ = pixelsPerPoint; }
-  // An empty reason: the printer works again.
-  void setPrinterFails(const std::string& reason) { printerFails_ = reason; }
-  void setPageFinishFails(const std::string& reason) { finishFails_ = reason; }
 
   // ---- what the test reads ----
   const std::vector<std::string>& log() const { return log_; }
@@ -140,8 +140,12 @@ class RecordingHost final : public Host {
   void raiseChild(int handle) override;
   void showDocument(int handle, const std::string& path, const rtf::Document& doc) override;
   void playSound(const std::string& path, bool wait, double maxWaitSeconds) override;
+  // The page logs into this host's log; it must be finished or dropped before the host goes.
   std::unique_ptr<PageDevice> openPrinter(const std::string& name, const PageSetup& page,
                                           std::string& error) override;
+  bool hardcopyOptions(int& driver) override;
+  // Logs the request and writes no file.
+  ImageSave saveScreenImage(const std::string& path, ImageFormat format, std::string& error) override;
 
  private:
   std::vector<std::string> log_;
@@ -155,10 +159,13 @@ class RecordingHost final : public Host {
   std::deque<int> boxAnswers_;
   std::deque<std::optional<std::string>> fileAnswers_;
   std::map<int, std::string> children_;  // open child windows and their text
+  std::deque<bool> optionsAnswers_;
+  std::string printerError_;
+  std::string finishError_;
+  ImageSave imageResult_ = ImageSave::Saved;
+  std::string imageError_;
   bool mouseSeen_ = false;
   float mouseX_ = 0, mouseY_ = 0;
-  float printerScale_ = 1;
-  std::string printerFails_, finishFails_;
 };
 
 // The log's quoting of a text, for tests that build expected lines.

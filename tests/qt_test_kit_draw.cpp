@@ -8,6 +8,7 @@
 #include "platform/kit.h"
 #include "platform/kithost.h"
 #include "platform/qt_host.h"
+#include "testutil.h"
 
 using namespace kit;
 
@@ -99,6 +100,53 @@ TEST_F(QtKitDrawTest, NormalModeShapesTakeTheirPaletteColour) {
   EXPECT_EQ(img.pixel(310, 150), qRgb(0, 255, 0));      // the outlined circle's ring
   EXPECT_EQ(img.pixel(300, 150), qRgb(255, 255, 255));  // and its hollow middle
   EXPECT_EQ(img.pixel(390, 290), qRgb(255, 255, 255));
+}
+
+// The map's page through the printer path into a PDF file: the area's fractions of
+// the page, the page's own scale, the same colours as the screen.
+class QtKitPrintTest : public testutil::InTempDir {
+ protected:
+  void SetUp() override {
+    InTempDir::SetUp();
+    setHost(makeQtHost(g_argc, g_argv));
+    WStartUp(" ");
+    WindowOpen(71, 400, 300, "Kit print test");
+  }
+  void TearDown() override {
+    WShutDown();
+    setHost(nullptr);
+    InTempDir::TearDown();
+  }
+};
+
+TEST_F(QtKitPrintTest, PrintedPageHoldsTheAreaAtThePageSize) {
+  IGrHardcopyDriver(1, 10);
+  IGrHardcopySetting(1, 576);
+  IGrHardcopySetting(2, 432);
+  IGrHardcopyOutput("map.pdf");
+  IGrArea(0, 0, 0.75f, 1);
+  IGrUnits(0, 0, 100, 100);
+  IGrClearArea();
+  IGrFillStyle(4);
+  IGrColourN(159);
+  IGrRectangle(25, 25, 75, 75);
+  IGrColourN(31);
+  IGrDrawCircle(50, 90, 5);
+  IGrFillStyle(0);
+  IGrHardcopyOutput("s");
+  EXPECT_EQ(WErrorNumber(1), ErrNone);
+  ASSERT_TRUE(testutil::runTool("pdftoppm", "poppler-utils", "pdftoppm -r 72 -png -singlefile map.pdf page"));
+  const QImage img = QImage(QStringLiteral("page.png")).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(img.size(), QSize(576, 432));
+  // The area is the page's left 432 points: the square from 108 to 324 is blue.
+  EXPECT_EQ(img.pixel(216, 216), qRgb(0, 0, 255));
+  EXPECT_EQ(img.pixel(112, 320), qRgb(0, 0, 255));
+  EXPECT_EQ(img.pixel(100, 216), qRgb(255, 255, 255));
+  EXPECT_EQ(img.pixel(500, 216), qRgb(255, 255, 255));
+  EXPECT_EQ(img.pixel(216, 43), qRgb(255, 0, 0));  // the disc at y 90 of 100
+  // The screen got the same picture at its own size.
+  const QImage screen = *static_cast<QImage*>(qtBackingImage(*host()));
+  EXPECT_EQ(screen.pixel(150, 150), qRgb(0, 0, 255));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -300,14 +301,13 @@ TEST_F(KitDrawTest, QueryGivesTheSelectedDriver) {
 }
 
 TEST_F(KitDrawTest, OutputDrawsOnScreenAndOnAPageOfItsOwnSize) {
-  rec->setPrinterScale(2);  // 2 pixels a point: a page of 1152 x 864 pixels
   IGrHardcopyDriver(1, 10);
   IGrHardcopySetting(1, 576);
   IGrHardcopySetting(2, 432);
   IGrHardcopySetting(7, 0);
   IGrHardcopySetting(9, 10);
   IGrHardcopyOutput("prn");
-  EXPECT_EQ(last(), "PageOpen \"prn\" 576 432 1152 864");
+  EXPECT_EQ(last(), "PageOpen \"prn\" 576 432");  // a page of 576 x 432 pixels
   IGrArea(0, 0, 0.75f, 1);
   IGrUnits(0, 0, 100, 100);
   rec->clearLog();
@@ -323,17 +323,17 @@ TEST_F(KitDrawTest, OutputDrawsOnScreenAndOnAPageOfItsOwnSize) {
   IGrDrawTo(0, 0);  // after the end: the screen only
   const std::vector<std::string> expected = {
       "Clear 0 0 750 800 #ffffff",
-      "Page Clear 0 0 864 864 #ffffff",
+      "Page Clear 0 0 432 432 #ffffff",
       "Pen #0000ff 2 0",
       "Polyline 2 0,800 750,0",
-      "Page Pen #0000ff 2 0",  // printer width 1 point at setting 9 = 10
-      "Page Polyline 2 0,864 864,0",
+      "Page Pen #0000ff 1 0",  // printer width 1 point at setting 9 = 10
+      "Page Polyline 2 0,432 432,0",
       "Text 375 400 26.666666 12.5 l baseline 0 \"Map\"",
-      "Page Text 432 432 28.8 14.4 l baseline 0 \"Map\"",
+      "Page Text 216 216 14.4 7.2 l baseline 0 \"Map\"",
       "Ellipse 375 400 75 75 outline",
-      "Page Pen #0000ff 0.2 0",
-      "Page Ellipse 432 432 86.4 86.4 outline",
-      "PageFinish \"prn\"",
+      "Page Pen #0000ff 0.1 0",
+      "Page Ellipse 216 216 43.2 43.2 outline",
+      "PageFinish",
       "Polyline 2 750,0 0,800",
   };
   EXPECT_EQ(log(), expected);
@@ -349,7 +349,7 @@ TEST_F(KitDrawTest, OutputStartsOnlyWithAnOpenWindowAndEndsOnce) {
 }
 
 TEST_F(KitDrawTest, PrinterThatCannotOpenEndsWithFailure31NamingIt) {
-  rec->setPrinterFails("no printer installed");
+  rec->setPrinterError("no printer installed");
   const int status = testutil::endStatus([] { IGrHardcopyOutput("prn"); });
   EXPECT_EQ(status, 31);
   ASSERT_FALSE(lines("WMessageBox").empty());
@@ -360,7 +360,7 @@ TEST_F(KitDrawTest, PrinterThatCannotOpenEndsWithFailure31NamingIt) {
 }
 
 TEST_F(KitDrawTest, PageThatFailsToFinishEndsWithFailure33) {
-  rec->setPageFinishFails("printer went away");
+  rec->setPageFinishError("printer went away");
   IGrHardcopyOutput("prn");
   IGrDrawCircle(0.5f, 0.5f, 0.1f);
   const int status = testutil::endStatus([] { IGrHardcopyOutput("s"); });
@@ -396,6 +396,58 @@ TEST_F(KitDrawTest, StartUpAfterSetHostForgetsTheDrawingState) {
   EXPECT_EQ(lines("Pen").back(), "Pen #000000 1 0");
   EXPECT_TRUE(lines("Xor on").empty());
   EXPECT_EQ(last(), "Ellipse 500 400 100 100 outline");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KitDrawTest, OptionsDialogChoiceIsTheSelectedDriverUntilAnotherIsSelected) {
+  IGrHardcopyDriver(1, 11);
+  rec->pushOptionsAnswer(true);  // the print dialog confirmed: the system printer
+  WHardcopyOptions();
+  EXPECT_EQ(IGrQuery(100), 10);
+  rec->pushOptionsAnswer(true);
+  WHardcopyOptions();
+  IGrHardcopyDriver(1, 11);  // later than the dialog: this one wins
+  EXPECT_EQ(IGrQuery(100), 11);
+  rec->pushOptionsAnswer(false);
+  WHardcopyOptions();
+  EXPECT_EQ(IGrQuery(100), 11);
+}
+
+class KitMetafileTest : public testutil::InTempDir {
+ protected:
+  void SetUp() override {
+    InTempDir::SetUp();
+    auto h = std::make_unique<RecordingHost>(SizePx{1000, 800});
+    rec = h.get();
+    setHost(std::move(h));
+    WStartUp(" ");
+    WindowOpen(71, 1000, 800, "t");
+  }
+  void TearDown() override {
+    setHost(nullptr);
+    InTempDir::TearDown();
+  }
+  RecordingHost* rec = nullptr;
+};
+
+TEST_F(KitMetafileTest, MetafileOutputIsWrittenWhenItEnds) {
+  IGrHardcopyDriver(1, 11);
+  IGrHardcopySetting(1, 576);
+  IGrHardcopySetting(2, 432);
+  IGrHardcopyOutput("map.wmf");
+  IGrArea(0, 0, 0.75f, 1);
+  IGrColourN(31);
+  IGrMovePen(0, 0);
+  IGrDrawTo(1, 1);
+  IGrHardcopyOutput("s");
+  const std::string bytes = testutil::slurp("map.wmf");
+  ASSERT_GE(bytes.size(), 22u + 18u);
+  // The placeable key, little-endian, starts the file.
+  EXPECT_EQ(bytes.substr(0, 4), std::string("\xD7\xCD\xC6\x9A", 4));
+  EXPECT_EQ(WErrorNumber(1), ErrNone);
 }
 
 }  // namespace

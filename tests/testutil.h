@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -65,6 +66,23 @@ inline KitEvent waitEvent() {
   KitEvent e{};
   kit::WEventWait(e.type, e.r);
   return e;
+}
+
+}  // namespace testutil
+
+namespace testutil {
+
+// Runs a shell command line of an external tool; false with a message naming the
+// tool and its package when the tool is not installed (tools/setup.sh installs it).
+inline ::testing::AssertionResult runTool(const std::string& tool, const std::string& package,
+                                          const std::string& commandLine) {
+  if (std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) != 0)
+    return ::testing::AssertionFailure() << tool << " is not installed: install the Debian package "
+                                         << package << " (tools/setup.sh)";
+  const int status = std::system(commandLine.c_str());
+  if (status != 0)
+    return ::testing::AssertionFailure() << "\"" << commandLine << "\" failed with status " << status;
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace testutil

@@ -2,6 +2,7 @@
 # Installs what the build and the tests need from Debian's packages, when missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev libgtest-dev libgmock-dev
+          libwmf-bin poppler-utils imagemagick
           libbenchmark-dev xvfb xauth xdotool fonts-dejavu-core pandoc)
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,128 @@
+// Printed copies: the kit's primitives painted on a QPrinter page through the same
+// painter device as the screen's, so that the two cannot draw differently.
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <algorithm>
+#include <cctype>
+
+#include "platform/qt_output.h"
+#include "platform/qt_paint.h"
+
+namespace kit {
+
+namespace {
+
+std::string trimmed(const std::string& s) {
+  const size_t b = s.find_first_not_of(' ');
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+bool isPrinterName(const std::string& name) {
+  std::string n = trimmed(name);
+  std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return n == "prn";
+}
+
+// The paper is the page the program set, wholly printable: the kit places
+// everything itself and a margin would shift and cut the picture.
+void setPage(QPrinter& printer, const PageSetup& page) {
+  const qreal w = std::max(1.0f, page.widthPt), h = std::max(1.0f, page.heightPt);
+  printer.setFullPage(true);
+  // Qt's page sizes stand upright; a wide page is an upright one turned.
+  printer.setPageSize(QPageSize(QSizeF(std::min(w, h), std::max(w, h)), QPageSize::Point, QString(),
+                                QPageSize::ExactMatch));
+  printer.setPageOrientation(w > h ? QPageLayout::Landscape : QPageLayout::Portrait);
+  printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+}
+
+class PrinterPage final : public PageDevice {
+ public:
+  PrinterPage(QPrinter& printer, std::unique_ptr<QPrinter> owned, std::string name)
+      : owned_(std::move(owned)), printer_(printer), name_(std::move(name)), device_(&printer) {}
+  ~PrinterPage() override {
+    // A page dropped without being finished is not printed.
+    if (!finished_ && printer_.printerState() == QPrinter::Active) printer_.abort();
+    device_.end();
+  }
+
+  bool open(std::string& error) {
+    if (device_.begin()) return true;
+    if (owned_)
+      error = "cannot create " + name_ + ": the PDF file cannot be written";
+    else
+      error = name_ + ": no printer can be opened";
+    return false;
+  }
+
+  SizePx size() const override { return device_.size(); }
+  void clearRect(float x1, float y1, float x2, float y2, Rgb colour) override {
+    device_.clearRect(x1, y1, x2, y2, colour);
+  }
+  void setPen(const Pen& pen) override { device_.setPen(pen); }
+  // Paper has no exclusive-or (Qt's print engines refuse it with a warning each
+  // time): shapes are drawn plainly.
+  void setXor(bool) override {}
+  void polyline(std::span<const PointF> points) override { device_.polyline(points); }
+  void polygon(std::span<const PointF> points, bool filled) override { device_.polygon(points, filled); }
+  void ellipse(float cx, float cy, float rx, float ry, bool filled) override {
+    device_.ellipse(cx, cy, rx, ry, filled);
+  }
+  void text(float x, float y, const std::string& text, const TextStyle& style) override {
+    device_.text(x, y, text, style);
+  }
+  // Window text belongs to the screen only.
+  void windowText(float, float, const std::string&, Rgb, Rgb, int) override {}
+
+  bool finish(std::string& error) override {
+    if (finished_) {
+      error = name_ + ": the page has already been finished";
+      return false;
+    }
+    finished_ = true;
+    if (!device_.end() || printer_.printerState() == QPrinter::Error) {
+      error = name_ + ": the printer did not take the page";
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  std::unique_ptr<QPrinter> owned_;  // the PDF file's own printer, when the name is a file
+  QPrinter& printer_;
+  std::string name_;
+  PainterDevice device_;
+  bool finished_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<PageDevice> openPrinterPage(QPrinter& printer, const std::string& name, const PageSetup& page,
+                                            std::string& error) {
+  std::unique_ptr<QPrinter> owned;
+  QPrinter* target = &printer;
+  std::string shown = "the printer";
+  if (!isPrinterName(name)) {
+    // Printer output to a named file, as the printer's own "print to file" does.
+    owned = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    owned->setOutputFormat(QPrinter::PdfFormat);
+    owned->setOutputFileName(QString::fromStdString(trimmed(name)));
+    target = owned.get();
+    shown = trimmed(name);
+  } else if (printer.outputFormat() == QPrinter::PdfFormat) {
+    shown = printer.outputFileName().toStdString();
+  }
+  setPage(*target, page);
+  auto p = std::make_unique<PrinterPage>(*target, std::move(owned), shown);
+  if (!p->open(error)) return nullptr;
+  return p;
+}
+
+bool runPrintDialog(QPrinter& printer, QWidget* parent) {
+  QPrintDialog dialog(&printer, parent);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+}  // namespace kit

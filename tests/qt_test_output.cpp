@@ -1,0 +1,170 @@
+// The Qt host's output: printed pages (into a PDF file, rendered back by pdftoppm),
+// the saved window picture in its three formats, and the print dialog where nobody
+// can answer it.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <memory>
+#include <string>
+
+#include "platform/hardcopy.h"
+#include "platform/kit.h"
+#include "platform/kithost.h"
+#include "platform/qt_host.h"
+#include "platform/runtime.h"
+#include "testutil.h"
+
+using namespace kit;
+
+namespace {
+
+int g_argc = 1;
+char g_arg0[] = "dral_qt_tests";
+char* g_argv[] = {g_arg0, nullptr};
+
+class QtOutputTest : public testutil::InTempDir {
+ protected:
+  void SetUp() override {
+    InTempDir::SetUp();
+    auto h = makeQtHost(g_argc, g_argv);
+    qtHost = h.get();
+    setHost(std::move(h));
+    WStartUp(" ");
+    WindowOpen(71, 400, 300, "Output test");
+    (void)WErrorNumber(1);
+    (void)takeHardcopyChoice();
+  }
+  void TearDown() override {
+    WShutDown();
+    setHost(nullptr);
+    InTempDir::TearDown();
+  }
+  QImage image() { return *static_cast<QImage*>(qtBackingImage(*qtHost)); }
+
+  Host* qtHost = nullptr;
+};
+
+// Three thick horizontal lines across the page at a quarter, a half and three quarters.
+void drawLines(Device& d) {
+  const SizePx s = d.size();
+  const float w = float(s.width), h = float(s.height);
+  d.clearRect(0, 0, w, h, kWhite);
+  const Rgb colours[] = {{255, 0, 0}, {0, 0, 255}, {0, 160, 0}};
+  for (int k = 0; k < 3; ++k) {
+    d.setPen({colours[k], h / 40, Dash::Solid});
+    const PointF line[] = {{w * 0.1f, h * float(k + 1) / 4}, {w * 0.9f, h * float(k + 1) / 4}};
+    d.polyline(line);
+  }
+}
+
+// The page rendered at 72 dots per inch: one pixel a point.
+QImage renderPdf(const std::string& pdf) {
+  if (!testutil::runTool("pdftoppm", "poppler-utils", "pdftoppm -r 72 -png -singlefile " + pdf + " page")) {
+    ADD_FAILURE() << "pdftoppm could not render " << pdf;
+    return {};
+  }
+  return QImage(QStringLiteral("page.png")).convertToFormat(QImage::Format_RGB32);
+}
+
+bool near(QRgb p, Rgb c) {
+  return std::abs(qRed(p) - c.r) <= 8 && std::abs(qGreen(p) - c.g) <= 8 && std::abs(qBlue(p) - c.b) <= 8;
+}
+
+TEST_F(QtOutputTest, PrinterPageIntoPdfHoldsTheColouredLines) {
+  qtPrintToPdf(*qtHost, "printed.pdf");
+  PageSetup page;  // 756 x 540 points
+  std::string error;
+  auto p = qtHost->openPrinter("prn", page, error);
+  ASSERT_TRUE(p) << error;
+  // The page in printer dots, wide as set.
+  EXPECT_NEAR(double(p->size().width) / p->size().height, 756.0 / 540.0, 0.01);
+  drawLines(*p);
+  ASSERT_TRUE(p->finish(error)) << error;
+  p.reset();
+
+  const QImage img = renderPdf("printed.pdf");
+  ASSERT_EQ(img.size(), QSize(756, 540));
+  EXPECT_TRUE(near(img.pixel(378, 135), Rgb{255, 0, 0})) << std::hex << img.pixel(378, 135);
+  EXPECT_TRUE(near(img.pixel(378, 270), Rgb{0, 0, 255})) << std::hex << img.pixel(378, 270);
+  EXPECT_TRUE(near(img.pixel(378, 405), Rgb{0, 160, 0})) << std::hex << img.pixel(378, 405);
+  // Between the lines and beyond their ends: paper.
+  EXPECT_EQ(img.pixel(378, 200), qRgb(255, 255, 255));
+  EXPECT_EQ(img.pixel(40, 135), qRgb(255, 255, 255));
+}
+
+TEST_F(QtOutputTest, PrinterPageSizeFollowsTheSetup) {
+  qtPrintToPdf(*qtHost, "tall.pdf");
+  PageSetup page;
+  page.widthPt = 432;  // upright 6 x 8 inches
+  page.heightPt = 576;
+  std::string error;
+  auto p = qtHost->openPrinter("prn", page, error);
+  ASSERT_TRUE(p) << error;
+  drawLines(*p);
+  ASSERT_TRUE(p->finish(error)) << error;
+  p.reset();
+  const QImage img = renderPdf("tall.pdf");
+  EXPECT_EQ(img.size(), QSize(432, 576));
+  EXPECT_TRUE(near(img.pixel(216, 144), Rgb{255, 0, 0}));
+}
+
+TEST_F(QtOutputTest, PrinterOutputNamedAFileWritesThatPdf) {
+  std::string error;
+  auto p = qtHost->openPrinter("copy.pdf", PageSetup{}, error);
+  ASSERT_TRUE(p) << error;
+  drawLines(*p);
+  ASSERT_TRUE(p->finish(error)) << error;
+  p.reset();
+  EXPECT_EQ(testutil::slurp("copy.pdf").substr(0, 5), "%PDF-");
+  EXPECT_TRUE(near(renderPdf("copy.pdf").pixel(378, 270), Rgb{0, 0, 255}));
+}
+
+TEST_F(QtOutputTest, PrinterFileThatCannotBeCreatedIsRefusedByName) {
+  std::string error;
+  EXPECT_EQ(qtHost->openPrinter("no/such/dir/copy.pdf", PageSetup{}, error), nullptr);
+  EXPECT_NE(error.find("no/such/dir/copy.pdf"), std::string::npos) << error;
+  qtPrintToPdf(*qtHost, "no/such/dir/printed.pdf");
+  EXPECT_EQ(qtHost->openPrinter("prn", PageSetup{}, error), nullptr);
+  EXPECT_NE(error.find("no/such/dir/printed.pdf"), std::string::npos) << error;
+}
+
+TEST_F(QtOutputTest, UnattendedPrintDialogIsCancelled) {
+  WHardcopyOptions();
+  EXPECT_EQ(WDialogInfo(4), 0);
+  EXPECT_EQ(takeHardcopyChoice(), 0);
+}
+
+TEST_F(QtOutputTest, SavedPictureIsTheWindowInEachFormat) {
+  qtHost->screen().clearRect(0, 0, 150, 300, Rgb{255, 0, 0});
+  qtHost->screen().clearRect(150, 100, 400, 120, Rgb{0, 0, 255});
+  const QImage shown = image().convertToFormat(QImage::Format_RGB32);
+
+  IGrSaveImage("shot.png");
+  IGrSaveImage("shot.bmp");
+  IGrSaveImage("test.pcx");
+  EXPECT_EQ(WErrorNumber(1), 0);
+  EXPECT_EQ(QImage(QStringLiteral("shot.png")).convertToFormat(QImage::Format_RGB32), shown);
+  EXPECT_EQ(QImage(QStringLiteral("shot.bmp")).convertToFormat(QImage::Format_RGB32), shown);
+
+  ASSERT_TRUE(testutil::runTool("identify", "imagemagick", "identify -format '%m %w %h' test.pcx >id.txt"));
+  EXPECT_EQ(testutil::slurp("id.txt"), "PCX 400 300");
+  ASSERT_TRUE(testutil::runTool("convert", "imagemagick", "convert test.pcx -depth 8 rgb:test.rgb"));
+  const std::string raw = testutil::slurp("test.rgb");
+  ASSERT_EQ(raw.size(), size_t(400 * 300 * 3));
+  int wrong = 0;
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 400; ++x) {
+      const size_t i = 3 * size_t(y * 400 + x);
+      if (qRgb(uint8_t(raw[i]), uint8_t(raw[i + 1]), uint8_t(raw[i + 2])) != shown.pixel(x, y)) ++wrong;
+    }
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(QtOutputTest, PictureThatCannotBeCreatedEndsTheProgram) {
+  rt::setExitHook([](int status) { throw rt::ProgramEnded{status}; });
+  const int status = testutil::endStatus([] { IGrSaveImage("no/such/dir/test.png"); });
+  rt::setExitHook({});
+  EXPECT_EQ(status, int(rt::Failure::OpenFailed));
+}
+
+}  // namespace

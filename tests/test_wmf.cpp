@@ -1,0 +1,291 @@
+// The placeable metafile writer: its headers and records read back by a small reader
+// of our own, and the file converted by libwmf's wmf2svg.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/hardcopy.h"
+#include "testutil.h"
+
+using namespace kit;
+
+namespace {
+
+struct Record {
+  uint32_t words;
+  uint16_t function;
+  std::vector<uint16_t> params;
+};
+
+// A reader that knows only the file layout: headers, then records up to the end.
+struct Metafile {
+  std::vector<uint16_t> placeable;  // 11 words
+  std::vector<uint16_t> header;     // 9 words
+  std::vector<Record> records;
+  size_t bytes = 0;
+
+  uint32_t key() const { return placeable[0] | uint32_t(placeable[1]) << 16; }
+  uint32_t sizeWords() const { return header[3] | uint32_t(header[4]) << 16; }
+  uint16_t objects() const { return header[5]; }
+  uint32_t maxRecord() const { return header[6] | uint32_t(header[7]) << 16; }
+  std::vector<const Record*> all(uint16_t function) const {
+    std::vector<const Record*> out;
+    for (const Record& r : records)
+      if (r.function == function) out.push_back(&r);
+    return out;
+  }
+};
+
+Metafile readMetafile(const std::string& path) {
+  const std::string raw = testutil::slurp(path);
+  Metafile m;
+  m.bytes = raw.size();
+  EXPECT_EQ(raw.size() % 2, 0u);
+  std::vector<uint16_t> w(raw.size() / 2);
+  for (size_t i = 0; i < w.size(); ++i)
+    w[i] = uint16_t(static_cast<unsigned char>(raw[2 * i]) | static_cast<unsigned char>(raw[2 * i + 1]) << 8);
+  if (w.size() < 20) {
+    ADD_FAILURE() << path << " is too short for the headers";
+    return m;
+  }
+  m.placeable.assign(w.begin(), w.begin() + 11);
+  m.header.assign(w.begin() + 11, w.begin() + 20);
+  size_t at = 20;
+  while (at + 3 <= w.size()) {
+    Record r;
+    r.words = w[at] | uint32_t(w[at + 1]) << 16;
+    r.function = w[at + 2];
+    if (r.words < 3 || at + r.words > w.size()) {
+      ADD_FAILURE() << "record at word " << at << " runs past the end";
+      break;
+    }
+    r.params.assign(w.begin() + long(at) + 3, w.begin() + long(at + r.words));
+    m.records.push_back(r);
+    at += r.words;
+    if (r.function == 0) break;
+  }
+  EXPECT_EQ(at, w.size()) << "bytes after the end record";
+  return m;
+}
+
+// Every kind of record the writer makes.
+void drawEverything(PageDevice& d) {
+  d.clearRect(0, 0, 15120, 10800, kWhite);
+  d.setPen({Rgb{255, 0, 0}, 10, Dash::Solid});
+  const PointF red[] = {{1000, 1000}, {5000, 1000}, {5000, 4000}};
+  d.polyline(red);
+  d.setPen({Rgb{0, 0, 255}, 10, Dash::Dashed});
+  const PointF blue[] = {{1000, 6000}, {9000, 8000}};
+  d.polyline(blue);
+  d.setPen({Rgb{0, 255, 0}, 5, Dash::Solid});
+  const PointF tri[] = {{8000, 1000}, {12000, 1000}, {10000, 4000}};
+  d.polygon(tri, true);
+  d.polygon(tri, false);
+  d.ellipse(3000, 8000, 800, 500, true);
+  d.ellipse(3000, 8000, 1200, 900, false);
+  d.setXor(true);
+  d.ellipse(12000, 8000, 500, 500, true);
+  d.setXor(false);
+  TextStyle st;
+  st.height = 400;
+  d.text(2000, 9500, "Max Overpressure (psf)", st);
+  st.halign = HAlign::Centre;
+  st.valign = VAlign::Middle;
+  st.angle = 90;
+  d.text(14000, 5000, "vertical \xc2\xb2", st);
+  d.windowText(10, 10, "ignored", kBlack, kWhite, 12);
+}
+
+class Wmf : public testutil::InTempDir {};
+
+TEST_F(Wmf, HeadersDescribeTheFileAndThePage) {
+  std::string error;
+  PageSetup page;  // 756 x 540 points
+  auto d = openMetafile("all.wmf", page, error);
+  ASSERT_TRUE(d) << error;
+  EXPECT_EQ(d->size(), (SizePx{15120, 10800}));  // 1440 units per inch
+  drawEverything(*d);
+  ASSERT_TRUE(d->finish(error)) << error;
+  d.reset();
+
+  const Metafile m = readMetafile("all.wmf");
+  ASSERT_FALSE(m.records.empty());
+  EXPECT_EQ(m.key(), 0x9AC6CDD7u);
+  EXPECT_EQ(m.placeable[2], 0);  // handle
+  EXPECT_EQ(m.placeable[3], 0);  // left
+  EXPECT_EQ(m.placeable[4], 0);  // top
+  EXPECT_EQ(m.placeable[5], 15120);
+  EXPECT_EQ(m.placeable[6], 10800);
+  EXPECT_EQ(m.placeable[7], 1440);
+  uint16_t sum = 0;
+  for (int i = 0; i < 10; ++i) sum ^= m.placeable[size_t(i)];
+  EXPECT_EQ(m.placeable[10], sum) << "checksum";
+
+  EXPECT_EQ(m.header[0], 1);       // in memory
+  EXPECT_EQ(m.header[1], 9);       // header words
+  EXPECT_EQ(m.header[2], 0x0300);  // version
+  EXPECT_EQ(m.sizeWords(), (m.bytes - 22) / 2);
+  uint32_t largest = 0;
+  for (const Record& r : m.records) largest = std::max(largest, r.words);
+  EXPECT_EQ(m.maxRecord(), largest);
+  EXPECT_EQ(m.records.back().function, 0) << "ends with the end record";
+
+  // Objects: each selected one exists, each made one is deleted, and no more slots
+  // are in use at once than the header declares.
+  std::set<int> live;
+  size_t made = 0, deleted = 0;
+  for (const Record& r : m.records) {
+    if (r.function == 0x02FA || r.function == 0x02FB || r.function == 0x02FC) {
+      int slot = 0;
+      while (live.count(slot)) ++slot;
+      ASSERT_LT(slot, m.objects()) << "more objects alive than declared";
+      live.insert(slot);
+      ++made;
+    } else if (r.function == 0x012D) {
+      EXPECT_TRUE(live.count(r.params[0])) << "selects a slot that holds nothing";
+    } else if (r.function == 0x01F0) {
+      EXPECT_TRUE(live.erase(r.params[0])) << "deletes a slot that holds nothing";
+      ++deleted;
+    }
+  }
+  EXPECT_TRUE(live.empty()) << live.size() << " objects left undeleted";
+  EXPECT_EQ(made, deleted);
+
+  // Every record kind is there.
+  for (uint16_t f : {0x02FA, 0x02FC, 0x02FB, 0x012D, 0x01F0, 0x0325, 0x0324, 0x0418, 0x041B, 0x0521,
+                     0x0209, 0x012E, 0x0102, 0x020B, 0x020C, 0x0104})
+    EXPECT_FALSE(m.all(f).empty()) << "no record 0x" << std::hex << f;
+
+  // Exclusive-or is switched on and off again around the circle.
+  std::vector<uint16_t> rops;
+  for (const Record* r : m.all(0x0104)) rops.push_back(r->params[0]);
+  EXPECT_EQ(rops, (std::vector<uint16_t>{13, 7, 13}));
+
+  // The red polyline with its points.
+  const auto lines = m.all(0x0325);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0]->params, (std::vector<uint16_t>{3, 1000, 1000, 5000, 1000, 5000, 4000}));
+  // The second text, in Latin-1, vertical.
+  const auto texts = m.all(0x0521);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[1]->params[0], 10);  // "vertical " and the superscript two
+  const auto fonts = m.all(0x02FB);
+  ASSERT_EQ(fonts.size(), 2u);
+  EXPECT_EQ(int16_t(fonts[0]->params[0]), -400);
+  EXPECT_EQ(fonts[1]->params[2], 900);  // escapement, tenths of a degree
+}
+
+TEST_F(Wmf, Wmf2svgReadsItWithTheLinesInTheirColours) {
+  std::string error;
+  auto d = openMetafile("map.wmf", PageSetup{}, error);
+  ASSERT_TRUE(d) << error;
+  drawEverything(*d);
+  ASSERT_TRUE(d->finish(error)) << error;
+  d.reset();
+  ASSERT_TRUE(testutil::runTool("wmf2svg", "libwmf-bin", "wmf2svg -o map.svg map.wmf 2>wmf2svg.err"))
+      << testutil::slurp("wmf2svg.err");
+  EXPECT_EQ(testutil::slurp("wmf2svg.err"), "");
+  const std::string svg = testutil::slurp("map.svg");
+  // Each polyline in its pen's colour.
+  const std::regex polyline("<polyline[^>]*>");
+  std::map<std::string, int> colours;
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), polyline); it != std::sregex_iterator(); ++it) {
+    const std::string tag = it->str();
+    std::smatch c;
+    if (std::regex_search(tag, c, std::regex("stroke:[ ]*([#a-zA-Z0-9]+|rgb\\([^)]*\\))"))) ++colours[c[1].str()];
+  }
+  std::string seen;
+  for (const auto& [c, n] : colours) seen += c + " ";
+  // wmf2svg names the colours that have a name.
+  EXPECT_TRUE(colours.count("red") || colours.count("#ff0000")) << "colours: " << seen << "\n" << svg;
+  EXPECT_TRUE(colours.count("blue") || colours.count("#0000ff")) << "colours: " << seen;
+  EXPECT_EQ(colours.size(), 2u) << "colours: " << seen;
+  EXPECT_NE(svg.find("Max Overpressure (psf)"), std::string::npos);
+}
+
+TEST_F(Wmf, LongPolylinesArePiecesThatJoin) {
+  std::string error;
+  auto d = openMetafile("long.wmf", PageSetup{}, error);
+  ASSERT_TRUE(d) << error;
+  std::vector<PointF> pts;
+  for (int i = 0; i < 70000; ++i) pts.push_back({float(i % 15000), float(i / 15000 * 100 + (i % 7))});
+  d->polyline(pts);
+  // Coordinates beyond 16 bits are held at the edge, not wrapped round.
+  const PointF far[] = {{-100000, 5}, {100000, 40000}};
+  d->polyline(far);
+  ASSERT_TRUE(d->finish(error)) << error;
+  d.reset();
+  const Metafile m = readMetafile("long.wmf");
+  const auto lines = m.all(0x0325);
+  ASSERT_EQ(lines.size(), 4u);
+  std::vector<std::pair<int, int>> joined;
+  for (size_t k = 0; k + 1 < lines.size(); ++k) {
+    const auto& p = lines[k]->params;
+    const int n = int16_t(p[0]);
+    ASSERT_GT(n, 1);
+    ASSERT_LE(n, 32767);
+    ASSERT_EQ(p.size(), size_t(1 + 2 * n));
+    for (int i = (k == 0 ? 0 : 1); i < n; ++i) joined.push_back({int16_t(p[size_t(1 + 2 * i)]), int16_t(p[size_t(2 + 2 * i)])});
+  }
+  ASSERT_EQ(joined.size(), pts.size());
+  for (size_t i = 0; i < pts.size(); i += 997) {
+    EXPECT_EQ(joined[i].first, int(pts[i].x));
+    EXPECT_EQ(joined[i].second, int(pts[i].y));
+  }
+  EXPECT_EQ(lines[3]->params, (std::vector<uint16_t>{2, uint16_t(int16_t(-32768)), 5, 32767, 32767}));
+  EXPECT_EQ(m.maxRecord(), 3u + 1 + 2 * 32767);
+}
+
+TEST_F(Wmf, LargePagesTakeCoarserUnits) {
+  struct Case {
+    float w, h;
+    int inch;
+    SizePx size;
+  };
+  const Case cases[] = {
+      {576, 432, 1440, {11520, 8640}},  // the map's 8 x 6 inch page
+      {756, 540, 1440, {15120, 10800}},
+      {3000, 1000, 786, {32750, 10917}},  // 41.7 inches across
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    PageSetup page;
+    page.widthPt = c.w;
+    page.heightPt = c.h;
+    auto d = openMetafile("page.wmf", page, error);
+    ASSERT_TRUE(d) << error;
+    EXPECT_EQ(d->size(), c.size) << c.w << " x " << c.h;
+    ASSERT_TRUE(d->finish(error)) << error;
+    d.reset();
+    const Metafile m = readMetafile("page.wmf");
+    EXPECT_EQ(m.placeable[5], c.size.width);
+    EXPECT_EQ(m.placeable[6], c.size.height);
+    EXPECT_EQ(m.placeable[7], c.inch);
+  }
+}
+
+TEST_F(Wmf, FailuresNameTheFile) {
+  std::string error;
+  EXPECT_EQ(openMetafile("no/such/dir/x.wmf", PageSetup{}, error), nullptr);
+  EXPECT_NE(error.find("no/such/dir/x.wmf"), std::string::npos) << error;
+  EXPECT_NE(error.find("No such file"), std::string::npos) << error;
+
+  // A full disk shows only when the file is written.
+  error.clear();
+  auto d = openMetafile("/dev/full", PageSetup{}, error);
+  ASSERT_TRUE(d) << error;
+  const PointF pts[] = {{0, 0}, {10, 10}};
+  d->polyline(pts);
+  EXPECT_FALSE(d->finish(error));
+  EXPECT_NE(error.find("/dev/full"), std::string::npos) << error;
+  EXPECT_NE(error.find("No space"), std::string::npos) << error;
+  // Finishing twice writes nothing more and says so.
+  EXPECT_FALSE(d->finish(error));
+}
+
+}  // namespace
