@@ -3,6 +3,7 @@
 #include <QAudioDevice>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QMediaDevices>
 #include <QSoundEffect>
 #include <QTimer>
@@ -37,7 +38,9 @@ void QtSound::play(const std::string& path, bool wait, double maxWaitSeconds) {
   QObject::connect(&p->effect, &QSoundEffect::playingChanged, [raw = p.get()] {
     if (raw->effect.isPlaying()) raw->started = true;
   });
-  p->effect.setSource(QUrl::fromLocalFile(QString::fromStdString(path)));
+  // A name relative to the working directory, as the program gives it, must not be
+  // taken relative to anything else.
+  p->effect.setSource(QUrl::fromLocalFile(QFileInfo(QString::fromStdString(path)).absoluteFilePath()));
   p->effect.play();
   if (wait) {
     // Qt loads and plays the sound from its own events; the window's events that

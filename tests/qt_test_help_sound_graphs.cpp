@@ -1,4 +1,4 @@
-// The help child window and sound on the Qt host, offscreen.
+// The help child window, sound and a presentation graph on the Qt host, offscreen.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -6,6 +6,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QWidget>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -125,6 +126,49 @@ TEST_F(QtHelpTest, SoundsReturnWithOrWithoutAnAudioDevice) {
   WPlaySound(path, 0);
   WPlaySound(path, 1);
   WPlaySound((dir / "missing.wav").string(), 1);
+  EXPECT_EQ(WErrorNumber(1), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A graph on the real window: the frame where the plotting area is, the data line in
+// its colour inside it, and nothing of it beyond the frame where the data leave it.
+TEST_F(QtHelpTest, GraphDrawsInTheWindowCutAtTheFrame) {
+  IGrArea(0, 0, 1, 1);
+  IGrUnits(0, 0, 1, 1);
+  IGrClearArea();
+  IGrColourN(223);
+  IPgPlotArea(0.1f, 0.1f, 0.9f, 0.8f);
+  IPgScaleType("lin", "lin");
+  IPgArea(0, -1, 100, 1);
+  IPgFrame();
+  IPgNewGraph2D(1, 2, " ", " ", "x");
+  IPgDataStyle(1, 0, 0, 0, 31, 0);
+  const float x[] = {-50, 150};
+  const float y[] = {0, 0};
+  IPgPlotXY(x, y);
+  const QImage img = *static_cast<QImage*>(qtBackingImage(*qtHost));
+  const int w = img.width(), h = img.height();
+  // The frame's left side at x = 0.1 of the width, a quarter of the height from the
+  // bottom (inside the plot's 0.1 to 0.8): black within a pixel of it.
+  const int fy = int(h * (1 - 0.25));
+  bool black = false;
+  for (int dx = -1; dx <= 1; ++dx)
+    if (img.pixel(int(w * 0.1) + dx, fy) == qRgb(0, 0, 0)) black = true;
+  EXPECT_TRUE(black);
+  // The zero line at 0.45 of the height from the bottom: red in the middle, white
+  // halfway between the frame and the window's edge.
+  const int ly = int(std::lround(h * (1 - 0.45)));
+  auto redNear = [&](int px) {
+    for (int dy = -1; dy <= 1; ++dy)
+      if (qRed(img.pixel(px, ly + dy)) > 200 && qGreen(img.pixel(px, ly + dy)) < 80) return true;
+    return false;
+  };
+  EXPECT_TRUE(redNear(w / 2));
+  EXPECT_FALSE(redNear(int(w * 0.05)));
+  EXPECT_FALSE(redNear(int(w * 0.95)));
   EXPECT_EQ(WErrorNumber(1), 0);
 }
 
