@@ -142,8 +142,8 @@ void IGrAreaBorder();                      // frames the current area in the cur
 void IGrColourN(int number);               // palette colour 0..255 (else kit error 6)
 void IGrColour(const std::string& name);   // a colour by name: "red" is 31
 void IGrLineWidths(float screen, float printer = 1.0f);  // line widths in pixels / points
-void IGrLineStyle(int type);               // 0 solid, 1..5 dash patterns
-void IGrFillStyle(int style, int density = 2, int angle = 3);  // 0 hollow, 4 solid
+void IGrLineStyle(int type);               // 0 solid, 1..5 dash patterns (5 dashed as 1), every output
+void IGrFillStyle(int style, int density = 2, int angle = 3);  // 0 hollow, 4 solid (1..3 fill solid too)
 void IGrDrawMode(int mode = 0);            // 3 exclusive-or; anything else (or none) normal
 void IGrMovePen(float x, float y);
 void IGrDrawTo(float x, float y);
@@ -151,6 +151,7 @@ void IGrDrawPolyline(const float* x, const float* y, int n);
 void IGrDrawCircle(float x, float y, float radius);  // radius in x units; 0 gives kit error 9
 void IGrRectangle(float x1, float y1, float x2, float y2);  // zero size gives kit error 22
 void IGrMarkerSymbol(float x, float y, int symbol);  // symbols 1..40; any other number as 1
+// Factors of the base character: 1/30 of the area's height tall, 1/60 of its width wide.
 void IGrTextSize(float widthFactor, float heightFactor);
 void IGrTextAlign(const std::string& align);  // "l" left, "c" centred
 void IGrTextAt(float x, float y, const std::string& text);

@@ -67,6 +67,8 @@ void PainterDevice::applyState() {
   // Shapes are drawn without smoothing: a shape drawn twice in exclusive-or mode
   // must hit exactly the same pixels to leave the picture as it was.
   painter_.setRenderHint(QPainter::Antialiasing, false);
+  // Smoothed glyph edges blend partly covered pixels, which exclusive-or cannot undo.
+  painter_.setRenderHint(QPainter::TextAntialiasing, !xor_);
   QPen pen(qcolour(pen_.colour), std::max(1.0f, pen_.width), penStyle(pen_.dash), Qt::FlatCap,
            Qt::MiterJoin);
   painter_.setPen(pen);

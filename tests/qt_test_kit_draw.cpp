@@ -59,6 +59,8 @@ TEST_F(QtKitDrawTest, ExclusiveOrTwiceLeavesEveryPixelAsItWas) {
     IGrFillStyle(0);
     for (int i = 0; i < 50; ++i) IGrDrawCircle(8.0f * float(i) + 0.3f, 150, 4.6f);  // overlapping
     IGrDrawCircle(1, 299, 10);  // over the corner
+    IGrTextSize(2, 2);
+    IGrTextAt(120, 200, "XOR text Wg");
     IGrRectangle(50.5f, 60.25f, 330.75f, 240.1f);
     IGrLineWidths(2);
     IGrLineStyle(1);
