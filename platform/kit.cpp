@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <iostream>
+#include <set>
 
 #include "platform/fixedcol.h"
 #include "platform/kit_internal.h"
@@ -155,6 +156,7 @@ struct Kit {
   bool started = false;
   bool hostStarted = false;  // the host has been started: its boxes and dialogs work
   int currentWindow = 0;
+  std::set<int> children;  // handles of the open child windows
   EventMask events = kDefaultEvents;
   int textFg = 0, textBg = 15;  // black on white
   Rect area;                    // fractions of the client area, y upwards
@@ -166,6 +168,7 @@ struct Kit {
   // What a start-up begins with (the host stays).
   void resetSession() {
     currentWindow = 0;
+    children.clear();
     events = kDefaultEvents;
     textFg = 0;
     textBg = 15;
@@ -174,6 +177,7 @@ struct Kit {
     palette.reset();
     exitWord = 0;
     internal::resetDrawing();
+    internal::resetGraphs();
   }
 };
 
@@ -332,6 +336,8 @@ void WShutDown() {
   detail::resetDialogs();
   k.host->shutDown();
   k.started = false;
+  k.children.clear();
+  k.currentWindow = 0;
 }
 
 bool started() { return K().started; }
@@ -380,12 +386,48 @@ void WindowOpen(int /*flags*/, int width, int height, const std::string& title) 
 
 void WindowMakeCurrent(int win) {
   if (!needStarted()) return;
-  if (win != 0) {
+  Kit& k = K();
+  if (win != 0 && !k.children.contains(win)) {
     setError(ErrBadWindow);
     return;
   }
-  K().currentWindow = win;
+  k.currentWindow = win;
+  if (win != 0) k.host->raiseChild(win);
 }
+
+void WindowOpenChild(int& handle, int flags, const std::string& title) {
+  handle = -1;
+  if (!needWindow()) return;
+  Kit& k = K();
+  int h = 1;
+  while (k.children.contains(h)) ++h;
+  if (!k.host->openChild(h, flags, title)) {
+    setError(ErrBadWindow);
+    return;
+  }
+  k.children.insert(h);
+  k.currentWindow = h;
+  handle = h;
+}
+
+void WindowCloseChild(int handle) {
+  if (!needStarted()) return;
+  Kit& k = K();
+  if (!k.children.contains(handle)) {
+    setError(ErrBadWindow);
+    return;
+  }
+  k.host->closeChild(handle);
+  k.children.erase(handle);
+  if (k.currentWindow == handle) k.currentWindow = 0;
+}
+
+namespace internal {
+
+Host* startedHost() { return needStarted() ? K().host.get() : nullptr; }
+int currentWindow() { return K().currentWindow; }
+
+}  // namespace internal
 
 // ---- events ------------------------------------------------------------------------
 
@@ -525,6 +567,7 @@ void WErrorText(int number, std::string& text) {
     case ErrNoDialog: text = "No such dialog, or no dialog loaded"; return;
     case ErrBadField: text = "The dialog has no such field"; return;
     case ErrZeroRectangle: text = "Rectangle of zero size"; return;
+    case ErrFileOpen: text = "File cannot be read"; return;
     default: text = "Unknown error"; return;
   }
 }

@@ -77,7 +77,28 @@ int WScreenInfo(int item);
 
 // The main window: the first call opens it; later calls change nothing.
 void WindowOpen(int flags, int width, int height, const std::string& title);
+// 0 the main window, or an open child window's handle. A child window is also
+// brought to the top with the focus.
 void WindowMakeCurrent(int win);
+
+// ---- child windows, help text and sound ------------------------------------------
+// A child window of the main window, at the system's default position and size, made
+// the current window; `handle` gets its number (1, 2, ... the lowest free one; -1
+// when it could not be opened). Flags: 2 minimise box, 4 maximise box; the others
+// are accepted and change nothing here. Its close request arrives as an event of
+// type CloseRequest whose word 1 is the handle; the kit does not close it itself.
+void WindowOpenChild(int& handle, int flags, const std::string& title);
+void WindowCloseChild(int handle);
+// Shows the file read-only in the current child window: an RTF file with its bold,
+// italic, underline and sizes, any other file as plain lines. The flags are
+// accepted and change nothing: the viewer is always read-only. A file that cannot
+// be read leaves kit error ErrFileOpen and says so in the window.
+void WEditFile(const std::string& path, int flags);
+// Plays a ".wav" file. flag 1: returns after the sound has played; 0: at once. A
+// file that is missing or no WAV file plays nothing (no error, no default sound);
+// without an audio device nothing plays either, and the call never waits longer
+// than the sound's length from its header and half a second.
+void WPlaySound(const std::string& name, int flag);
 
 void WEventEnable(int type, int on);
 bool WEventIsEnabled(int type);
@@ -136,6 +157,52 @@ void IGrTextAlign(const std::string& align);  // "l" left, "c" centred
 void IGrTextAt(float x, float y, const std::string& text);
 // The distance from (px, py) to the segment (x1, y1)-(x2, y2) (not to its line).
 float IDistanceToSegment(float px, float py, float x1, float y1, float x2, float y2);
+
+// ---- presentation graphs -------------------------------------------------------------
+// A graph fills its plotting area, given in fractions of the current graphics area
+// (y upwards), with its own units: the axis ranges, linear or logarithmic. Frame,
+// ticks, numbers and titles are drawn in the current colour and character size
+// around the plotting area; data sets in their own colours, cut at the frame. The
+// program's own units stay in force for everything else.
+void IPgPlotArea(float x1, float y1, float x2, float y2);
+void IPgScaleType(const std::string& xType, const std::string& yType);  // "lin" or "log"
+void IPgArea(float xmin, float ymin, float xmax, float ymax);           // both ranges
+void IPgXLimits(float xmin, float xmax);
+void IPgYLimits(float ymin, float ymax);
+// Tick values: those given (n of them), or n = -1 for ticks of the graph's own
+// choosing: steps of 1, 2 or 5 times a power of ten on a linear axis, the decades
+// with marks at 2 to 9 times each on a logarithmic one.
+void IPgXTickValues(const float* values, int n);
+void IPgYTickValues(const float* values, int n);
+void IPgFrame();  // the plotting area's outline
+// The axes along the frame's sides. Letters: "i" ticks inward, "o" outward (inward
+// when neither is given), "n" the tick numbers beside the axis, outside the frame.
+void IPgAxisXBottom(const std::string& letters);
+void IPgAxisXTop(const std::string& letters);
+void IPgAxisYLeft(const std::string& letters);
+void IPgAxisYRight(const std::string& letters);
+// Axis titles; the first letter places them along the axis: "l", "c" or "r". The Y
+// title reads upwards, left of the frame at the title offset: the fraction of the
+// space between the frame and the graphics area's left edge (0.5 at the start).
+void IPgXAxisTitle(const std::string& title, const std::string& placing);
+void IPgYAxisTitle(const std::string& title, const std::string& placing);
+void IPgYTitleOffset(float offset);
+// A new graph of `sets` data sets of `points` values each; each IPgPlotXY draws the
+// next set. The three letter arguments are accepted: every graph here is a line graph.
+void IPgNewGraph2D(int sets, int points, const std::string& a, const std::string& b,
+                   const std::string& type);
+// The style of a data set (1-based): a marker symbol at each point (0 none), then the
+// line's colour; the other numbers are accepted.
+void IPgDataStyle(int set, int marker, int join, int fill, int colour, int markerColour);
+// Draws the next data set: `points` values of x and y (IPgNewGraph2D). Points that
+// cannot be shown (not finite; 0 or less on a logarithmic axis) break the line.
+void IPgPlotXY(const float* x, const float* y);
+// "p" or "P": the graphics area becomes the plotting area and its units the graph's
+// (on a logarithmic axis the decimal logarithm of the value); "g" or "G": the area
+// and units of before return.
+void IPgSaveAreaMode(const std::string& mode);
+// A point in the current graphics units (a mouse position) in the graph's units.
+void IPgFromGraphicsUnits(float gx, float gy, float& x, float& y);
 
 // ---- hardcopy ---------------------------------------------------------------------------
 // Driver numbers: 10 the system printer, 11 the placeable Windows metafile, 4 a raster
@@ -202,6 +269,7 @@ enum KitError : int {
   ErrNoDialog = 10,       // no dialog resource has that number, or none is loaded
   ErrBadField = 11,       // the loaded dialog has no control with that id
   ErrZeroRectangle = 22,  // a rectangle of zero size (nothing drawn)
+  ErrFileOpen = 30,       // a file the kit was asked to read cannot be read
 };
 
 }  // namespace kit

@@ -580,3 +580,24 @@ int IGrQuery(int code) {
 }
 
 }  // namespace kit
+
+// ---- for the presentation graphs ------------------------------------------------------
+
+namespace kit::internal {
+
+int colour() { return D().colour; }
+
+float textHeightFactor() { return D().textH; }
+
+void textAt(float x, float y, const std::string& text, HAlign halign, VAlign valign, float angle) {
+  forEachOutput([&](const Output& o) {
+    const PointF p = o.at(x, y);
+    TextStyle st = textStyle(o);
+    st.halign = halign;
+    st.valign = valign;
+    st.angle = angle;
+    o.dev->text(p.x, p.y, text, st);
+  });
+}
+
+}  // namespace kit::internal

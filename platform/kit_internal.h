@@ -2,6 +2,8 @@
 // error number kept by kit.cpp, and the drawing state kept by kit_draw.cpp. Only the
 // kit's own files include this.
 #pragma once
+#include <string>
+
 #include "platform/device.h"
 #include "platform/kithost.h"
 
@@ -14,6 +16,20 @@ struct Frame {
 Frame area();   // fractions of the client area, y upwards
 Frame units();  // user units inside the area
 Rgb paletteRgb(int number);  // number 0..255
+// The host when the kit has started (else nullptr, with kit error ErrNotStarted).
+Host* startedHost();
+// 0 the main window, else the current child window's handle.
+int currentWindow();
+
+// The drawing state of kit_draw.cpp that the presentation graphs need: the colour
+// (to give it back after a data set's), the character height factor of IGrTextSize,
+// and text at a point of the current units with any alignment and angle.
+int colour();
+float textHeightFactor();
+void textAt(float x, float y, const std::string& text, HAlign halign, VAlign valign, float angle);
+
+// Back to no graph: default plotting area, linear axes 0..1, automatic ticks.
+void resetGraphs();
 
 // Back to the drawing state of a fresh start; an open output is dropped unwritten.
 void resetDrawing();

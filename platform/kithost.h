@@ -13,6 +13,7 @@
 #include "platform/dialogres.h"
 #include "platform/hardcopy.h"
 #include "platform/kit.h"
+#include "platform/rtf.h"
 
 namespace kit {
 
@@ -90,6 +91,25 @@ class Host {
                          const std::string& caption) = 0;
   // Modal file dialog; true and `chosen` the full name when confirmed.
   virtual bool fileDialog(const FileDialogRequest& request, std::string& chosen) = 0;
+
+  // Child windows: opened (shown at once) under the kit's handle, false when the
+  // host cannot. Closing the window from outside sends a close request with the
+  // handle as its window and leaves the window open.
+  virtual bool openChild(int handle, int flags, const std::string& title) {
+    (void)handle, (void)flags, (void)title;
+    return true;
+  }
+  virtual void closeChild(int handle) { (void)handle; }
+  virtual void raiseChild(int handle) { (void)handle; }
+  // Shows the document read-only in the child; `path` the file it was read from.
+  virtual void showDocument(int handle, const std::string& path, const rtf::Document& doc) {
+    (void)handle, (void)path, (void)doc;
+  }
+  // Plays the WAV file at `path`. wait: returns once it has played, and in any case
+  // after `maxWaitSeconds`; else returns at once while it plays.
+  virtual void playSound(const std::string& path, bool wait, double maxWaitSeconds) {
+    (void)path, (void)wait, (void)maxWaitSeconds;
+  }
 
   // The system printer's page (driver 10; `name` is the output name, "prn" for the
   // printer chosen last). Nullptr, with the reason in `error`, when there is none.

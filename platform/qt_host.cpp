@@ -23,8 +23,10 @@
 #include <iostream>
 
 #include "platform/qt_dialogs.h"
+#include "platform/qt_help.h"
 #include "platform/qt_output.h"
 #include "platform/qt_paint.h"
+#include "platform/qt_sound.h"
 
 namespace kit {
 
@@ -119,6 +121,8 @@ class QtHost final : public Host {
   ~QtHost() override {
     device_.end();
     dialog_.reset();  // before its parent window
+    sound_.stopAll();
+    children_.closeAll();  // Qt children of the main window: gone before it goes
     window_.reset();
   }
 
@@ -140,6 +144,8 @@ class QtHost final : public Host {
   void shutDown() override {
     device_.end();
     dialog_.reset();
+    sound_.stopAll();
+    children_.closeAll();
     if (window_) {
       window_->hide();
       window_.reset();
@@ -280,6 +286,19 @@ class QtHost final : public Host {
     return dialog_->text(id).toStdString();
   }
 
+  bool openChild(int handle, int flags, const std::string& title) override {
+    return children_.open(handle, flags, title, window_.get());
+  }
+  void closeChild(int handle) override { children_.close(handle); }
+  void raiseChild(int handle) override { children_.raise(handle); }
+  void showDocument(int handle, const std::string&, const rtf::Document& doc) override {
+    children_.show(handle, doc);
+  }
+  void playSound(const std::string& path, bool wait, double maxWaitSeconds) override {
+    device_.end();
+    sound_.play(path, wait, maxWaitSeconds);
+  }
+
   std::unique_ptr<PageDevice> openPrinter(const std::string& name, const PageSetup& page,
                                           std::string& error) override {
     return openPrinterPage(printer(), name, page, error);
@@ -366,9 +385,10 @@ class QtHost final : public Host {
     enqueue(ev);
   }
 
-  void closeRequested() {
+  void closeRequested(int win = 0) {
     RawEvent ev;
     ev.type = CloseRequest;
+    ev.win = win;
     ev.value1 = -1;
     withLastPosition(ev);
     enqueue(ev);
@@ -376,6 +396,7 @@ class QtHost final : public Host {
 
   QWidget* widget() { return window_.get(); }
   QWidget* dialog() { return dialog_.get(); }
+  QWidget* childWidget(int handle) const { return children_.widget(handle); }
   QImage* image() {
     device_.end();
     return window_ ? &image_ : nullptr;
@@ -436,6 +457,8 @@ class QtHost final : public Host {
   PainterDevice device_;  // after image_: it paints on it
   EventMask mask_ = 0;
   std::deque<RawEvent> queue_;
+  QtChildWindows children_{[this](int handle) { closeRequested(handle); }};
+  QtSound sound_;
   bool mouseSeen_ = false;
   float mouseX_ = 0, mouseY_ = 0;
 };
@@ -462,6 +485,11 @@ void* qtMainWidget(Host& host) {
 void* qtDialogWidget(Host& host) {
   auto* q = dynamic_cast<QtHost*>(&host);
   return q ? static_cast<void*>(q->dialog()) : nullptr;
+}
+
+void* qtChildWidget(Host& host, int handle) {
+  auto* q = dynamic_cast<QtHost*>(&host);
+  return q ? static_cast<void*>(q->childWidget(handle)) : nullptr;
 }
 
 void qtPrintToPdf(Host& host, const std::string& path) {

@@ -20,6 +20,8 @@ void* qtMainWidget(Host& host);
 void* qtBackingImage(Host& host);
 // The dialog loaded last (a kit::QtDialog, as void*), or nullptr.
 void* qtDialogWidget(Host& host);
+// The child window of that handle (the help window's QTextBrowser), or nullptr.
+void* qtChildWidget(Host& host, int handle);
 
 // For tests and for printing to a file: the host's printer (what "prn" prints on)
 // writes a PDF file of that name from now on. Nothing for other hosts.

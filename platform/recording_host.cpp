@@ -201,6 +201,34 @@ void RecordingHost::openMainWindow(int width, int height, const std::string& tit
   open_ = true;
 }
 
+bool RecordingHost::openChild(int handle, int flags, const std::string& title) {
+  log_.push_back("WindowOpenChild " + std::to_string(handle) + " " + std::to_string(flags) + " " +
+                 logQuote(title));
+  children_[handle].clear();
+  return true;
+}
+
+void RecordingHost::closeChild(int handle) {
+  log_.push_back("WindowCloseChild " + std::to_string(handle));
+  children_.erase(handle);
+}
+
+void RecordingHost::raiseChild(int handle) { log_.push_back("WindowMakeCurrent " + std::to_string(handle)); }
+
+void RecordingHost::showDocument(int handle, const std::string& path, const rtf::Document& doc) {
+  log_.push_back("WEditFile " + std::to_string(handle) + " " + logQuote(path));
+  children_[handle] = doc.plainText();
+}
+
+std::string RecordingHost::childText(int handle) const {
+  const auto it = children_.find(handle);
+  return it == children_.end() ? std::string() : it->second;
+}
+
+void RecordingHost::playSound(const std::string& path, bool wait, double /*maxWaitSeconds*/) {
+  log_.push_back("WPlaySound " + logQuote(path) + (wait ? " 1" : " 0"));
+}
+
 RawEvent RecordingHost::nextEvent(EventMask mask) {
   while (!events_.empty()) {
     const Queued q = events_.front();

@@ -19,6 +19,11 @@
 //   WindowTextAt <x> <y> "<text>"
 //   WMessageBox <buttons> <icon> <default> "<text>" "<caption>"
 //   WSelectFile <flags> "<filter>" "<title>" "<name passed>" -> "<name chosen>" | -> cancel
+//   WindowOpenChild <handle> <flags> "<title>"
+//   WindowCloseChild <handle>
+//   WindowMakeCurrent <handle>                       (a child window brought to the top)
+//   WEditFile <handle> "<path>"                      (the text shown: childText)
+//   WPlaySound "<path>" <1 wait | 0>
 //   CloseRequest (no more events)                   (the queue was empty: a close request was delivered)
 //   WDialogLoad <id> "<caption>"
 //   WDialogShow <id> <x> <y> <focus>                (the kit delivers the mode's behaviour itself)
@@ -42,6 +47,7 @@
 #pragma once
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -98,6 +104,8 @@ class RecordingHost final : public Host {
   // showing the dialog, and comes before the button pushed after it). It is not an
   // event; it is dropped when no dialog is shown then.
   void pushDialogField(int control, const std::string& text);
+  // The close box of a child window (or of the main window, 0) pressed.
+  void pushCloseRequest(int win) { pushEvent(CloseRequest, win, -1, 0); }
   // Answers of the next message boxes (exit word; 1 when none is queued).
   void pushBoxAnswer(int exitWord);
   // Answers of the next file dialogs (cancelled when none is queued).
@@ -124,6 +132,9 @@ class RecordingHost final : public Host {
   std::string dialogField(int control) const;
   EventMask eventMask() const { return mask_; }
   const std::string& title() const { return title_; }
+  bool childOpen(int handle) const { return children_.contains(handle); }
+  // The text that WEditFile last showed in the child (paragraphs joined by "\n").
+  std::string childText(int handle) const;
 
   // ---- Host ----
   void startUp() override;
@@ -145,6 +156,11 @@ class RecordingHost final : public Host {
   void dialogHide() override;
   void dialogPut(int id, const std::string& text) override;
   std::optional<std::string> dialogGet(int id) override;
+  bool openChild(int handle, int flags, const std::string& title) override;
+  void closeChild(int handle) override;
+  void raiseChild(int handle) override;
+  void showDocument(int handle, const std::string& path, const rtf::Document& doc) override;
+  void playSound(const std::string& path, bool wait, double maxWaitSeconds) override;
   // The page logs into this host's log; it must be finished or dropped before the host goes.
   std::unique_ptr<PageDevice> openPrinter(const std::string& name, const PageSetup& page,
                                           std::string& error) override;
@@ -173,6 +189,7 @@ class RecordingHost final : public Host {
   std::deque<Queued> events_;
   std::deque<int> boxAnswers_;
   std::deque<std::optional<std::string>> fileAnswers_;
+  std::map<int, std::string> children_;  // open child windows and their text
   std::deque<bool> optionsAnswers_;
   std::string printerError_;
   std::string finishError_;

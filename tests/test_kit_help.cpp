@@ -1,0 +1,223 @@
+// The help child window, its file viewer, and sound playback, over the recording host.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/kit.h"
+#include "platform/kithost.h"
+#include "platform/recording_host.h"
+#include "platform/sound.h"
+#include "testutil.h"
+
+using namespace kit;
+
+namespace {
+
+class KitHelpTest : public testutil::InTempDir {
+ protected:
+  void SetUp() override {
+    InTempDir::SetUp();
+    auto h = std::make_unique<RecordingHost>();
+    rec = h.get();
+    setHost(std::move(h));
+    WStartUp(" ");
+    WindowOpen(71, 1333, 1000, "map");
+    rec->clearLog();
+    WErrorNumber(1);
+  }
+  void TearDown() override {
+    setHost(nullptr);
+    InTempDir::TearDown();
+  }
+  static void write(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  RecordingHost* rec = nullptr;
+};
+
+TEST_F(KitHelpTest, ChildOpensCurrentShowsRtfAndClosesOnRequestOnly) {
+  write("help.rtf", R"({\rtf1{\fonttbl{\f0 Courier New;}}{\b Keys}\par F1  this help\par})");
+  int win = 0;
+  WindowOpenChild(win, 167, "Tarvix4 Help");
+  EXPECT_EQ(win, 1);
+  WEditFile("help.rtf", 327);
+  EXPECT_EQ(rec->log(), (std::vector<std::string>{
+                            R"(WindowOpenChild 1 167 "Tarvix4 Help")",
+                            R"(WEditFile 1 "help.rtf")",
+                        }));
+  EXPECT_EQ(rec->childText(1), "Keys\nF1  this help");
+  EXPECT_EQ(WErrorNumber(1), 0);
+
+  // The close box gives a close request of that window, and the window stays.
+  rec->pushCloseRequest(win);
+  const testutil::KitEvent e = testutil::waitEvent();
+  EXPECT_EQ(e.type, CloseRequest);
+  EXPECT_EQ(e.r.win(), win);
+  EXPECT_EQ(e.r.value1(), -1);
+  EXPECT_TRUE(rec->childOpen(win));
+
+  WindowCloseChild(win);
+  EXPECT_FALSE(rec->childOpen(win));
+  EXPECT_EQ(rec->log().back(), "WindowCloseChild 1");
+  EXPECT_EQ(WErrorNumber(1), 0);
+}
+
+TEST_F(KitHelpTest, HandlesAreTheLowestFreeNumbers) {
+  int a = 0, b = 0, c = 0;
+  WindowOpenChild(a, 167, "A");
+  WindowOpenChild(b, 167, "B");
+  WindowCloseChild(a);
+  WindowOpenChild(c, 167, "C");
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, 2);
+  EXPECT_EQ(c, 1);
+}
+
+TEST_F(KitHelpTest, MakingTheChildCurrentRaisesItAndTheViewerFollowsTheCurrentWindow) {
+  write("map.rtf", R"({\rtf1 map keys})");
+  write("plot.rtf", R"({\rtf1 plot keys})");
+  int win = 0;
+  WindowOpenChild(win, 167, "Tarvix4 Help");
+  WEditFile("map.rtf", 327);
+  WindowMakeCurrent(0);
+  rec->clearLog();
+  // The switch around the point display: the same window shows the other file.
+  WindowMakeCurrent(win);
+  WEditFile("plot.rtf", 327);
+  WindowMakeCurrent(0);
+  EXPECT_EQ(rec->log(), (std::vector<std::string>{"WindowMakeCurrent 1", R"(WEditFile 1 "plot.rtf")"}));
+  EXPECT_EQ(rec->childText(win), "plot keys");
+  EXPECT_EQ(WErrorNumber(1), 0);
+}
+
+TEST_F(KitHelpTest, Errors) {
+  struct Case {
+    const char* name;
+    void (*act)();
+    int error;
+  } cases[] = {
+      {"viewer in the main window", [] { WEditFile("x.rtf", 327); }, ErrBadWindow},
+      {"current: no such child", [] { WindowMakeCurrent(5); }, ErrBadWindow},
+      {"close: no such child", [] { WindowCloseChild(3); }, ErrBadWindow},
+      {"close: the main window is no child", [] { WindowCloseChild(0); }, ErrBadWindow},
+  };
+  for (const Case& c : cases) {
+    rec->clearLog();
+    c.act();
+    EXPECT_EQ(WErrorNumber(1), c.error) << c.name;
+    EXPECT_TRUE(rec->log().empty()) << c.name;
+  }
+}
+
+TEST_F(KitHelpTest, MissingFileSaysSoInTheWindowAndLeavesAnError) {
+  int win = 0;
+  WindowOpenChild(win, 167, "Tarvix4 Help");
+  WEditFile("nothere.rtf", 327);
+  EXPECT_EQ(WErrorNumber(1), ErrFileOpen);
+  EXPECT_EQ(rec->childText(win), "Cannot read nothere.rtf");
+  std::string text;
+  WErrorText(ErrFileOpen, text);
+  EXPECT_EQ(text, "File cannot be read");
+}
+
+TEST_F(KitHelpTest, FileThatIsNotRtfShowsAsLines) {
+  write("notes.txt", "line {one}\r\nline \\two\n");
+  int win = 0;
+  WindowOpenChild(win, 167, "Tarvix4 Help");
+  WEditFile("notes.txt", 327);
+  EXPECT_EQ(rec->childText(win), "line {one}\nline \\two");
+}
+
+TEST_F(KitHelpTest, ChildNeedsTheMainWindow) {
+  setHost(std::make_unique<RecordingHost>());
+  WStartUp(" ");
+  int win = 7;
+  WindowOpenChild(win, 167, "Tarvix4 Help");
+  EXPECT_EQ(win, -1);
+  EXPECT_EQ(WErrorNumber(1), ErrNoWindow);
+}
+
+// ---- the shipped help files ----------------------------------------------------------
+
+std::string helpText(const char* name) {
+  const std::string bytes = testutil::slurp(std::string(DRAL_RESOURCES) + "/" + name);
+  EXPECT_TRUE(rtf::looksLikeRtf(bytes)) << name;
+  return rtf::parse(bytes).plainText();
+}
+
+TEST(HelpFiles, MapHelpNamesEveryKeyOfTheMap) {
+  const std::string text = helpText("dralhelp.rtf");
+  const char* keys[] = {"F1", "F2", "F4", "F5", "F6", "F7", "F8", "F9", "F11", "Ctrl+F11", "F12",
+                        "PgUp", "PgDn", "Home", "End", "R", "P", "L", "Q", "ESC",
+                        "Left button", "Right button"};
+  for (const char* k : keys) EXPECT_NE(text.find(k), std::string::npos) << k;
+}
+
+TEST(HelpFiles, PointHelpNamesEveryKeyOfThePointDisplay) {
+  const std::string text = helpText("plothelp.rtf");
+  const char* keys[] = {"F1", "F6", "F7", "F12", "PgUp", "PgDn", "Home", "Left arrow", "Right arrow", "Up arrow", "Down arrow",
+                        "ESC", "T or t", "S or s", "R or r", "C", "c", "g", ". or >", ", or <", "n", "m",
+                        "+", "-", "=", "Left button", "Right button", "test.pcx", "ac2grnd.txt"};
+  for (const char* k : keys) EXPECT_NE(text.find(k), std::string::npos) << k;
+}
+
+// ---- sound ---------------------------------------------------------------------------
+
+// A PCM WAV file: `seconds` of silence at 8000 Hz, 16-bit mono, with optional chunks
+// before the data.
+std::string wav(double seconds, const std::string& extraChunks = "", int64_t dataSizeField = -1) {
+  auto le = [](uint32_t v, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += char((v >> (8 * i)) & 0xFF);
+    return s;
+  };
+  const uint32_t dataBytes = uint32_t(seconds * 16000);
+  std::string fmt = "fmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(8000, 4) + le(16000, 4) + le(2, 2) + le(16, 2);
+  std::string data = "data" + le(dataSizeField < 0 ? dataBytes : uint32_t(dataSizeField), 4) +
+                     std::string(dataBytes, '\0');
+  std::string body = "WAVE" + fmt + extraChunks + data;
+  return "RIFF" + le(uint32_t(body.size()), 4) + body;
+}
+
+TEST(WavLength, FromTheHeader) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::optional<double> seconds;
+  } cases[] = {
+      {"plain", wav(0.5), 0.5},
+      {"chunk before the data", wav(0.25, std::string("LIST") + '\4' + std::string(3, '\0') + "INFO"), 0.25},
+      {"odd-sized chunk padded", wav(1.0, std::string("junk") + '\3' + std::string(3, '\0') + "abc" + '\0'), 1.0},
+      {"data size past the end of the file", wav(0.5, "", 0xFFFFFFF0), 0.5},
+      {"no fmt chunk", "RIFF" + std::string(4, '\0') + "WAVEdata" + std::string(4, '\0'), std::nullopt},
+      {"not RIFF", "ID3 something", std::nullopt},
+      {"cut inside the header", wav(0.5).substr(0, 30), std::nullopt},
+      {"empty", "", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const auto got = sound::wavSeconds(c.bytes);
+    ASSERT_EQ(got.has_value(), c.seconds.has_value()) << c.name;
+    if (got) {
+      EXPECT_DOUBLE_EQ(*got, *c.seconds) << c.name;
+    }
+  }
+}
+
+TEST_F(KitHelpTest, SoundsAskedForWithTheirWaitFlag) {
+  write("bubble.wav", wav(0.2));
+  write("expshrt.wav", wav(0.1));
+  write("fake.wav", "not a wav file at all");
+  WPlaySound("expshrt.wav", 1);
+  WPlaySound("bubble.wav", 0);
+  WPlaySound("splish.wav", 0);  // missing: nothing plays
+  WPlaySound("fake.wav", 1);    // no WAV: nothing plays
+  EXPECT_EQ(rec->log(), (std::vector<std::string>{R"(WPlaySound "expshrt.wav" 1)",
+                                                  R"(WPlaySound "bubble.wav" 0)"}));
+  EXPECT_EQ(WErrorNumber(1), 0);
+}
+
+}  // namespace
