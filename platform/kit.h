@@ -108,8 +108,8 @@ void WEventWait(int& type, EventRecord& rec);
 void WindowTextColours(int fg, int bg);
 void WindowTextAt(int x, int y, const std::string& text);
 
-// Modal message box. Buttons 0 OK; icons 0 none, 1 information, 2 question,
-// 3 exclamation, 4 stop. The answer is read with WDialogInfo(4): 1 OK.
+// Modal message box. Buttons 0 OK; icons 0 none, 1 stop, 2 question,
+// 3 exclamation, 4 information. The answer is read with WDialogInfo(4): 1 OK.
 void WMessageBox(int buttons, int icon, int defbutton, const std::string& text,
                  const std::string& caption);
 // Open-file dialog. Filter "Name|*.ext|" (pairs of description and pattern).

@@ -69,7 +69,7 @@ TEST_F(MainRoutine, QuestionMarkAfterSixteenCharactersIsACaseName) {
   EXPECT_EQ(run({"abcdefghijklmnop?"}), 0);
   EXPECT_FALSE(loggedPrefix("WMessageBox 0 0 1 \"Dral Version"));
   EXPECT_TRUE(logged("WMessageBox 0 3 1 \"File does not exist\\rTry again.  Hit OK to proceed\" \"Tarvix6 File System\""));
-  EXPECT_TRUE(logged("WMessageBox 0 4 1 \"Fatal error: you must enter a name!\" \"STOP message\""));
+  EXPECT_TRUE(logged("WMessageBox 0 1 1 \"Fatal error: you must enter a name!\" \"STOP message\""));
 }
 
 TEST_F(MainRoutine, CaseRunsToItsEndFromTheScript) {
@@ -155,7 +155,7 @@ TEST_F(MainRoutine, CaseNameIsCutAtItsFirstBlank) {
 TEST_F(MainRoutine, EmptyCaseNameStopsWithStatusZero) {
   host->pushFileCancel();
   EXPECT_EQ(run({}), 0);
-  EXPECT_TRUE(logged("WMessageBox 0 4 1 \"Fatal error: you must enter a name!\" \"STOP message\""));
+  EXPECT_TRUE(logged("WMessageBox 0 1 1 \"Fatal error: you must enter a name!\" \"STOP message\""));
   EXPECT_FALSE(loggedPrefix("WindowOpen"));
 }
 
@@ -190,7 +190,7 @@ TEST_F(MainRoutine, DamagedResultFileStopsWithItsCode) {
   rt::setStdOut(&out);
   EXPECT_EQ(run({"bad"}), 1);
   EXPECT_EQ(out.str(), " Error reading COORDINATE SECTION record\n");
-  EXPECT_TRUE(logged("WMessageBox 0 4 1 \" ERROR IN SUBROUTINE READQP\" \"STOP message\""));
+  EXPECT_TRUE(logged("WMessageBox 0 1 1 \" ERROR IN SUBROUTINE READQP\" \"STOP message\""));
   EXPECT_EQ(testutil::slurp("fort.69"), " 1\n");
   EXPECT_FALSE(loggedPrefix("WindowOpen"));
 }

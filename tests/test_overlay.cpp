@@ -203,7 +203,7 @@ TEST_F(OverlayRead, BadInputEndsWithTheErrorBox) {
     EXPECT_EQ(readEnds(), c.status);
     ASSERT_FALSE(host->log().empty());
     const std::string box = lastLog();
-    EXPECT_EQ(box.rfind("WMessageBox 0 4 1 \"Input/output error " + std::to_string(c.status), 0), 0u) << box;
+    EXPECT_EQ(box.rfind("WMessageBox 0 1 1 \"Input/output error " + std::to_string(c.status), 0), 0u) << box;
     EXPECT_NE(box.find("Channel " + std::to_string(c.channel) + ", file \\\"" + c.file + "\\\""),
               std::string::npos)
         << box;

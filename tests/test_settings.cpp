@@ -86,7 +86,7 @@ class SettingsFile : public testutil::InTempDir {
   // The input/output error box as the host showed it.
   std::string ioBox() const {
     for (const auto& l : host->log())
-      if (l.rfind("WMessageBox 0 4 1 \"Input/output error ", 0) == 0) return l;
+      if (l.rfind("WMessageBox 0 1 1 \"Input/output error ", 0) == 0) return l;
     return {};
   }
   // Files of the folder other than the ones named.

@@ -110,7 +110,7 @@ TEST_F(SignatureIndex, TruncatedIndexRecordIsNotReadByNumberEither) {
   trx::SigIndexRecord ir;
   EXPECT_EQ(testutil::endStatus([&] { trx::readIndexRecord(2, ir); }), 36);
   ASSERT_FALSE(host->log().empty());
-  EXPECT_EQ(host->log().back().rfind("WMessageBox 0 4 1 \"Input/output error 36", 0), 0u);
+  EXPECT_EQ(host->log().back().rfind("WMessageBox 0 1 1 \"Input/output error 36", 0), 0u);
   EXPECT_NE(host->log().back().find("Channel 8, file \\\"data/CASE.ind\\\""), std::string::npos);
 }
 

@@ -73,7 +73,7 @@ TEST_F(StartupReads, BadOverlayEndsTheRunBeforeTheWindowOpens) {
   EXPECT_EQ(run(), 35);
   const auto& log = host->log();
   ASSERT_FALSE(log.empty());
-  EXPECT_EQ(log.back().rfind("WMessageBox 0 4 1 \"Input/output error 35", 0), 0u) << log.back();
+  EXPECT_EQ(log.back().rfind("WMessageBox 0 1 1 \"Input/output error 35", 0), 0u) << log.back();
   EXPECT_NE(log.back().find("Channel 17, file \\\"corr.txt\\\""), std::string::npos) << log.back();
   EXPECT_TRUE(std::none_of(log.begin(), log.end(),
                            [](const std::string& l) { return l.rfind("WindowOpen", 0) == 0; }));
