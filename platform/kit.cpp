@@ -215,11 +215,11 @@ void pixelsToUser(float px, float py, float& ux, float& uy) {
 }
 
 // Window text is sized from the client area: small enough that rows 300 units apart
-// (the closest the program writes them) never overlap, and that a 20-character line
-// fits in the panel beside the map (7700 to 9999).
+// (the closest the program writes them) never overlap, and that the longest line
+// of the cursor panel (22 characters) fits in the panel beside the map (7700 to 9999).
 int windowTextPixels(SizePx c) {
   const float byHeight = 0.025f * float(c.height);
-  const float byWidth = 0.019f * float(c.width);
+  const float byWidth = 0.017f * float(c.width);
   return std::max(6, int(std::lround(std::min(byHeight, byWidth))));
 }
 

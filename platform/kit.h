@@ -151,7 +151,7 @@ void IGrDrawPolyline(const float* x, const float* y, int n);
 void IGrDrawCircle(float x, float y, float radius);  // radius in x units; 0 gives kit error 9
 void IGrRectangle(float x1, float y1, float x2, float y2);  // zero size gives kit error 22
 void IGrMarkerSymbol(float x, float y, int symbol);  // symbols 1..40; any other number as 1
-// Factors of the base character: 1/30 of the area's height tall, 1/60 of its width wide.
+// Factors of the base character: 1/40 of the area's height tall, 1/80 of its width wide.
 void IGrTextSize(float widthFactor, float heightFactor);
 void IGrTextAlign(const std::string& align);  // "l" left, "c" centred
 void IGrTextAt(float x, float y, const std::string& text);

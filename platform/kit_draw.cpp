@@ -4,8 +4,8 @@
 // to the screen and, while hardcopy output is open, to the output's page.
 //
 // Decisions kept here, once for every device:
-// - Character size: the base character is 1/30 of the current area's height tall and
-//   1/60 of its width wide, in the device's own pixels; IGrTextSize scales the two.
+// - Character size: the base character is 1/40 of the current area's height tall and
+//   1/80 of its width wide, in the device's own pixels; IGrTextSize scales the two.
 //   So text keeps its place relative to the map on a page of any size.
 // - Markers: half the character height across (times 0.8 for the larger shapes),
 //   isotropic in pixels.
@@ -187,8 +187,8 @@ bool filled() { return D().fillStyle != 0; }
 TextStyle textStyle(const Output& o) {
   const DrawState& d = D();
   TextStyle st;
-  st.height = d.textH * o.areaH / 30.0f;
-  st.width = d.textW * o.areaW / 60.0f;
+  st.height = d.textH * o.areaH * internal::kBaseCharHeight;
+  st.width = d.textW * o.areaW * internal::kBaseCharWidth;
   st.halign = d.align;
   st.valign = VAlign::Baseline;
   return st;

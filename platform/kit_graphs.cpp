@@ -186,12 +186,11 @@ std::string numberOf(double v, const std::vector<Tick>& all, bool log) {
   return buf;
 }
 
-// The character height in plotting-area fractions of height: the kit's base
-// character is 1/30 of the graphics area tall.
+// The character height in plotting-area fractions of height.
 double charHeightInPlot() {
   const Frame& p = G().plot;
   const double ph = p.y2 - p.y1;
-  return ph > 0 ? internal::textHeightFactor() / 30.0 / ph : 0.0;
+  return ph > 0 ? internal::textHeightFactor() * internal::kBaseCharHeight / ph : 0.0;
 }
 
 enum class Side { Bottom, Top, Left, Right };

@@ -9,6 +9,11 @@
 
 namespace kit::internal {
 
+// The base character: this fraction of the current area's height tall and of its
+// width wide; IGrTextSize scales the two.
+constexpr float kBaseCharHeight = 1.0f / 40.0f;
+constexpr float kBaseCharWidth = 1.0f / 80.0f;
+
 struct Frame {
   float x1 = 0, y1 = 0, x2 = 1, y2 = 1;
 };

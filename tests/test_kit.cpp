@@ -221,10 +221,10 @@ TEST_F(KitTest, WindowTextIsLoggedExactlyWithTrailingBlanks) {
   WindowTextColours(15, 4);
   WindowTextAt(7700, 330, "x\"y\\z");
   const std::vector<std::string> want = {
-      "WindowTextStyle #000000 #ffffff 190",
+      "WindowTextStyle #000000 #ffffff 170",
       "WindowTextAt 2 1000 \"Interacter error code    5\"",
       "WindowTextAt 7700 9665 \"F1 for help        \"",
-      "WindowTextStyle #ffffff #800000 190",
+      "WindowTextStyle #ffffff #800000 170",
       "WindowTextAt 7700 330 \"x\\\"y\\\\z\"",
   };
   EXPECT_EQ(rec->log(), want);
@@ -235,9 +235,9 @@ TEST_F(KitTest, WindowTextUnitsScaleToTheClientArea) {
   openWindow();
   WindowTextAt(7700, 330, "PgUp: zoom out x2");
   WindowTextAt(0, 9999, "e");
-  // 0.025 of the height (22.5) against 0.019 of the width (22.8): the height rules.
+  // 0.025 of the height (22.5) against 0.017 of the width (20.4): the width rules.
   const std::vector<std::string> want = {
-      "WindowTextStyle #000000 #ffffff 23",
+      "WindowTextStyle #000000 #ffffff 20",
       "WindowTextAt 924 29.7 \"PgUp: zoom out x2\"",
       "WindowTextAt 0 899.91 \"e\"",
   };
@@ -259,7 +259,7 @@ TEST_F(KitTest, BadTextColoursAreRefusedAndTheOldOnesKept) {
   WindowTextColours(16, 0);
   EXPECT_EQ(WErrorNumber(1), ErrBadColour);
   WindowTextAt(0, 0, "a");
-  EXPECT_EQ(rec->log().front(), "WindowTextStyle #000000 #ffffff 190");
+  EXPECT_EQ(rec->log().front(), "WindowTextStyle #000000 #ffffff 170");
 }
 
 TEST_F(KitTest, ScreenInfoGivesScreenSize) {

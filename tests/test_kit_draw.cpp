@@ -234,16 +234,16 @@ TEST_F(KitDrawTest, TextSizeAndAlignmentFollowTheArea) {
   IGrArea(0, 0, 0.75f, 1);
   IGrUnits(0, 0, 1, 1);
   IGrTextAt(0.5f, 0.5f, "base");
-  // The base character: 1/30 of the area's height, 1/60 of its width.
-  EXPECT_EQ(last(), "Text 375 400 26.666666 12.5 l baseline 0 \"base\"");
+  // The base character: 1/40 of the area's height, 1/80 of its width.
+  EXPECT_EQ(last(), "Text 375 400 20 9.375 l baseline 0 \"base\"");
   IGrTextSize(1.0f, 0.84f);
   IGrTextAlign("c");
   IGrTextAt(0, 1, "Title");
-  EXPECT_EQ(last(), "Text 0 0 22.4 12.5 c baseline 0 \"Title\"");
+  EXPECT_EQ(last(), "Text 0 0 16.800001 9.375 c baseline 0 \"Title\"");
   IGrTextSize(0.9f, 0.75f);
   IGrTextAlign("l");
   IGrTextAt(1, 0, "2 nm");
-  EXPECT_EQ(last(), "Text 750 800 20 11.25 l baseline 0 \"2 nm\"");
+  EXPECT_EQ(last(), "Text 750 800 15 8.4375 l baseline 0 \"2 nm\"");
   IGrTextAlign("x");
   EXPECT_EQ(WErrorNumber(1), ErrBadArgument);
   IGrTextAt(1, 0, "still left");
@@ -259,14 +259,14 @@ TEST_F(KitDrawTest, MarkersAreFortyShapesAndOtherNumbersDrawAsOne) {
     return all;
   };
   const std::string one = drawn(1);
-  EXPECT_EQ(one, "Ellipse 500 400 13.333333 13.333333 outline;");
+  EXPECT_EQ(one, "Ellipse 500 400 10 10 outline;");
   for (int other : {0, -3, 41, 1000}) EXPECT_EQ(drawn(other), one) << other;
   std::set<std::string> distinct;
   for (int s = 1; s <= 40; ++s) distinct.insert(drawn(s));
   EXPECT_EQ(distinct.size(), 40u);
   // Sized by the character size.
   IGrTextSize(1, 0.5f);
-  EXPECT_EQ(drawn(1), "Ellipse 500 400 6.6666665 6.6666665 outline;");
+  EXPECT_EQ(drawn(1), "Ellipse 500 400 5 5 outline;");
   EXPECT_EQ(WErrorNumber(1), ErrNone);
 }
 
@@ -328,8 +328,8 @@ TEST_F(KitDrawTest, OutputDrawsOnScreenAndOnAPageOfItsOwnSize) {
       "Polyline 2 0,800 750,0",
       "Page Pen #0000ff 1 0",  // printer width 1 point at setting 9 = 10
       "Page Polyline 2 0,432 432,0",
-      "Text 375 400 26.666666 12.5 l baseline 0 \"Map\"",
-      "Page Text 216 216 14.4 7.2 l baseline 0 \"Map\"",
+      "Text 375 400 20 9.375 l baseline 0 \"Map\"",
+      "Page Text 216 216 10.8 5.4 l baseline 0 \"Map\"",
       "Ellipse 375 400 75 75 outline",
       "Page Pen #0000ff 0.1 0",
       "Page Ellipse 216 216 43.2 43.2 outline",
