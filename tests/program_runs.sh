@@ -125,6 +125,20 @@ printf 'toggles\n309\n308\n311\n351\n600\n' > toggles.scr
 run "$DRAL" DEMO -toggles.scr >out.txt 2>err.txt
 check "script toggles each layer and ends on 600 with status 0" $?
 
+# F7 on two metrics from a script: the table and both grid files of each, no box to
+# answer (a script runs), and the run ends on 600.
+rm -f DEMO_*.pdx DEMO_*.grd
+printf '307\n312\n307\n600\n' > tables.scr
+run "$DRAL" DEMO -tables.scr >out.txt 2>err.txt
+rc=$?
+ok=0
+for f in DEMO_psf.pdx DEMO_psf.grd DEMO_psf_CART.grd DEMO_dBC.pdx DEMO_dBC.grd DEMO_dBC_CART.grd; do
+  [ -s "$f" ] || { echo "missing or empty: $f"; ok=1; }
+done
+[ "$(ls DEMO_*.pdx | wc -l)" -eq 2 ] || ok=1
+! grep -q "successfully written" err.txt || ok=1
+check "script F7, F12, F7, 600 writes the table and grid files of two metrics, status 0 ($rc)" $((rc + ok))
+
 # A missing script is created empty and the run goes on (and, unattended, ends).
 run "$DRAL" DEMO -absent.scr >out.txt 2>err.txt
 rc=$?

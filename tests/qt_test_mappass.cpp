@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QImage>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "platform/qt_host.h"
 #include "results/foottables.h"
 #include "results/readqp.h"
+#include "testutil.h"
 
 namespace {
 
@@ -115,6 +117,45 @@ TEST_F(QtMapPass, WithoutLayersTheTrackAndContoursAreGone) {
   const int r = t.NTRAJ / 2;
   EXPECT_FALSE(colourNear(pixelOf((t.XTRAJ[r - 1] + t.XTRAJ[r]) / 2.0f, (t.YTRAJ[r - 1] + t.YTRAJ[r]) / 2.0f),
                           qRgb(0, 0, 0)));
+}
+
+// A printed copy as F6's Print leaves it to the next pass (the print dialog confirmed
+// on the system printer), the printer writing a PDF: one page of 8 by 6 inches that
+// shows each level's contours in its colour.
+TEST_F(QtMapPass, PrintedCopyIsAPageHoldingTheContourColours) {
+  trx::windowSetup();
+  const std::string base = (std::filesystem::temp_directory_path() /
+                            ("dral_qtprint_" + std::to_string(::getpid()))).string();
+  kit::qtPrintToPdf(*qtHost, base + ".pdf");
+  auto& S = trx::mapState();
+  S.HCFILE = "prn";
+  S.HCDRIVER = 10;
+  S.HCPENDING = true;
+  trx::mapPass();
+  EXPECT_FALSE(S.HCPENDING);
+  const std::string render = "pdftoppm -r 72 -aa no -aaVector no -png -singlefile " + base + ".pdf " + base;
+  ASSERT_TRUE(testutil::runTool("pdftoppm", "poppler-utils", render));
+  const QImage page = QImage(QString::fromStdString(base + ".png")).convertToFormat(QImage::Format_RGB32);
+  std::filesystem::remove(base + ".pdf");
+  std::filesystem::remove(base + ".png");
+  ASSERT_EQ(page.size(), QSize(576, 432));
+  const QRgb levelRgb[6] = {qRgb(0, 0, 255), qRgb(0, 255, 255), qRgb(0, 255, 0),
+                            qRgb(255, 165, 0), qRgb(255, 0, 0), qRgb(255, 0, 255)};
+  const auto& cl = trx::mapTables().CNTLINES;
+  for (int level = 1; level <= S.NLEV; ++level) {
+    if (std::count(cl.CLLEVEL, cl.CLLEVEL + cl.NCLINE, level) == 0) continue;
+    const QRgb want = levelRgb[level - 1];
+    long pixels = 0;
+    for (int y = 0; y < page.height(); ++y)
+      for (int x = 0; x < page.width(); ++x) {
+        const QRgb p = page.pixel(x, y);
+        if (std::abs(qRed(p) - qRed(want)) <= 8 && std::abs(qGreen(p) - qGreen(want)) <= 8 &&
+            std::abs(qBlue(p) - qBlue(want)) <= 8)
+          ++pixels;
+      }
+    // More than the legend's short line alone would give.
+    EXPECT_GT(pixels, 100) << "level " << level;
+  }
 }
 
 }  // namespace
