@@ -181,14 +181,40 @@ if command -v import >/dev/null; then
 fi
 xdotool windowactivate --sync "\$win" 2>/dev/null || xdotool windowfocus "\$win"
 xdotool key --window "\$win" q
-wait \$pid
+wait \$pid || exit 8
+# The levels and titles dialogs in the real window: typed into and confirmed; the
+# settings file written at the end holds what was typed.
+rm -f DEMO.aux
+"$DRAL" DEMO > dout.txt 2> derr.txt &
+pid=\$!
+findwin || { kill \$pid; exit 3; }
+main=\$win
+sleep 1
+xdotool windowactivate --sync "\$main" 2>/dev/null || xdotool windowfocus "\$main"
+xdotool key --window "\$main" F4
+xdotool search --sync --name "^Contour Values\$" >/dev/null || { kill \$pid; exit 9; }
+sleep 0.5
+for v in 1 0 3 -2 0 0; do xdotool key ctrl+a; xdotool type -- "\$v"; xdotool key Tab; done
+xdotool key space
+sleep 1
+xdotool windowactivate --sync "\$main" 2>/dev/null || xdotool windowfocus "\$main"
+xdotool key --window "\$main" F5
+xdotool search --sync --name "^Enter/Edit Title" >/dev/null || { kill \$pid; exit 10; }
+sleep 0.5
+xdotool key Tab ctrl+a; xdotool type "Typed second title"; xdotool key Return
+sleep 1
+xdotool windowactivate --sync "\$main" 2>/dev/null || xdotool windowfocus "\$main"
+xdotool key --window "\$main" q
+wait \$pid || exit 11
+sed -n 2p DEMO.aux | grep -q "^Typed second title  *18\$" || exit 12
+sed -n 9p DEMO.aux | grep -q "^ *1.00 *0.00 *3.00 *-2.00 *0.00 *0.00\$" || exit 13
 XEOF
   # The X libraries keep caches for the life of the process, which a leak check
   # would report at exit: not this program's memory.
   ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" QT_QPA_PLATFORM=xcb run xvfb-run -a -s "-screen 0 1280x1024x24" bash xrun.sh >xlog.txt 2>&1
   rc=$?
   [ "$rc" -eq 0 ] || cat xlog.txt
-  check "window under Xvfb: dropped line, waiting after the script, screenshot, Q ends with status 0 ($rc)" $rc
+  check "window under Xvfb: dropped line, waiting after the script, screenshot, F4 and F5 typed into, Q ends with status 0 ($rc)" $rc
 else
   echo "skip window under Xvfb (xvfb-run or xdotool missing)"
 fi

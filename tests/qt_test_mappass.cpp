@@ -139,23 +139,47 @@ TEST_F(QtMapPass, PrintedCopyIsAPageHoldingTheContourColours) {
   std::filesystem::remove(base + ".pdf");
   std::filesystem::remove(base + ".png");
   ASSERT_EQ(page.size(), QSize(576, 432));
+  // The map area is the page's left three quarters, as on the screen.
+  const auto& v = S.VIEWBOX;
+  auto pagePixel = [&](float x, float y) {
+    const double fx = (x - v[0]) / double(v[2] - v[0]) * 0.75;
+    const double fy = (y - v[1]) / double(v[3] - v[1]);
+    return QPoint(int(fx * page.width()), int((1.0 - fy) * page.height()));
+  };
+  auto colourNearOnPage = [&](QPoint p, QRgb want) {
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx) {
+        const QPoint q = p + QPoint(dx, dy);
+        if (!page.valid(q)) continue;
+        const QRgb c = page.pixel(q);
+        if (std::abs(qRed(c) - qRed(want)) <= 8 && std::abs(qGreen(c) - qGreen(want)) <= 8 &&
+            std::abs(qBlue(c) - qBlue(want)) <= 8)
+          return true;
+      }
+    return false;
+  };
   const QRgb levelRgb[6] = {qRgb(0, 0, 255), qRgb(0, 255, 255), qRgb(0, 255, 0),
                             qRgb(255, 165, 0), qRgb(255, 0, 0), qRgb(255, 0, 255)};
   const auto& cl = trx::mapTables().CNTLINES;
+  ASSERT_GT(cl.NCLINE, 0);
+  int levelsDrawn = 0;
   for (int level = 1; level <= S.NLEV; ++level) {
-    if (std::count(cl.CLLEVEL, cl.CLLEVEL + cl.NCLINE, level) == 0) continue;
-    const QRgb want = levelRgb[level - 1];
-    long pixels = 0;
-    for (int y = 0; y < page.height(); ++y)
-      for (int x = 0; x < page.width(); ++x) {
-        const QRgb p = page.pixel(x, y);
-        if (std::abs(qRed(p) - qRed(want)) <= 8 && std::abs(qGreen(p) - qGreen(want)) <= 8 &&
-            std::abs(qBlue(p) - qBlue(want)) <= 8)
-          ++pixels;
+    SCOPED_TRACE(level);
+    int tried = 0, found = 0;
+    for (int i = 1; i <= cl.NCLINE; ++i) {
+      if (cl.CLLEVEL[i - 1] != level) continue;
+      for (int j = cl.CLSTART[i - 1] - 1; j < cl.CLSTART[i] - 1; ++j) {
+        ++tried;
+        if (colourNearOnPage(pagePixel(cl.CLX[j], cl.CLY[j]), levelRgb[level - 1])) ++found;
       }
-    // More than the legend's short line alone would give.
-    EXPECT_GT(pixels, 100) << "level " << level;
+    }
+    // Most points of the level's lines show its colour; a few lie under later lines.
+    if (tried > 0) {
+      ++levelsDrawn;
+      EXPECT_GE(found * 2, tried) << found << " of " << tried;
+    }
   }
+  EXPECT_GT(levelsDrawn, 1);
 }
 
 }  // namespace
