@@ -79,7 +79,8 @@ void graphicOutputCommand() {
               fixedcol::trimRight(METUNITS[static_cast<std::size_t>(ms.IMETRIC - 1)]).substr(1) + ".wmf";
   GRAFOUT(ms.HCFILE, S, ms.HCPENDING, ms.HCDRIVER, 1, 28);
   kit::WindowTextColours(0, 15);
-  if (S == MAPSCALE) return;
+  // An empty view has no scale to change: a ratio to 0 would turn it into no numbers.
+  if (S == MAPSCALE || !(MAPSCALE > 0.0f)) return;
   const float r = S / MAPSCALE;
   for (int lo : {0, 1}) {
     const float c = (v[lo] + v[lo + 2]) * 0.5f;

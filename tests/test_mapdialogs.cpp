@@ -14,6 +14,7 @@
 
 #include "casewriter.h"
 #include "mapview/boomview.h"
+#include "mapview/grafout.h"
 #include "mapview/mapdialogs.h"
 #include "mapview/mapstate.h"
 #include "mapview/metricsetup.h"
@@ -412,6 +413,21 @@ TEST_F(MapDialogs, RefusedScaleStillGivesTheOutputChosen) {
   run();
   EXPECT_EQ(mapState().VIEWBOX, v);
   EXPECT_EQ(count("PageFinish"), 1);
+}
+
+TEST_F(MapDialogs, EmptyViewIsNotRescaled) {
+  kit::WStartUp();
+  kit::WindowOpen(71, 800, 600, "empty view");
+  auto& S = mapState();
+  S.RUN = "CASE.qwk";
+  S.NRUN = 4;
+  S.VIEWBOX = {5.0f, 5.0f, 5.0f, 5.0f};
+  host->pushDialogField(503, "1000");
+  button(103, 502);
+  trx::graphicOutputCommand();
+  EXPECT_TRUE(logged("WDialogPut 503 \"0.\""));
+  EXPECT_EQ(S.VIEWBOX, (std::array<float, 4>{5.0f, 5.0f, 5.0f, 5.0f}));
+  kit::WShutDown();
 }
 
 // The polylines of a metafile's SVG and their stroke colours.
