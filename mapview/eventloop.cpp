@@ -3,10 +3,13 @@
 #include <algorithm>
 
 #include "mapview/boomview.h"
+#include "mapview/grafout.h"
+#include "mapview/mapdialogs.h"
 #include "mapview/maphooks.h"
 #include "mapview/mapstate.h"
 #include "mapview/mapwindow.h"
 #include "mapview/metricsetup.h"
+#include "mapview/tablefile.h"
 #include "platform/channels.h"
 #include "platform/fixedcol.h"
 #include "results/foottables.h"
@@ -40,15 +43,24 @@ Next storedBoomKey() { return Next::Wait; }      // R: only with signature recor
 Next pointByXYKey() { return Next::Wait; }       // P: only with signature records
 Next pointByLonLatKey() { return Next::Wait; }   // L: with records and geographic data
 Next panTargetKey() { return Next::Wait; }       // F2
-Next tableFilesKey() { return Next::Wait; }      // F7
+Next tableFilesKey() {  // F7: the files only; the map stays as it is
+  tableFileCommand();
+  return Next::Wait;
+}
 Next homeKey() { return Next::Wait; }            // Home
 Next endKey() { return Next::Wait; }             // End
 Next zoomOutKey() { return Next::Wait; }         // PgUp
 Next zoomInKey() { return Next::Wait; }          // PgDn
 Next mouseButton(const MapEvent&) { return Next::Wait; }  // left: zoom window; right: pan
-Next levelsKey() { return Next::Wait; }          // F4
-Next titlesKey() { return Next::Wait; }          // F5
-Next graphicOutputKey() { return Next::Wait; }   // F6
+Next levelsKey() {  // F4: contours traced again, whatever the dialog ended with
+  levelsDialog();
+  return Next::WindowSetup;
+}
+Next titlesKey() { return titlesDialog() ? Next::MapPass : Next::Wait; }  // F5
+Next graphicOutputKey() {  // F6: the pass also writes any output chosen
+  graphicOutputCommand();
+  return Next::MapPass;
+}
 
 Next nextMetric() {
   MapState& S = mapState();

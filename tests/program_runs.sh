@@ -125,6 +125,20 @@ printf 'toggles\n309\n308\n311\n351\n600\n' > toggles.scr
 run "$DRAL" DEMO -toggles.scr >out.txt 2>err.txt
 check "script toggles each layer and ends on 600 with status 0" $?
 
+# F7 on two metrics from a script: the table and both grid files of each, no box to
+# answer (a script runs), and the run ends on 600.
+rm -f DEMO_*.pdx DEMO_*.grd
+printf '307\n312\n307\n600\n' > tables.scr
+run "$DRAL" DEMO -tables.scr >out.txt 2>err.txt
+rc=$?
+ok=0
+for f in DEMO_psf.pdx DEMO_psf.grd DEMO_psf_CART.grd DEMO_dBC.pdx DEMO_dBC.grd DEMO_dBC_CART.grd; do
+  [ -s "$f" ] || { echo "missing or empty: $f"; ok=1; }
+done
+[ "$(ls DEMO_*.pdx | wc -l)" -eq 2 ] || ok=1
+! grep -q "successfully written" err.txt || ok=1
+check "script F7, F12, F7, 600 writes the table and grid files of two metrics, status 0 ($rc)" $((rc + ok))
+
 # A missing script is created empty and the run goes on (and, unattended, ends).
 run "$DRAL" DEMO -absent.scr >out.txt 2>err.txt
 rc=$?
@@ -167,14 +181,40 @@ if command -v import >/dev/null; then
 fi
 xdotool windowactivate --sync "\$win" 2>/dev/null || xdotool windowfocus "\$win"
 xdotool key --window "\$win" q
-wait \$pid
+wait \$pid || exit 8
+# The levels and titles dialogs in the real window: typed into and confirmed; the
+# settings file written at the end holds what was typed.
+rm -f DEMO.aux
+"$DRAL" DEMO > dout.txt 2> derr.txt &
+pid=\$!
+findwin || { kill \$pid; exit 3; }
+main=\$win
+sleep 1
+xdotool windowactivate --sync "\$main" 2>/dev/null || xdotool windowfocus "\$main"
+xdotool key --window "\$main" F4
+xdotool search --sync --name "^Contour Values\$" >/dev/null || { kill \$pid; exit 9; }
+sleep 0.5
+for v in 1 0 3 -2 0 0; do xdotool key ctrl+a; xdotool type -- "\$v"; xdotool key Tab; done
+xdotool key space
+sleep 1
+xdotool windowactivate --sync "\$main" 2>/dev/null || xdotool windowfocus "\$main"
+xdotool key --window "\$main" F5
+xdotool search --sync --name "^Enter/Edit Title" >/dev/null || { kill \$pid; exit 10; }
+sleep 0.5
+xdotool key Tab ctrl+a; xdotool type "Typed second title"; xdotool key Return
+sleep 1
+xdotool windowactivate --sync "\$main" 2>/dev/null || xdotool windowfocus "\$main"
+xdotool key --window "\$main" q
+wait \$pid || exit 11
+sed -n 2p DEMO.aux | grep -q "^Typed second title  *18\$" || exit 12
+sed -n 9p DEMO.aux | grep -q "^ *1.00 *0.00 *3.00 *-2.00 *0.00 *0.00\$" || exit 13
 XEOF
   # The X libraries keep caches for the life of the process, which a leak check
   # would report at exit: not this program's memory.
   ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" QT_QPA_PLATFORM=xcb run xvfb-run -a -s "-screen 0 1280x1024x24" bash xrun.sh >xlog.txt 2>&1
   rc=$?
   [ "$rc" -eq 0 ] || cat xlog.txt
-  check "window under Xvfb: dropped line, waiting after the script, screenshot, Q ends with status 0 ($rc)" $rc
+  check "window under Xvfb: dropped line, waiting after the script, screenshot, F4 and F5 typed into, Q ends with status 0 ($rc)" $rc
 else
   echo "skip window under Xvfb (xvfb-run or xdotool missing)"
 fi

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QImage>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "platform/qt_host.h"
 #include "results/foottables.h"
 #include "results/readqp.h"
+#include "testutil.h"
 
 namespace {
 
@@ -115,6 +117,69 @@ TEST_F(QtMapPass, WithoutLayersTheTrackAndContoursAreGone) {
   const int r = t.NTRAJ / 2;
   EXPECT_FALSE(colourNear(pixelOf((t.XTRAJ[r - 1] + t.XTRAJ[r]) / 2.0f, (t.YTRAJ[r - 1] + t.YTRAJ[r]) / 2.0f),
                           qRgb(0, 0, 0)));
+}
+
+// A printed copy as F6's Print leaves it to the next pass (the print dialog confirmed
+// on the system printer), the printer writing a PDF: one page of 8 by 6 inches that
+// shows each level's contours in its colour.
+TEST_F(QtMapPass, PrintedCopyIsAPageHoldingTheContourColours) {
+  trx::windowSetup();
+  const std::string base = (std::filesystem::temp_directory_path() /
+                            ("dral_qtprint_" + std::to_string(::getpid()))).string();
+  kit::qtPrintToPdf(*qtHost, base + ".pdf");
+  auto& S = trx::mapState();
+  S.HCFILE = "prn";
+  S.HCDRIVER = 10;
+  S.HCPENDING = true;
+  trx::mapPass();
+  EXPECT_FALSE(S.HCPENDING);
+  const std::string render = "pdftoppm -r 72 -aa no -aaVector no -png -singlefile " + base + ".pdf " + base;
+  ASSERT_TRUE(testutil::runTool("pdftoppm", "poppler-utils", render));
+  const QImage page = QImage(QString::fromStdString(base + ".png")).convertToFormat(QImage::Format_RGB32);
+  std::filesystem::remove(base + ".pdf");
+  std::filesystem::remove(base + ".png");
+  ASSERT_EQ(page.size(), QSize(576, 432));
+  // The map area is the page's left three quarters, as on the screen.
+  const auto& v = S.VIEWBOX;
+  auto pagePixel = [&](float x, float y) {
+    const double fx = (x - v[0]) / double(v[2] - v[0]) * 0.75;
+    const double fy = (y - v[1]) / double(v[3] - v[1]);
+    return QPoint(int(fx * page.width()), int((1.0 - fy) * page.height()));
+  };
+  auto colourNearOnPage = [&](QPoint p, QRgb want) {
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx) {
+        const QPoint q = p + QPoint(dx, dy);
+        if (!page.valid(q)) continue;
+        const QRgb c = page.pixel(q);
+        if (std::abs(qRed(c) - qRed(want)) <= 8 && std::abs(qGreen(c) - qGreen(want)) <= 8 &&
+            std::abs(qBlue(c) - qBlue(want)) <= 8)
+          return true;
+      }
+    return false;
+  };
+  const QRgb levelRgb[6] = {qRgb(0, 0, 255), qRgb(0, 255, 255), qRgb(0, 255, 0),
+                            qRgb(255, 165, 0), qRgb(255, 0, 0), qRgb(255, 0, 255)};
+  const auto& cl = trx::mapTables().CNTLINES;
+  ASSERT_GT(cl.NCLINE, 0);
+  int levelsDrawn = 0;
+  for (int level = 1; level <= S.NLEV; ++level) {
+    SCOPED_TRACE(level);
+    int tried = 0, found = 0;
+    for (int i = 1; i <= cl.NCLINE; ++i) {
+      if (cl.CLLEVEL[i - 1] != level) continue;
+      for (int j = cl.CLSTART[i - 1] - 1; j < cl.CLSTART[i] - 1; ++j) {
+        ++tried;
+        if (colourNearOnPage(pagePixel(cl.CLX[j], cl.CLY[j]), levelRgb[level - 1])) ++found;
+      }
+    }
+    // Most points of the level's lines show its colour; a few lie under later lines.
+    if (tried > 0) {
+      ++levelsDrawn;
+      EXPECT_GE(found * 2, tried) << found << " of " << tried;
+    }
+  }
+  EXPECT_GT(levelsDrawn, 1);
 }
 
 }  // namespace

@@ -1,0 +1,93 @@
+#include "mapview/grafout.h"
+
+#include <cmath>
+
+#include "mapview/mapdialogs.h"
+#include "mapview/mapstate.h"
+#include "mapview/metricsetup.h"
+#include "platform/fixedcol.h"
+#include "platform/kit.h"
+#include "resources/dialogs.h"
+
+namespace trx {
+
+namespace {
+
+constexpr int PRINTBUTTON = 501;
+constexpr int RESCALEBUTTON = 502;
+constexpr int METAFILEBUTTON = 506;
+constexpr int SCALEFIELD = 503;
+constexpr int METAFILEDRIVER = 11;
+
+}  // namespace
+
+void GRAFOUT(std::string& HCFILE, float& S, bool& HCPENDING, int& HCDRIVER, int /*plotterModel*/,
+             int /*printerModel*/) {
+  HCDRIVER = kit::IGrQuery(100);
+  kit::WDialogLoad(resources::kPrintScaleDialog);
+  kit::WDialogShow(-1, -1, 0, kit::SemiModeless);
+  kit::WDialogPutReal(SCALEFIELD, S, "(f12.0)");
+
+  const int id = waitDialogButton();
+  if (id == kit::IdCancel) {
+    kit::WDialogHide();
+    return;
+  }
+  // A scale of 0 or less would collapse or mirror the view: it is not taken, and
+  // neither is one too large to be a number.
+  float typed = S;
+  kit::WDialogGetReal(SCALEFIELD, typed);
+  if (typed > 0.0f && std::isfinite(typed)) S = typed;
+  kit::WDialogHide();
+
+  switch (id) {
+    case PRINTBUTTON:
+      kit::WHardcopyOptions();
+      HCDRIVER = kit::IGrQuery(100);
+      kit::IGrHardcopyDriver(1, HCDRIVER);
+      if (kit::WDialogInfo(4) == 1) {
+        HCFILE = "prn";
+        HCPENDING = true;
+      }
+      return;
+    case METAFILEBUTTON: {
+      std::string name = HCFILE;
+      kit::WSelectFile("Output file|*.wmf|", 11, name, "File output.  Enter/select file name");
+      if (kit::WDialogInfo(4) == 1) {
+        HCFILE = name;
+        HCDRIVER = METAFILEDRIVER;
+        kit::IGrHardcopyDriver(1, METAFILEDRIVER);
+        HCPENDING = true;
+      }
+      return;
+    }
+    case RESCALEBUTTON:
+    default:
+      // Enter in the dialog, too: only the scale typed applies.
+      return;
+  }
+}
+
+void graphicOutputCommand() {
+  MapState& ms = mapState();
+  auto& v = ms.VIEWBOX;  // xmin, ymin, xmax, ymax
+  // The scale of the map printed 6 inches wide.
+  const float MAPSCALE = (v[2] - v[0]) * 12.0f / 6.0f;
+  float S = MAPSCALE;
+  // The default metafile lies in the working directory.
+  ms.HCFILE = ms.RUN.substr(0, static_cast<std::size_t>(ms.NRUN)) + "_" +
+              fixedcol::trimRight(METUNITS[static_cast<std::size_t>(ms.IMETRIC - 1)]).substr(1) + ".wmf";
+  GRAFOUT(ms.HCFILE, S, ms.HCPENDING, ms.HCDRIVER, 1, 28);
+  kit::WindowTextColours(0, 15);
+  // An empty view has no scale to change: a ratio to 0 would turn it into no numbers.
+  if (S == MAPSCALE || !(MAPSCALE > 0.0f)) return;
+  const float r = S / MAPSCALE;
+  for (int lo : {0, 1}) {
+    const float c = (v[lo] + v[lo + 2]) * 0.5f;
+    const float half = (v[lo + 2] - v[lo]) * r * 0.5f;
+    v[lo] = c - half;
+    v[lo + 2] = c + half;
+  }
+}
+
+}  // namespace trx

@@ -1,0 +1,105 @@
+#include "mapview/mapdialogs.h"
+
+#include "mapview/mapstate.h"
+#include "mapview/metricsetup.h"
+#include "platform/fixedcol.h"
+#include "platform/kit.h"
+#include "resources/dialogs.h"
+#include "results/foottables.h"
+
+namespace trx {
+
+namespace {
+
+constexpr int DONEBUTTON = 13;      // " Done" of the levels dialog
+constexpr int LEVELFIELD = 501;     // levels 1 to 6: 501 to 506
+constexpr int MINTEXT = 7, MAXTEXT = 8;
+constexpr int TITLEFIELD = 501;     // title lines 1 to 5: 501 to 505
+constexpr int ENTERKEY = 13;
+
+// "min =" or "max =", the value in F6.2 (F6.3 with the three-decimal form) and the
+// metric's unit: 16 characters.
+std::string rangeText(const std::string& label, double value, bool threeDecimals, int metric) {
+  const std::string form = "('" + label + (threeDecimals ? "', F6.3, A)" : "', F6.2, A)");
+  return fixedcol::formatText(form, {value, std::string(METUNITS[static_cast<std::size_t>(metric - 1)])});
+}
+
+// A title cut to its width; a cut inside a character of several bytes would leave
+// half of it in the settings file, so the cut goes back to the character's start.
+std::string titleOfField(const std::string& text) {
+  if (text.size() <= static_cast<std::size_t>(TITLEWIDTH)) return text;
+  std::size_t n = TITLEWIDTH;
+  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  return text.substr(0, n);
+}
+
+}  // namespace
+
+std::string levelsForm(double valmax) { return valmax > double(0.1f) ? "(f11.2)" : "(f11.3)"; }
+
+int waitDialogButton() {
+  for (;;) {
+    int type = 0;
+    kit::EventRecord rec;
+    kit::WEventWait(type, rec);
+    if (type == kit::PushButton) return rec.value1();
+    if (type == kit::CloseRequest && rec.win() == 0) return kit::IdCancel;
+  }
+}
+
+void levelsDialog() {
+  MapState& S = mapState();
+  const MapTables& M = mapTables();
+  kit::WDialogLoad(resources::kLevelsDialog);
+  kit::WDialogShow(-1, -1, 0, kit::SemiModeless);
+  const std::string form = levelsForm(M.VALMAX);
+  const bool threeDecimals = form == "(f11.3)";
+  for (int i = 0; i < NLEVELS; ++i) kit::WDialogPutReal(LEVELFIELD + i, S.CURLEV[static_cast<std::size_t>(i)], form);
+  kit::WDialogPutString(MINTEXT, rangeText("min =", M.VALMIN, threeDecimals, S.IMETRIC));
+  kit::WDialogPutString(MAXTEXT, rangeText("max =", M.VALMAX, threeDecimals, S.IMETRIC));
+
+  if (waitDialogButton() == DONEBUTTON) {
+    // A field without a number keeps the level it held.
+    for (int i = 0; i < NLEVELS; ++i) kit::WDialogGetReal(LEVELFIELD + i, S.CURLEV[static_cast<std::size_t>(i)]);
+    // The levels stay in the order typed: the count runs to the highest positive one.
+    for (int i = NLEVELS; i >= 1; --i)
+      if (S.CURLEV[static_cast<std::size_t>(i - 1)] > 0.0f) {
+        S.NLEV = i;
+        break;
+      }
+    Levels& L = footTables().LEVELS;
+    for (int i = 1; i <= NLEVELS; ++i) L(i, S.IMETRIC) = S.CURLEV[static_cast<std::size_t>(i - 1)];
+  }
+  kit::WDialogHide();
+  // Dismissed or not, the contours are traced again.
+  metricSetupContourStep();
+}
+
+bool titlesDialog() {
+  MapState& S = mapState();
+  kit::WDialogLoad(resources::kTitlesDialog);
+  for (int i = 0; i < TITLELINES; ++i) kit::WDialogPutString(TITLEFIELD + i, S.TITLES[static_cast<std::size_t>(i)]);
+  kit::WDialogShow(-1, -1, TITLEFIELD, kit::SemiModeless);
+
+  int type = 0;
+  kit::EventRecord rec;
+  for (;;) {
+    kit::WEventWait(type, rec);
+    if (type == kit::PushButton || type == kit::CloseRequest) break;
+    if (type == kit::KeyPressed && rec.value1() == ENTERKEY) break;
+  }
+  kit::WDialogHide();
+  const bool accepted = (type == kit::PushButton && rec.value1() == kit::IdOk) ||
+                        (type == kit::KeyPressed && rec.value1() == ENTERKEY);
+  if (!accepted) return false;
+  for (int i = 0; i < TITLELINES; ++i) {
+    std::string text;
+    kit::WDialogGetString(TITLEFIELD + i, text);
+    auto& title = S.TITLES[static_cast<std::size_t>(i)];
+    title = fixedcol::trimRight(titleOfField(text));
+    S.TITLELEN[static_cast<std::size_t>(i)] = static_cast<int>(title.size());
+  }
+  return true;
+}
+
+}  // namespace trx
