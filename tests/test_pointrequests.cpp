@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <optional>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "casewriter.h"
 #include "mapview/boomview.h"
@@ -68,6 +70,7 @@ class PointRequests : public testutil::InTempDir {
   // emitted at r seconds, rays at azimuths -90, -45, 0, 45, 90.
   void saveCase(bool geo) {
     auto c = casewriter::simpleCase(6, 5);
+    c.z.assign(30, 123.0f);  // ground elevation, which the cursor panel takes only with geographic data
     if (geo) {
       c.lat.assign(30, 34.5);
       c.lon.assign(30, -117.5);
@@ -136,6 +139,7 @@ TEST_F(PointRequests, RShowsTheFirstRecordOfTheCursorRaysEmissionTimeAndAzimuth)
   EXPECT_EQ(c.ICASE, 3);
   EXPECT_EQ(c.XPT, 0.0f);
   EXPECT_EQ(c.YPT, 0.0f);
+  EXPECT_EQ(c.ZPT, 0.0f);
   EXPECT_EQ(c.RUNNAME, "CASE");
   EXPECT_EQ(c.PTHELP, trx::mapState().PTHELP);
   EXPECT_FALSE(c.GEOOK || c.SCRIPTON || c.HELPON);
@@ -153,6 +157,35 @@ TEST_F(PointRequests, RFromTheScriptReadsNoValueLine) {
   EXPECT_EQ(calls[0].ICASE, 1);
   EXPECT_TRUE(calls[0].SCRIPTON);
   EXPECT_FALSE(trx::mapState().SHOWCNTR);
+}
+
+// The point display reads its own lines of the same script; the map goes on after
+// the last one it took.
+TEST_F(PointRequests, TheMapReadsOnAfterTheDisplaysScriptLines) {
+  saveCase(false);
+  saveSomeIndex();
+  std::string taken;
+  answer = [&taken](int&, bool&, int&, bool&) { rt::readLine(20, taken); };
+  EXPECT_EQ(runScript("80\n1 2\n27\n309\n600\n"), -1);
+  EXPECT_EQ(taken, "27");
+  EXPECT_FALSE(trx::mapState().SHOWCNTR);
+}
+
+// When the script ends inside the point display, the map takes the user's events.
+TEST_F(PointRequests, AScriptEndingInTheDisplayHandsTheMapToTheUser) {
+  saveCase(false);
+  saveIndex({record(1.0f, -90.0f)});
+  answer = [](int&, bool&, int&, bool& SCRIPTON) {
+    SCRIPTON = false;
+    rt::closeChannel(20);
+  };
+  host->pushKey(308);
+  host->pushKey('q');
+  EXPECT_EQ(runScript("82\n"), -1);
+  EXPECT_EQ(calls.size(), 1u);
+  EXPECT_EQ(host->pendingEvents(), 0u);
+  EXPECT_FALSE(trx::mapState().SCRIPTON);
+  EXPECT_FALSE(trx::mapState().SHOWTRACK);
 }
 
 struct NoMatchCase {
@@ -280,6 +313,7 @@ TEST_F(PointRequests, LFromScriptTurnsDegreesIntoFeet) {
   EXPECT_EQ(calls[0].XPT, static_cast<float>(xyz[0]));
   EXPECT_EQ(calls[0].YPT, static_cast<float>(xyz[1]));
   EXPECT_GT(std::fabs(calls[0].XPT), 1000.0f);  // the point is away from the origin
+  EXPECT_EQ(calls[0].ZPT, 123.0f);
   EXPECT_TRUE(calls[0].GEOOK);
   const trx::PickPts& p = trx::mapState().PICKPTS;
   ASSERT_EQ(p.NPICK, 1);
