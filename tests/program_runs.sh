@@ -137,7 +137,11 @@ check "missing script file is created empty" $?
 printf '80\n-115000 15000\n27\n76\n-118.18476 34.941144\n27\n82\n27\n600\n' > points.scr
 rm -f ./*.bms
 run "$DRAL" DEMO -points.scr >out.txt 2>err.txt
-check "script P, L and R end with status 0" $?
+rc=$?
+# In script mode each computed point leaves its boom file: one for P, one for L.
+[ "$rc" -eq 0 ] && head -n 1 DEMO_-0115000_00015000.bms | grep -q "^1 booms at x =  -115000., y =    15000.$" &&
+  [ "$(ls ./*.bms | wc -l)" -eq 2 ]
+check "script P, L and R end with status 0 and the boom files of P and L" $?
 
 # A value line that is not two numbers: the error box names the script, status 35;
 # a script that ends where the numbers should be: status 34.
