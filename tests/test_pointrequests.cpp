@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -590,3 +591,96 @@ TEST_F(PointRequests, HelpSwitchesAroundPAndLToo) {
 }
 
 }  // namespace
+
+// ---- with the point display itself ---------------------------------------------------------------
+
+class WithPointDisplay : public PointRequests {
+ protected:
+  void SetUp() override {
+    PointRequests::SetUp();
+    trx::setPointDisplay({});
+  }
+  // A record for every ray of the case, so that any point on it has its corner booms.
+  void saveFullIndex() {
+    std::vector<casewriter::IndRecord> recs;
+    for (int r = 1; r <= 6; ++r)
+      for (int c = 1; c <= 5; ++c) {
+        casewriter::IndRecord rec = record(static_cast<float>(r), -90.0f + 45.0f * static_cast<float>(c - 1));
+        rec.gx = 1000.0f * static_cast<float>(c - 1);
+        rec.gy = 1000.0f * static_cast<float>(r - 1);
+        rec.gt = 10.0f + static_cast<float>(r) + 0.01f * static_cast<float>(c);
+        rec.psf = 1.0f;
+        recs.push_back(rec);
+      }
+    saveIndex(recs);
+  }
+  // The map pass's cross at a picked point.
+  bool markDrawn() const {
+    return std::any_of(host->log().begin(), host->log().end(), [](const std::string& l) {
+      return l.rfind("Text ", 0) == 0 && l.size() > 4 && l.compare(l.size() - 4, 4, " \"x\"") == 0;
+    });
+  }
+  bool displayShown() const { return count("WindowTextAt 7000 2700 \"ESC: Back to Map\"") > 0; }
+};
+
+TEST_F(WithPointDisplay, RShowsTheStoredBoomUntilEscThenTheMapComesBack) {
+  saveCase(false);
+  saveFullIndex();
+  host->pushKey('R');
+  host->pushKey(27);
+  host->pushKey('q');
+  EXPECT_EQ(run({"case"}), -1);
+  EXPECT_EQ(host->pendingEvents(), 0u);
+  EXPECT_TRUE(displayShown());
+  EXPECT_EQ(passes(), 2);
+  EXPECT_EQ(keyPanels(), 2);
+}
+
+TEST_F(WithPointDisplay, ScriptedPointWithABoomIsMarkedAndWritesItsBoomFile) {
+  saveCase(false);
+  saveFullIndex();
+  EXPECT_EQ(runScript("80\n1500 2500\n27\n600\n"), -1);
+  EXPECT_TRUE(displayShown());
+  const trx::PickPts& p = trx::mapState().PICKPTS;
+  ASSERT_EQ(p.NPICK, 1);
+  EXPECT_EQ(p.X[0], 1500.0f);
+  EXPECT_EQ(p.Y[0], 2500.0f);
+  bool bms = false;
+  for (const auto& e : std::filesystem::directory_iterator("."))
+    bms = bms || e.path().extension() == ".bms";
+  EXPECT_TRUE(bms);
+  EXPECT_TRUE(markDrawn());
+}
+
+// A point off the footprint has no boom: the display takes the next three script
+// lines and drops them, and the map reads on after them with the mark gone.
+TEST_F(WithPointDisplay, ScriptedPointWithoutBoomLosesItsMarkAndThreeLines) {
+  saveCase(false);
+  saveFullIndex();
+  EXPECT_EQ(runScript("80\n0 9000000\n309\n309\n309\n311\n600\n"), -1);
+  EXPECT_FALSE(displayShown());
+  const trx::MapState& S = trx::mapState();
+  EXPECT_EQ(S.PICKPTS.NPICK, 0);
+  EXPECT_TRUE(S.SHOWCNTR);    // the three 309 went to the display and were dropped
+  EXPECT_FALSE(S.SHOWPEMPS);  // 311 came to the map
+  EXPECT_FALSE(markDrawn());
+  EXPECT_EQ(keyPanels(), 2);
+}
+
+TEST_F(WithPointDisplay, HelpWindowShowsTheDisplaysHelpWhileItRuns) {
+  saveCase(false);
+  saveFullIndex();
+  host->pushKey(301);
+  host->pushKey('R');
+  host->pushKey(27);
+  host->pushKey('q');
+  EXPECT_EQ(run({"case"}), -1);
+  const trx::MapState& S = trx::mapState();
+  const std::ptrdiff_t pt = at(editLine(1, S.PTHELP));
+  const std::ptrdiff_t shown = at("WindowTextAt 7000 2700 \"ESC: Back to Map\"");
+  const auto& log = host->log();
+  ASSERT_LT(pt, shown);
+  const auto back = std::find(log.begin() + shown, log.end(), editLine(1, S.MAPHELP));
+  EXPECT_NE(back, log.end());
+  EXPECT_TRUE(S.HELPON);
+}
