@@ -28,8 +28,8 @@ enum class Next {
 bool readLine20(std::string& line) { return rt::readLine(SCRIPTCHANNEL, line); }
 
 // ---- handlers ------------------------------------------------------------------------
-// Rows whose work comes with the help window, the point requests, zoom and pan, the
-// dialogs and the outputs go back to the wait until that work is in place.
+// Rows whose work comes with zoom and pan, the dialogs and the outputs go back to the
+// wait until that work is in place.
 
 Next helpKey() {  // F1: help window opened or raised; the map is not redrawn
   helpWindowKey();
