@@ -10,6 +10,7 @@
 #include "mapview/mapwindow.h"
 #include "mapview/metricsetup.h"
 #include "mapview/tablefile.h"
+#include "mapview/pointrequests.h"
 #include "platform/channels.h"
 #include "platform/fixedcol.h"
 #include "results/foottables.h"
@@ -30,18 +31,26 @@ enum class Next {
 bool readLine20(std::string& line) { return rt::readLine(SCRIPTCHANNEL, line); }
 
 // ---- handlers ------------------------------------------------------------------------
-// Rows whose work comes with the help window, the point requests, zoom and pan, the
-// dialogs and the outputs go back to the wait until that work is in place.
+// Rows whose work comes with zoom and pan, the dialogs and the outputs go back to the
+// wait until that work is in place.
 
-Next helpKey() { return Next::Wait; }            // F1: help window opened or raised
-Next helpWindowClosed() { return Next::Wait; }   // close box of the help window
+Next helpKey() {  // F1: help window opened or raised; the map is not redrawn
+  helpWindowKey();
+  return Next::Wait;
+}
+Next helpWindowClosed() {  // close box of the help window
+  trx::helpWindowClosed();
+  return Next::Wait;
+}
 Next mouseMoved() {
   cursorPanel();
   return Next::Wait;
 }
-Next storedBoomKey() { return Next::Wait; }      // R: only with signature records
-Next pointByXYKey() { return Next::Wait; }       // P: only with signature records
-Next pointByLonLatKey() { return Next::Wait; }   // L: with records and geographic data
+// R, P, L: the point display draws over the whole window, so the map comes back whole.
+Next afterPointDisplay(AfterRequest a) { return a == AfterRequest::Redraw ? Next::KeyPanelAndPass : Next::Wait; }
+Next storedBoomKey() { return afterPointDisplay(storedBoomRequest()); }
+Next pointByXYKey() { return afterPointDisplay(pointByXYRequest()); }
+Next pointByLonLatKey() { return afterPointDisplay(pointByLonLatRequest()); }
 Next panTargetKey() { return Next::Wait; }       // F2
 Next tableFilesKey() {  // F7: the files only; the map stays as it is
   tableFileCommand();

@@ -145,6 +145,39 @@ rc=$?
 [ "$rc" -eq 0 ] && [ -f absent.scr ] && [ ! -s absent.scr ]
 check "missing script file is created empty" $?
 
+# Point requests from a script: P with x and y in feet, L with longitude and latitude
+# (points on the demo's footprint), R on the ray under the cursor; the line after each
+# is the point display's ESC.
+printf '80\n-115000 15000\n27\n76\n-118.18476 34.941144\n27\n82\n27\n600\n' > points.scr
+rm -f ./*.bms
+run "$DRAL" DEMO -points.scr >out.txt 2>err.txt
+rc=$?
+# In script mode each computed point leaves its boom file: one for P, one for L.
+[ "$rc" -eq 0 ] && head -n 1 DEMO_-0115000_00015000.bms | grep -q "^1 booms at x =  -115000., y =    15000.$" &&
+  [ "$(ls ./*.bms | wc -l)" -eq 2 ]
+check "script P, L and R end with status 0 and the boom files of P and L" $?
+
+# A value line that is not two numbers: the error box names the script, status 35;
+# a script that ends where the numbers should be: status 34.
+printf '80\n-115000 north\n600\n' > badpoint.scr
+run "$DRAL" DEMO -badpoint.scr >out.txt 2>err.txt
+rc=$?
+[ "$rc" -eq 35 ] && grep -q "Input/output error 35" err.txt && grep -q "Channel 20" err.txt && grep -q "badpoint.scr" err.txt
+check "unreadable point values end with status 35 naming the script" $?
+printf '76\n-118.18\n' > shortpoint.scr
+run "$DRAL" DEMO -shortpoint.scr >out.txt 2>err.txt
+rc=$?
+[ "$rc" -eq 34 ] && grep -q "shortpoint.scr" err.txt
+check "point values missing at the end of the script end with status 34" $?
+
+# Without signature records P reads no values: the same script ends normally.
+mkdir noindex && cp DEMO.qwk noindex/ && (
+  cd noindex || exit 1
+  printf '76\n-118.18\n' > shortpoint.scr
+  run "$DRAL" DEMO -shortpoint.scr >out.txt 2>err.txt
+)
+check "without signature records L reads no values and the run ends with status 0" $?
+
 # A real window under a virtual X server, where the program waits for somebody.
 if command -v xvfb-run >/dev/null && command -v xdotool >/dev/null; then
   printf 'word\n309\n600\n' > word.scr

@@ -1,0 +1,200 @@
+#include "mapview/pointrequests.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "mapview/boomview.h"
+#include "mapview/cursorpanel.h"
+#include "mapview/eventloop.h"
+#include "mapview/mapstate.h"
+#include "mapview/sigindex.h"
+#include "platform/channels.h"
+#include "platform/fixedcol.h"
+#include "platform/kit.h"
+#include "platform/runtime.h"
+#include "pointboom/ptboom.h"
+#include "results/coords.h"
+#include "results/foottables.h"
+
+namespace trx {
+
+namespace {
+
+constexpr int HELPFLAGS = 167;  // system menu, minimise and maximise boxes, status bar
+constexpr int EDITFLAGS = 327;  // read-only viewer
+constexpr int DLG_POINTXY = 104, DLG_POINTLL = 106;
+constexpr int FLD_X = 501, FLD_Y = 502, FLD_LON = 1009, FLD_LAT = 1012;
+
+PointDisplay& pointDisplay() {
+  static PointDisplay display;
+  return display;
+}
+
+void callPointDisplay(int& ICASE, float& XPT, float& YPT, float& ZPT, bool& HELPON, int& HELPWIN, bool& SCRIPTON,
+                      const std::string& RUNNAME, bool GEOOK, const std::string& PTHELP) {
+  if (pointDisplay())
+    pointDisplay()(ICASE, XPT, YPT, ZPT, HELPON, HELPWIN, SCRIPTON, RUNNAME, GEOOK, PTHELP);
+  else
+    PTBOOM(ICASE, XPT, YPT, ZPT, HELPON, HELPWIN, SCRIPTON, RUNNAME, GEOOK, PTHELP);
+}
+
+bool haveRecords() { return sigIdx().NSIGREC > 0; }
+
+// The open help window shows `path`; the map stays the current window.
+void helpShows(const std::string& path) {
+  MapState& S = mapState();
+  if (!S.HELPON) return;
+  kit::WindowMakeCurrent(S.HELPWIN);
+  kit::WEditFile(path, EDITFLAGS);
+  kit::WindowMakeCurrent(0);
+}
+
+// The point display for ICASE at the cursor point, with the help window showing its
+// help while it runs. Returns ICASE as the display left it (-2: no boom there).
+int showPoint(int ICASE) {
+  MapState& S = mapState();
+  helpShows(S.PTHELP);
+  const std::string runName = S.RUN.substr(0, static_cast<std::size_t>(std::max(S.NRUN, 0)));
+  // The elevation is the cursor panel's: made only with geographic data, 0 until then.
+  callPointDisplay(ICASE, S.CURSORXY[0], S.CURSORXY[1], cursorState().CURZG, S.HELPON, S.HELPWIN, S.SCRIPTON,
+                   runName, S.GEOOK, S.PTHELP);
+  helpShows(S.MAPHELP);
+  return ICASE;
+}
+
+bool readScriptLine(std::string& line) { return rt::readLine(SCRIPTCHANNEL, line); }
+
+// The two numbers that a script gives in place of a point dialog. The script holds
+// the point and nothing else can, so a line that does not give two numbers, or a
+// script that ends before them, ends the run with the error box naming the script.
+template <class T>
+void readScriptPoint(T& first, T& second) {
+  switch (fixedcol::readList(readScriptLine, {&first, &second})) {
+    case fixedcol::ReadStatus::Ok: return;
+    case fixedcol::ReadStatus::BadNumber: rt::ioFailure(rt::Failure::BadNumber, SCRIPTCHANNEL);
+    case fixedcol::ReadStatus::EndOfFile: rt::ioFailure(rt::Failure::EndOfFile, SCRIPTCHANNEL);
+  }
+}
+
+// Marks a scripted point on the map. A full list keeps its points and the request
+// goes on unmarked: the boom is still shown, only its cross is missing on the map.
+bool addPick(float x, float y) {
+  PickPts& p = mapState().PICKPTS;
+  if (p.NPICK < 0 || p.NPICK >= MAXPICK) return false;
+  p.X[p.NPICK] = x;
+  p.Y[p.NPICK] = y;
+  ++p.NPICK;
+  return true;
+}
+
+// Dialogs 104 and 106 have no cancel: Enter, any push button (OK, or the cancel that
+// ESC gives) ends them and the fields are taken as they stand.
+void waitForPointDialog() {
+  MapEvent& ev = mapEvent();
+  for (;;) {
+    kit::WEventWait(ev.EVTYPE, ev.EVREC);
+    if (ev.EVTYPE == kit::PushButton) return;
+    if (ev.EVTYPE == kit::KeyPressed && ev.EVREC.value1() == kit::KeyReturn) return;
+  }
+}
+
+// Runs the display for a computed point, dropping the cross of this request when the
+// point had no boom.
+AfterRequest computedPoint(bool picked) {
+  const int ICASE = showPoint(-1);
+  if (ICASE < -1 && picked) --mapState().PICKPTS.NPICK;
+  kit::IGrArea(0.0f, 0.0f, 1.0f, 1.0f);
+  return AfterRequest::Redraw;
+}
+
+}  // namespace
+
+void setPointDisplay(PointDisplay display) { pointDisplay() = std::move(display); }
+
+AfterRequest storedBoomRequest() {
+  if (!haveRecords()) return AfterRequest::Wait;
+  const CursorState& cs = cursorState();
+  const FootTables& T = footTables();
+  const int r = cs.CURROW, c = cs.CURCOL;
+  if (!cs.CURIN || r < 1 || r > MAXSTEPS || c < 1 || c > MAXRAYS) return AfterRequest::Wait;
+  const float tac = T.TRAJPTS.TTRAJ[r - 1];
+  const float phi = T.FOOTXY.PHIGRID(c, r);
+  const SigIdx& idx = sigIdx();
+  const int n = std::min(idx.NSIGREC, MAXSIGREC);
+  int match = 0;
+  for (int j = 1; j <= n && match == 0; ++j)
+    if (idx.IDXTAC[j - 1] == tac && idx.IDXPHI[j - 1] == phi) match = j;
+  if (match == 0) return AfterRequest::Wait;
+  showPoint(match);
+  kit::IGrArea(0.0f, 0.0f, 1.0f, 1.0f);
+  return AfterRequest::Redraw;
+}
+
+AfterRequest pointByXYRequest() {
+  if (!haveRecords()) return AfterRequest::Wait;
+  MapState& S = mapState();
+  bool picked = false;
+  if (S.SCRIPTON) {
+    readScriptPoint(S.CURSORXY[0], S.CURSORXY[1]);
+    picked = addPick(S.CURSORXY[0], S.CURSORXY[1]);
+  } else {
+    kit::WDialogLoad(DLG_POINTXY);
+    kit::WDialogShow(-1, -1, 0, kit::SemiModeless);
+    kit::WDialogPutReal(FLD_X, S.CURSORXY[0], "(f12.0)");
+    kit::WDialogPutReal(FLD_Y, S.CURSORXY[1], "(f12.0)");
+    waitForPointDialog();
+    kit::WDialogGetReal(FLD_X, S.CURSORXY[0]);
+    kit::WDialogGetReal(FLD_Y, S.CURSORXY[1]);
+    kit::WDialogHide();
+  }
+  return computedPoint(picked);
+}
+
+AfterRequest pointByLonLatRequest() {
+  MapState& S = mapState();
+  if (!haveRecords() || !S.GEOOK) return AfterRequest::Wait;
+  const CursorState& cs = cursorState();
+  double lon = cs.CURLON, lat = cs.CURLAT;
+  const bool scripted = S.SCRIPTON;
+  if (scripted) {
+    readScriptPoint(lon, lat);
+  } else {
+    kit::WDialogLoad(DLG_POINTLL);
+    kit::WDialogShow(-1, -1, 0, kit::SemiModeless);
+    kit::WDialogPutDouble(FLD_LON, lon, "(f12.6)");
+    kit::WDialogPutDouble(FLD_LAT, lat, "(f12.6)");
+    waitForPointDialog();
+    kit::WDialogGetDouble(FLD_LON, lon);
+    kit::WDialogGetDouble(FLD_LAT, lat);
+    kit::WDialogHide();
+  }
+  double xyz[3];
+  LL2XY(0.0, lat, lon, xyz);
+  S.CURSORXY = {static_cast<float>(xyz[0]), static_cast<float>(xyz[1])};
+  const bool picked = scripted && addPick(S.CURSORXY[0], S.CURSORXY[1]);
+  return computedPoint(picked);
+}
+
+void helpWindowKey() {
+  MapState& S = mapState();
+  if (S.HELPON) {
+    kit::WindowMakeCurrent(S.HELPWIN);
+    return;
+  }
+  int handle = -1;
+  kit::WindowOpenChild(handle, HELPFLAGS, "Tarvix4 Help");
+  // A window the system would not open is not there to show the help or to close.
+  if (handle <= 0) return;
+  S.HELPWIN = handle;
+  kit::WEditFile(S.MAPHELP, EDITFLAGS);
+  S.HELPON = true;
+}
+
+void helpWindowClosed() {
+  MapState& S = mapState();
+  kit::WindowCloseChild(S.HELPWIN);
+  S.HELPON = false;
+  kit::WindowMakeCurrent(0);
+}
+
+}  // namespace trx

@@ -1,0 +1,83 @@
+// The point display's outputs: printed and metafile output (F6), the tables (F7) and
+// the aircraft-to-ground file (g).
+#include <string>
+
+#include "platform/kit.h"
+#include "pointboom/pointkeys.h"
+#include "pointboom/pointtables.h"
+#include "pointboom/pointview.h"
+#include "results/coords.h"
+
+namespace trx {
+
+namespace {
+
+constexpr int DRIVER_METAFILE = 11;
+constexpr int SELECT_SAVE_FLAGS = 11;  // save dialog, asks before overwriting, keeps the folder
+
+// Waits for the push button of dialog 105, dropping every other event. A close
+// request meanwhile counts as its cancel, so that a run nobody answers cannot hang.
+int dialogChoice() {
+  for (;;) {
+    int type = 0;
+    kit::EventRecord rec;
+    kit::WEventWait(type, rec);
+    if (type == PBEV_DIALOG) return rec.value1();
+    if (type == PBEV_CLOSE) return PBDLG_CANCEL;
+  }
+}
+
+}  // namespace
+
+void pointGraphicOutput(PointView& v) {
+  kit::WDialogLoad(PBDLG_GRAPHIC);
+  kit::WDialogShow(-1, -1, 0, kit::SemiModeless);
+  const int id = dialogChoice();
+  kit::WDialogHide();
+  if (id == PBDLG_PRINT) {
+    kit::WHardcopyOptions();
+    const bool ok = kit::WDialogInfo(4) == 1;
+    // The driver chosen stays selected even when the options dialog was cancelled.
+    kit::IGrHardcopyDriver(1, kit::IGrQuery(100));
+    if (ok) {
+      v.outFile = "prn";
+      v.st.PBPEND = true;
+    }
+  } else if (id == PBDLG_WMF) {
+    std::string name = suggestedMetafileName(v.st);
+    kit::WSelectFile(PBMETA_FILTER, SELECT_SAVE_FLAGS, name, PBMETA_TITLE);
+    if (kit::WDialogInfo(4) == 1) {
+      v.outFile = name;
+      kit::IGrHardcopyDriver(1, DRIVER_METAFILE);
+      kit::IGrHardcopySetting(9, 20);
+      v.st.PBPEND = true;
+    }
+  }
+}
+
+void pointTable(PointView& v, bool& SCRIPTON) {
+  std::string name;
+  if (SCRIPTON) {
+    name = readScriptTableName();
+  } else {
+    name = suggestedTableName(v.st);
+    kit::WSelectFile(PBTABLE_FILTER, SELECT_SAVE_FLAGS, name, PBTABLE_TITLE);
+    if (kit::WDialogInfo(4) != 1) return;
+  }
+  if (v.st.spectrumMode() && !v.spectraDone) {
+    pointSpectra(v.sig, v.spec);
+    v.spectraDone = true;
+  }
+  writePointTable(name, v.st, v.pp.PBLINES, v.sig, v.spec, v.pd.PBTYPE, v.pbcase);
+}
+
+void pointGroundFile(const PointView& v) {
+  double alt = 0, glat = 0, glon = 0, alat = 0, alon = 0;
+  const double g[3] = {v.XPT, v.YPT, 0.0};
+  XY2LL(g, alt, glat, glon);
+  const double a[3] = {v.pd.PBAC[0], v.pd.PBAC[1], 0.0};
+  XY2LL(a, alt, alat, alon);
+  writeGroundFile(v.XPT, v.YPT, v.ZPT, glat, glon, v.pd.PBAC, alat, alon);
+}
+
+}  // namespace trx
