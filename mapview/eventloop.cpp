@@ -7,6 +7,7 @@
 #include "mapview/mapstate.h"
 #include "mapview/mapwindow.h"
 #include "mapview/metricsetup.h"
+#include "mapview/zoompan.h"
 #include "platform/channels.h"
 #include "platform/fixedcol.h"
 #include "results/foottables.h"
@@ -39,13 +40,35 @@ Next mouseMoved() {
 Next storedBoomKey() { return Next::Wait; }      // R: only with signature records
 Next pointByXYKey() { return Next::Wait; }       // P: only with signature records
 Next pointByLonLatKey() { return Next::Wait; }   // L: with records and geographic data
-Next panTargetKey() { return Next::Wait; }       // F2
+Next panTargetKey() {  // F2: only its own key-panel line changes
+  nextPanTarget();
+  return Next::Wait;
+}
 Next tableFilesKey() { return Next::Wait; }      // F7
-Next homeKey() { return Next::Wait; }            // Home
-Next endKey() { return Next::Wait; }             // End
-Next zoomOutKey() { return Next::Wait; }         // PgUp
-Next zoomInKey() { return Next::Wait; }          // PgDn
-Next mouseButton(const MapEvent&) { return Next::Wait; }  // left: zoom window; right: pan
+Next homeKey() {
+  mapState().VIEWBOX = mapState().HOMEBOX;
+  return Next::MapPass;
+}
+Next endKey() {  // an overlay without line points has no box: nothing changes
+  return overlayView(mapState().VIEWBOX) ? Next::MapPass : Next::Wait;
+}
+Next zoomOutKey() {  // PgUp
+  zoomOutView(mapState().VIEWBOX);
+  return Next::MapPass;
+}
+Next zoomInKey() {  // PgDn
+  zoomInView(mapState().VIEWBOX);
+  return Next::MapPass;
+}
+Next mouseButton(const MapEvent& ev) {  // left: zoom window; right: pan
+  switch (mouseBand(ev.EVREC.value1(), ev.EVREC.gx(), ev.EVREC.gy())) {
+    case BandOutcome::ViewChanged: return Next::MapPass;
+    case BandOutcome::OutsideView: return Next::KeyPanelAndPass;
+    case BandOutcome::WindowClosed: return Next::Leave;
+    case BandOutcome::Unchanged: break;
+  }
+  return Next::Wait;
+}
 Next levelsKey() { return Next::Wait; }          // F4
 Next titlesKey() { return Next::Wait; }          // F5
 Next graphicOutputKey() { return Next::Wait; }   // F6
