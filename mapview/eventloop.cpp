@@ -11,6 +11,7 @@
 #include "mapview/metricsetup.h"
 #include "mapview/tablefile.h"
 #include "mapview/pointrequests.h"
+#include "mapview/zoompan.h"
 #include "platform/channels.h"
 #include "platform/fixedcol.h"
 #include "results/foottables.h"
@@ -31,8 +32,8 @@ enum class Next {
 bool readLine20(std::string& line) { return rt::readLine(SCRIPTCHANNEL, line); }
 
 // ---- handlers ------------------------------------------------------------------------
-// Rows whose work comes with zoom and pan, the dialogs and the outputs go back to the
-// wait until that work is in place.
+// Each returns what follows it: the wait, the map pass, the key panel and map pass, the
+// window set-up, or the end of the map.
 
 Next helpKey() {  // F1: help window opened or raised; the map is not redrawn
   helpWindowKey();
@@ -51,16 +52,38 @@ Next afterPointDisplay(AfterRequest a) { return a == AfterRequest::Redraw ? Next
 Next storedBoomKey() { return afterPointDisplay(storedBoomRequest()); }
 Next pointByXYKey() { return afterPointDisplay(pointByXYRequest()); }
 Next pointByLonLatKey() { return afterPointDisplay(pointByLonLatRequest()); }
-Next panTargetKey() { return Next::Wait; }       // F2
+Next panTargetKey() {  // F2: only its own key-panel line changes
+  nextPanTarget();
+  return Next::Wait;
+}
 Next tableFilesKey() {  // F7: the files only; the map stays as it is
   tableFileCommand();
   return Next::Wait;
 }
-Next homeKey() { return Next::Wait; }            // Home
-Next endKey() { return Next::Wait; }             // End
-Next zoomOutKey() { return Next::Wait; }         // PgUp
-Next zoomInKey() { return Next::Wait; }          // PgDn
-Next mouseButton(const MapEvent&) { return Next::Wait; }  // left: zoom window; right: pan
+Next homeKey() {
+  mapState().VIEWBOX = mapState().HOMEBOX;
+  return Next::MapPass;
+}
+Next endKey() {  // an overlay without line points has no box: nothing changes
+  return overlayView(mapState().VIEWBOX) ? Next::MapPass : Next::Wait;
+}
+Next zoomOutKey() {  // PgUp
+  zoomOutView(mapState().VIEWBOX);
+  return Next::MapPass;
+}
+Next zoomInKey() {  // PgDn
+  zoomInView(mapState().VIEWBOX);
+  return Next::MapPass;
+}
+Next mouseButton(const MapEvent& ev) {  // left: zoom window; right: pan
+  switch (mouseBand(ev.EVREC.value1(), ev.EVREC.gx(), ev.EVREC.gy())) {
+    case BandOutcome::ViewChanged: return Next::MapPass;
+    case BandOutcome::OutsideView: return Next::KeyPanelAndPass;
+    case BandOutcome::WindowClosed: return Next::Leave;
+    case BandOutcome::Unchanged: break;
+  }
+  return Next::Wait;
+}
 Next levelsKey() {  // F4: contours traced again, whatever the dialog ended with
   levelsDialog();
   return Next::WindowSetup;

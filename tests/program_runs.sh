@@ -241,13 +241,40 @@ xdotool key --window "\$main" q
 wait \$pid || exit 11
 sed -n 2p DEMO.aux | grep -q "^Typed second title  *18\$" || exit 12
 sed -n 9p DEMO.aux | grep -q "^ *1.00 *0.00 *3.00 *-2.00 *0.00 *0.00\$" || exit 13
+# The cursor panel follows the mouse over the map, and Ctrl shows the emission disc;
+# judged from screenshots: the panel beside the map, the map area on the left.
+command -v import >/dev/null && command -v compare >/dev/null || exit 0
+"$DRAL" DEMO > mout.txt 2> merr.txt &
+pid=\$!
+findwin || { kill \$pid; exit 15; }
+sleep 1
+eval "\$(xdotool getwindowgeometry --shell "\$win")"
+xdotool windowactivate --sync "\$win" 2>/dev/null || xdotool windowfocus "\$win"
+shot() { sleep 0.7; import -window "\$win" "\$1" || { kill \$pid; exit 14; }; }
+# Pixels that differ between two pictures in one region (w h x y).
+differ() { compare -metric AE -extract "\$3x\$4+\$5+\$6" "\$1" "\$2" null: 2>&1; }
+panel="\$((WIDTH * 24 / 100)) \$((HEIGHT * 55 / 100)) \$((WIDTH * 76 / 100)) \$((HEIGHT * 40 / 100))"
+map="\$((WIDTH * 74 / 100)) \$((HEIGHT - 4)) 2 2"
+ax=\$((WIDTH * 30 / 100)); ay=\$((HEIGHT * 40 / 100))
+bx=\$((WIDTH * 45 / 100)); by=\$((HEIGHT * 60 / 100))
+xdotool mousemove --window "\$win" \$ax \$ay; shot m1.png
+xdotool mousemove --window "\$win" \$bx \$by; shot m2.png
+xdotool keydown ctrl; xdotool mousemove --window "\$win" \$((bx + 3)) \$by; shot m3.png; xdotool keyup ctrl
+xdotool mousemove --window "\$win" \$bx \$by; shot m4.png
+if [ -n "\${DRAL_SHOT_DIR:-}" ]; then cp m1.png m2.png m3.png m4.png "\$DRAL_SHOT_DIR/"; fi
+xdotool key --window "\$win" q
+wait \$pid || exit 19
+echo "panel m1/m2: \$(differ m1.png m2.png \$panel)  map m2/m3: \$(differ m2.png m3.png \$map)  map m2/m4: \$(differ m2.png m4.png \$map)"
+[ "\$(differ m1.png m2.png \$panel)" != "0" ] || exit 16    # the panel's text changed
+[ "\$(differ m2.png m3.png \$map)" != "0" ] || exit 17     # Ctrl showed the disc
+[ "\$(differ m2.png m4.png \$map)" = "0" ] || exit 18      # gone again, without traces
 XEOF
   # The X libraries keep caches for the life of the process, which a leak check
   # would report at exit: not this program's memory.
   ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" QT_QPA_PLATFORM=xcb run xvfb-run -a -s "-screen 0 1280x1024x24" bash xrun.sh >xlog.txt 2>&1
   rc=$?
   [ "$rc" -eq 0 ] || cat xlog.txt
-  check "window under Xvfb: dropped line, waiting after the script, screenshot, F4 and F5 typed into, Q ends with status 0 ($rc)" $rc
+  check "window under Xvfb: dropped line, waiting after the script, screenshot, F4 and F5 typed into, the panel follows the mouse, Ctrl shows the disc, Q ends with status 0 ($rc)" $rc
 else
   echo "skip window under Xvfb (xvfb-run or xdotool missing)"
 fi

@@ -387,7 +387,7 @@ TEST_P(BadValueLine, EndsTheRunWithTheErrorBoxNamingTheScript) {
   saveSomeIndex();
   EXPECT_EQ(runScript(c.script), c.status);
   EXPECT_TRUE(calls.empty());
-  const std::string box = "WMessageBox 0 4 1 \"Input/output error " + std::to_string(c.status) + ": ";
+  const std::string box = "WMessageBox 0 1 1 \"Input/output error " + std::to_string(c.status) + ": ";
   const auto& log = host->log();
   const auto it = std::find_if(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(box, 0) == 0; });
   ASSERT_NE(it, log.end());

@@ -1,0 +1,171 @@
+#include "mapview/zoompan.h"
+
+#include <algorithm>
+
+#include "mapview/mapstate.h"
+#include "mapview/overlay.h"
+#include "platform/kit.h"
+
+namespace trx {
+
+namespace {
+
+constexpr int KEYX = 7700;           // x of the key panel
+constexpr int BLACK = 223;
+constexpr int BANDCOLOUR = 0;        // drawn in exclusive-or, it inverts what it crosses
+constexpr int RIGHTBUTTONROW = 5;    // key-panel row of "Click R: pan data"
+
+const char* const PANTEXTS[4] = {"Click R: pan data     ", "Click R: pan scale    ",
+                                 "Click R: pan legnd    ", "Click R: pan title    "};
+
+// The key-panel line of "Q or q Back to menu", which the cancel prompts cover.
+int backLineY() { return 9500 - mapState().ROWSTEP / 2; }
+
+enum class Shape { Box, Line };
+
+void drawShape(Shape shape, float ax, float ay, float cx, float cy) {
+  if (shape == Shape::Box) {
+    // Of zero size the kit draws nothing (and keeps error 22, which is never reported).
+    kit::IGrRectangle(ax, ay, cx, cy);
+  } else {
+    kit::IGrMovePen(ax, ay);
+    kit::IGrDrawTo(cx, cy);
+  }
+}
+
+// The band follows the mouse from the anchor until a click of `button` fixes it or
+// ESC cancels it. Its own event record: the map's last event (and with it the
+// cursor panel's position) stays what it was.
+void rubberBand(Shape shape, int button, float AX, float AY, float& DX, float& DY, bool& closed) {
+  closed = false;
+  float cx = AX, cy = AY;
+  kit::IGrDrawMode(3);
+  kit::IGrColourN(BANDCOLOUR);
+  drawShape(shape, AX, AY, cx, cy);
+  const bool movesWereOn = kit::WEventIsEnabled(kit::MouseMove);
+  kit::WEventEnable(kit::MouseMove, 1);
+
+  int type = 0;
+  kit::EventRecord rec;
+  for (;;) {
+    kit::WEventWait(type, rec);
+    if (type == kit::MouseMove) {
+      drawShape(shape, AX, AY, cx, cy);  // drawn twice in exclusive-or: gone
+      cx = rec.gx();
+      cy = rec.gy();
+      drawShape(shape, AX, AY, cx, cy);
+    } else if (type == kit::MouseButDown && rec.value1() == button) {
+      // The offset comes from the last mouse move, not from where the click fell.
+      DX = cx - AX;
+      DY = cy - AY;
+      break;
+    } else if (type == kit::KeyPressed && rec.value1() == kit::KeyEscape) {
+      DX = 0.0f;
+      DY = 0.0f;
+      break;
+    } else if (type == kit::CloseRequest && rec.win() == 0) {
+      // Ignoring the main window's close box here would leave the band waiting for
+      // good where no more events can come (an unattended run asks to close again
+      // and again): it cancels the band, and the map ends as the close asked for.
+      DX = 0.0f;
+      DY = 0.0f;
+      closed = true;
+      break;
+    }
+    // Anything else (the other button, other keys, expose, resize) is ignored.
+  }
+
+  drawShape(shape, AX, AY, cx, cy);
+  kit::WEventEnable(kit::MouseMove, movesWereOn ? 1 : 0);
+  kit::IGrDrawMode();
+  kit::IGrColourN(BLACK);
+}
+
+}  // namespace
+
+const char* panTargetText(int target) {
+  return PANTEXTS[std::clamp(target, PANDATA, PANTITLE) - 1];
+}
+
+void zoomOutView(std::array<float, 4>& v) {
+  const float w = v[2] - v[0], h = v[3] - v[1];
+  v[0] -= w / 2.0f;
+  v[2] += w / 2.0f;
+  v[1] -= h / 2.0f;
+  v[3] += h / 2.0f;
+}
+
+void zoomInView(std::array<float, 4>& v) {
+  const float w = v[2] - v[0], h = v[3] - v[1];
+  v[0] += w / 4.0f;
+  v[2] -= w / 4.0f;
+  v[1] += h / 4.0f;
+  v[3] -= h / 4.0f;
+}
+
+bool overlayView(std::array<float, 4>& view) {
+  // Without line points the overlay's box is all zero or still reversed: no view to
+  // show, so the one on the screen stays.
+  if (!overlayHasBox()) return false;
+  const std::array<double, 4>& box = overlay().OVLBOX;
+  for (int i = 0; i < 4; ++i) view[i] = static_cast<float>(box[i]);
+  return true;
+}
+
+void nextPanTarget() {
+  MapState& S = mapState();
+  S.PANTARGET = S.PANTARGET % PANTITLE + 1;
+  kit::WindowTextAt(KEYX, RIGHTBUTTONROW * S.ROWSTEP, panTargetText(S.PANTARGET));
+}
+
+void ZOOMBOX(float AX, float AY, float& DX, float& DY, bool& closed) {
+  rubberBand(Shape::Box, 1, AX, AY, DX, DY, closed);
+}
+
+void PANLINE(float AX, float AY, float& DX, float& DY, bool& closed) {
+  rubberBand(Shape::Line, 3, AX, AY, DX, DY, closed);
+}
+
+BandOutcome mouseBand(int button, float gx, float gy) {
+  MapState& S = mapState();
+  std::array<float, 4>& v = S.VIEWBOX;
+  const float AX = gx, AY = gy;
+  if (AX < v[0] || AX > v[2] || AY < v[1] || AY > v[3]) return BandOutcome::OutsideView;
+
+  const bool zoom = button == 1;
+  kit::WindowTextAt(KEYX, backLineY(),
+                    zoom ? "ESC to cancel              " : "ESC to cancel                ");
+  float DX = 0.0f, DY = 0.0f;
+  bool closed = false;
+  if (zoom)
+    ZOOMBOX(AX, AY, DX, DY, closed);
+  else
+    PANLINE(AX, AY, DX, DY, closed);
+  kit::WindowTextAt(KEYX, backLineY(), "Q or q Back to menu");
+  if (closed) return BandOutcome::WindowClosed;
+
+  if (zoom) {
+    if (DX == 0.0f || DY == 0.0f) return BandOutcome::Unchanged;
+    const float X2 = AX + DX, Y2 = AY + DY;
+    v = {std::min(AX, X2), std::min(AY, Y2), std::max(AX, X2), std::max(AY, Y2)};
+    return BandOutcome::ViewChanged;
+  }
+
+  if (DX == 0.0f && DY == 0.0f) return BandOutcome::Unchanged;
+  if (S.PANTARGET == PANDATA) {
+    // The map follows the mouse: the point under the anchor comes under the line's end.
+    v[0] -= DX;
+    v[2] -= DX;
+    v[1] -= DY;
+    v[3] -= DY;
+  } else {
+    // Labels sit at fractions of the view width, that of the last map pass (square).
+    const double W = static_cast<double>(v[2] - v[0]);
+    float* pos = S.LABELPOS[S.PANTARGET - PANSCALE];
+    pos[0] = static_cast<float>(pos[0] + static_cast<double>(DX) / W);
+    pos[1] = static_cast<float>(pos[1] + static_cast<double>(DY) / W);
+  }
+  return BandOutcome::ViewChanged;
+}
+
+}  // namespace trx

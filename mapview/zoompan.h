@@ -1,0 +1,44 @@
+// Zoom and pan of the map: the keys that change the view (PgUp, PgDn, Home, End),
+// F2's choice of what a right-button line moves, and the rubber bands of the mouse
+// (a rectangle with the left button zooms, a line with the right button pans the
+// view or moves a label).
+#pragma once
+#include <array>
+
+namespace trx {
+
+// The pan targets of the right button: the view, the scale bar, the legend, the titles.
+constexpr int PANDATA = 1, PANSCALE = 2, PANLEGEND = 3, PANTITLE = 4;
+
+// The key-panel line of the right button for a pan target (22 characters).
+const char* panTargetText(int target);
+
+// PgUp: twice the width and height about the same centre.
+void zoomOutView(std::array<float, 4>& view);
+// PgDn: half the width and height about the same centre.
+void zoomInView(std::array<float, 4>& view);
+// End: the view becomes the overlay's box. False, and the view left as it is, when
+// the overlay has no line points to make a box of.
+bool overlayView(std::array<float, 4>& view);
+
+// F2: the next pan target, its text written on the right button's key-panel line.
+void nextPanTarget();
+
+// The two rubber bands, anchored at (AX, AY) in map feet. Each draws its shape in
+// exclusive-or mode, follows the mouse until a click of its own button fixes it or
+// ESC cancels it, and erases it again. (DX, DY) is the offset of the last corner from
+// the anchor, 0 and 0 when cancelled. `closed` is set when the main window's close
+// box ended the band: the map must then end as the close asked for.
+void ZOOMBOX(float AX, float AY, float& DX, float& DY, bool& closed);
+void PANLINE(float AX, float AY, float& DX, float& DY, bool& closed);
+
+// What a left or right button press at (gx, gy) led to.
+enum class BandOutcome {
+  Unchanged,     // cancelled, or a band that changes nothing: back to the wait
+  ViewChanged,   // the view or a label moved: the map pass follows
+  OutsideView,   // pressed outside the view: key panel and map pass follow
+  WindowClosed,  // the main window's close box during the band: the map ends
+};
+BandOutcome mouseBand(int button, float gx, float gy);
+
+}  // namespace trx

@@ -1,0 +1,594 @@
+// Zoom and pan through the map's event loop on the recording host: the keys that
+// change the view, the rubber bands of the left and right buttons, F2's pan targets,
+// and the cursor panel that follows the mouse.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "casewriter.h"
+#include "mapview/boomview.h"
+#include "mapview/cursorpanel.h"
+#include "mapview/mapstate.h"
+#include "mapview/overlay.h"
+#include "mapview/zoompan.h"
+#include "platform/kit.h"
+#include "platform/recording_host.h"
+#include "results/foottables.h"
+#include "testutil.h"
+
+namespace {
+
+using View = std::array<float, 4>;
+
+const std::string ZOOMPROMPT = "WindowTextAt 7700 9335 \"ESC to cancel              \"";
+const std::string PANPROMPT = "WindowTextAt 7700 9335 \"ESC to cancel                \"";
+const std::string BACKLINE = "WindowTextAt 7700 9335 \"Q or q Back to menu\"";
+
+// A case of six rows of five points, x 0 to 4000 and y 0 to 5000 feet.
+class ZoomPan : public testutil::InTempDir {
+ public:
+  kit::RecordingHost* host = nullptr;
+  View start{};  // the view of the first map pass, before any event
+
+  void SetUp() override {
+    InTempDir::SetUp();
+    casewriter::saveCase("CASE.qwk", casewriter::simpleCase(6, 5));
+    fresh();
+    host->pushKey('q');
+    ASSERT_EQ(run(), -1);
+    start = trx::mapState().VIEWBOX;
+    fresh();
+  }
+  void TearDown() override {
+    kit::setHost(nullptr);
+    InTempDir::TearDown();
+  }
+  // A new run: no state left from the last one (the settings file it wrote included,
+  // so that label positions start where they started before).
+  void fresh() {
+    std::filesystem::remove("CASE.aux");
+    trx::resetFootTables();
+    trx::mapState() = trx::MapState{};
+    auto h = std::make_unique<kit::RecordingHost>();
+    host = h.get();
+    kit::setHost(std::move(h));
+  }
+  int run() {
+    rt::setArguments({"case"});
+    return testutil::endStatus([] { trx::BOOMVIEW(); });
+  }
+  // Mouse events at an exact map position in feet.
+  void mouse(int type, int button, float x, float y, int mods = 0) {
+    kit::EventRecord r;
+    r.word(2) = type == kit::MouseMove ? -1 : button;
+    r.word(3) = mods;
+    r.setGxy(x, y);
+    host->pushEvent(type, r);
+  }
+  void press(int button, float x, float y) { mouse(kit::MouseButDown, button, x, y); }
+  void move(float x, float y, int mods = 0) { mouse(kit::MouseMove, 0, x, y, mods); }
+
+  long count(const std::string& line) const {
+    return std::count(host->log().begin(), host->log().end(), line);
+  }
+  // Every map pass clears the map area; so does the end of the run, once.
+  long passes() const { return count("Clear 0 0 7500 10000 #ffffff") - 1; }
+  long keyPanels() const { return count("WindowTextAt 7700 330 \"PgUp: zoom out x2\""); }
+  // Shapes drawn in exclusive-or mode and how often each was drawn.
+  std::map<std::string, int> xorShapes() const {
+    std::map<std::string, int> shapes;
+    bool on = false;
+    for (const std::string& line : host->log()) {
+      if (line == "Xor on") on = true;
+      if (line == "Xor off") on = false;
+      if (on && (line.starts_with("Polygon") || line.starts_with("Polyline") || line.starts_with("Ellipse")))
+        ++shapes[line];
+    }
+    return shapes;
+  }
+  // Every exclusive-or shape drawn an even number of times: nothing of it is left.
+  ::testing::AssertionResult noBandLeft() const {
+    for (const auto& [shape, n] : xorShapes())
+      if (n % 2 != 0) return ::testing::AssertionFailure() << shape << " drawn " << n << " times";
+    return ::testing::AssertionSuccess();
+  }
+  float cx() const { return (start[0] + start[2]) / 2.0f; }
+  float cy() const { return (start[1] + start[3]) / 2.0f; }
+};
+
+TEST_F(ZoomPan, FirstViewIsSquareAndHoldsTheData) {
+  EXPECT_FLOAT_EQ(start[2] - start[0], start[3] - start[1]);
+  EXPECT_LT(start[0], 0.0f);
+  EXPECT_GT(start[3], 5000.0f);
+}
+
+TEST_F(ZoomPan, PageUpDoublesTheViewAboutItsCentre) {
+  host->pushKey(kit::KeyPageUp);
+  host->pushKey('q');
+  ASSERT_EQ(run(), -1);
+  const View& v = trx::mapState().VIEWBOX;
+  const float w = start[2] - start[0];
+  EXPECT_FLOAT_EQ(v[2] - v[0], 2.0f * w);
+  EXPECT_FLOAT_EQ(v[3] - v[1], 2.0f * w);
+  EXPECT_FLOAT_EQ((v[0] + v[2]) / 2.0f, cx());
+  EXPECT_FLOAT_EQ((v[1] + v[3]) / 2.0f, cy());
+  EXPECT_EQ(passes(), 2);
+  EXPECT_EQ(keyPanels(), 1);
+}
+
+TEST_F(ZoomPan, PageDownHalvesTheViewAboutItsCentre) {
+  host->pushKey(kit::KeyPageDown);
+  host->pushKey('q');
+  ASSERT_EQ(run(), -1);
+  const View& v = trx::mapState().VIEWBOX;
+  EXPECT_FLOAT_EQ(v[2] - v[0], (start[2] - start[0]) / 2.0f);
+  EXPECT_FLOAT_EQ((v[0] + v[2]) / 2.0f, cx());
+  EXPECT_FLOAT_EQ((v[1] + v[3]) / 2.0f, cy());
+  EXPECT_EQ(passes(), 2);
+}
+
+TEST_F(ZoomPan, ZoomOutAndInAgainRestoreTheView) {
+  const std::vector<std::vector<int>> sequences = {
+      {kit::KeyPageUp, kit::KeyPageDown},
+      {kit::KeyPageDown, kit::KeyPageUp},
+      {kit::KeyPageUp, kit::KeyPageUp, kit::KeyPageDown, kit::KeyPageDown},
+      {kit::KeyPageDown, kit::KeyPageDown, kit::KeyPageDown, kit::KeyHome},
+  };
+  const float tolerance = 1.0e-6f * (start[2] - start[0]);
+  for (const auto& keys : sequences) {
+    SCOPED_TRACE(::testing::PrintToString(keys));
+    fresh();
+    for (int k : keys) host->pushKey(k);
+    host->pushKey('q');
+    ASSERT_EQ(run(), -1);
+    const View& v = trx::mapState().VIEWBOX;
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(v[i], start[i], tolerance) << i;
+    EXPECT_EQ(passes(), 1 + static_cast<long>(keys.size()));
+  }
+}
+
+TEST_F(ZoomPan, BoxDrawnEitherWayGivesTheSameView) {
+  // Real mouse positions in client pixels, drawn from each corner to the other.
+  struct Corner {
+    float x, y;
+  };
+  const std::vector<std::pair<Corner, Corner>> ways = {
+      {{1500, 2000}, {4500, 6000}},  // upper left to lower right
+      {{4500, 6000}, {1500, 2000}},  // lower right to upper left
+      {{1500, 6000}, {4500, 2000}},  // lower left to upper right
+      {{4500, 2000}, {1500, 6000}},  // upper right to lower left
+  };
+  std::vector<View> views;
+  for (const auto& [from, to] : ways) {
+    fresh();
+    host->pushMouseDown(1, from.x, from.y);
+    host->pushMouseMove(3000, 4000);
+    host->pushMouseMove(to.x, to.y);
+    host->pushMouseDown(1, to.x, to.y);
+    host->pushKey('q');
+    ASSERT_EQ(run(), -1);
+    views.push_back(trx::mapState().VIEWBOX);
+    EXPECT_EQ(passes(), 2);
+    EXPECT_EQ(keyPanels(), 1);
+    EXPECT_TRUE(noBandLeft());
+    EXPECT_EQ(count(ZOOMPROMPT), 1);
+    EXPECT_EQ(count(BACKLINE), 2);  // the key panel's, then the one written back
+  }
+  for (std::size_t i = 1; i < views.size(); ++i) EXPECT_EQ(views[i], views[0]) << i;
+  // The box spans 3000 x 4000 of the 7500 x 10000 pixels of the map area: 0.4 of the
+  // old width, squared to its height, about the box's centre.
+  const View& v = views[0];
+  const float w = start[2] - start[0];
+  EXPECT_NEAR(v[2] - v[0], 0.4f * w, 1.0e-4f * w);
+  EXPECT_NEAR(v[3] - v[1], 0.4f * w, 1.0e-4f * w);
+  EXPECT_NEAR((v[0] + v[2]) / 2.0f, start[0] + 0.4f * w, 1.0e-4f * w);
+  EXPECT_NEAR((v[1] + v[3]) / 2.0f, start[3] - 0.4f * w, 1.0e-4f * w);
+}
+
+TEST_F(ZoomPan, BoxFromExactCornersBecomesTheView) {
+  // Anchor at the lower right, corner at the upper left; the box is tall, so the pass
+  // widens x about the centre and keeps y.
+  press(1, 3000.0f, 1000.0f);
+  move(2500.0f, 2000.0f);
+  move(1000.0f, 4000.0f);
+  press(1, 9999.0f, 9999.0f);  // where the fixing click falls does not count
+  host->pushKey('q');
+  ASSERT_EQ(run(), -1);
+  EXPECT_EQ(trx::mapState().VIEWBOX, (View{500.0f, 1000.0f, 3500.0f, 4000.0f}));
+}
+
+struct NothingCase {
+  const char* name;
+  std::function<void(ZoomPan&, float, float)> feed;  // band anchored at the centre
+  const std::string* prompt;
+};
+void PrintTo(const NothingCase& c, std::ostream* os) { *os << c.name; }
+
+class BandsThatChangeNothing : public ZoomPan, public ::testing::WithParamInterface<NothingCase> {};
+
+TEST_P(BandsThatChangeNothing, ViewKeptBandErasedNoRedraw) {
+  const NothingCase& c = GetParam();
+  c.feed(*this, cx(), cy());
+  host->pushKey('q');
+  ASSERT_EQ(run(), -1);
+  EXPECT_EQ(trx::mapState().VIEWBOX, start);
+  EXPECT_EQ(passes(), 1);
+  EXPECT_EQ(keyPanels(), 1);
+  EXPECT_EQ(host->pendingEvents(), 0u);
+  EXPECT_TRUE(noBandLeft());
+  // The prompt covered "Q or q Back to menu", which was written back after it.
+  const auto& log = host->log();
+  auto prompt = std::find(log.begin(), log.end(), *c.prompt);
+  ASSERT_NE(prompt, log.end());
+  EXPECT_NE(std::find(prompt, log.end(), BACKLINE), log.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BandsThatChangeNothing,
+    ::testing::Values(
+        NothingCase{"LeftClickTwiceWithoutMove",
+                    [](ZoomPan& t, float x, float y) {
+                      t.press(1, x, y);
+                      t.press(1, x, y);
+                    },
+                    &ZOOMPROMPT},
+        NothingCase{"ZeroHeightBox",
+                    [](ZoomPan& t, float x, float y) {
+                      t.press(1, x, y);
+                      t.move(x + 800.0f, y);
+                      t.press(1, x + 800.0f, y);
+                    },
+                    &ZOOMPROMPT},
+        NothingCase{"ZeroWidthBox",
+                    [](ZoomPan& t, float x, float y) {
+                      t.press(1, x, y);
+                      t.move(x, y - 800.0f);
+                      t.press(1, x, y - 800.0f);
+                    },
+                    &ZOOMPROMPT},
+        NothingCase{"BoxCancelledByEsc",
+                    [](ZoomPan& t, float x, float y) {
+                      t.press(1, x, y);
+                      t.move(x + 500.0f, y + 700.0f);
+                      t.move(x + 900.0f, y + 1200.0f);
+                      t.host->pushKey(kit::KeyEscape);
+                    },
+                    &ZOOMPROMPT},
+        NothingCase{"RightClickTwiceWithoutMove",
+                    [](ZoomPan& t, float x, float y) {
+                      t.press(3, x, y);
+                      t.press(3, x, y);
+                    },
+                    &PANPROMPT},
+        NothingCase{"LineCancelledByEsc",
+                    [](ZoomPan& t, float x, float y) {
+                      t.press(3, x, y);
+                      t.move(x + 500.0f, y + 700.0f);
+                      t.host->pushKey(kit::KeyEscape);
+                    },
+                    &PANPROMPT}));
+
+TEST_F(ZoomPan, EscErasesTheBandItDrew) {
+  press(1, cx(), cy());
+  move(cx() + 500.0f, cy() + 700.0f);
+  host->pushKey(kit::KeyEscape);
+  host->pushKey(308);  // a pass after the band draws in normal mode again
+  host->pushKey('q');
+  ASSERT_EQ(run(), -1);
+  // One rectangle shown at the move and taken away at the ESC: the same shape twice.
+  const auto shapes = xorShapes();
+  ASSERT_EQ(shapes.size(), 1u);
+  EXPECT_TRUE(shapes.begin()->first.starts_with("Polygon outline 4 "));
+  EXPECT_EQ(shapes.begin()->second, 2);
+  EXPECT_EQ(count("Xor on"), count("Xor off"));
+}
+
+TEST_F(ZoomPan, OtherButtonsAndKeysDuringABandAreIgnored) {
+  press(1, 1000.0f, 1000.0f);
+  move(2000.0f, 2000.0f);
+  press(3, 2000.0f, 2000.0f);   // the right button during a box
+  host->pushKey('q');           // keys other than ESC
+  host->pushKey(kit::KeyPageUp);
+  host->pushEvent(kit::Expose);
+  move(3000.0f, 4000.0f);
+  press(1, 3000.0f, 4000.0f);
+  host->pushKey('q');
+  ASSERT_EQ(run(), -1);
+  EXPECT_EQ(trx::mapState().VIEWBOX, (View{500.0f, 1000.0f, 3500.0f, 4000.0f}));
+  EXPECT_EQ(passes(), 2);
+  EXPECT_EQ(keyPanels(), 1);
+  EXPECT_TRUE(noBandLeft());
+}
+
+TEST_F(ZoomPan, LeftClickDuringALineIsIgnored) {
+  press(3, 1000.0f, 1000.0f);
+  move(1500.0f, 1000.0f);
+  press(1, 1500.0f, 1000.0f);
+  move(2000.0f, 1250.0f);
+  press(3, 0.0f, 0.0f);
+  host->pushKey('q');
+  ASSERT_EQ(run(), -1);
+  const View& v = trx::mapState().VIEWBOX;
+  EXPECT_EQ(v, (View{start[0] - 1000.0f, start[1] - 250.0f, start[2] - 1000.0f, start[3] - 250.0f}));
+  EXPECT_TRUE(noBandLeft());
+}
+
+TEST_F(ZoomPan, PressOutsideTheViewRedrawsKeyPanelAndMap) {
+  const std::vector<std::pair<float, float>> outside = {
+      {start[0] - 1.0f, cy()}, {start[2] + 1.0f, cy()}, {cx(), start[1] - 1.0f}, {cx(), start[3] + 1.0f}};
+  for (int button : {1, 3}) {
+    for (const auto& [x, y] : outside) {
+      SCOPED_TRACE(::testing::Message() << "button " << button << " at " << x << ", " << y);
+      fresh();
+      press(button, x, y);
+      host->pushKey('q');
+      ASSERT_EQ(run(), -1);
+      EXPECT_EQ(trx::mapState().VIEWBOX, start);
+      EXPECT_EQ(passes(), 2);
+      EXPECT_EQ(keyPanels(), 2);
+      EXPECT_EQ(count(ZOOMPROMPT) + count(PANPROMPT), 0);
+      EXPECT_TRUE(xorShapes().empty());
+    }
+  }
+}
+
+TEST_F(ZoomPan, PressOnTheViewsEdgeStartsABand) {
+  press(1, start[2], start[3]);
+  host->pushKey(kit::KeyEscape);
+  host->pushKey('q');
+  ASSERT_EQ(run(), -1);
+  EXPECT_EQ(count(ZOOMPROMPT), 1);
+  EXPECT_EQ(passes(), 1);
+}
+
+// A line of 1000 feet to the right with each pan target; the line's end is the last
+// mouse move, not where the fixing click falls.
+TEST_F(ZoomPan, RightButtonLineOf1000FeetMovesEachPanTarget) {
+  float label0[3][2];
+  {
+    // The label positions the first run started from.
+    fresh();
+    host->pushKey('q');
+    ASSERT_EQ(run(), -1);
+    std::copy(&trx::mapState().LABELPOS[0][0], &trx::mapState().LABELPOS[0][0] + 6, &label0[0][0]);
+  }
+  const double W = static_cast<double>(start[2] - start[0]);
+  const char* texts[] = {"Click R: pan data     ", "Click R: pan scale    ",
+                         "Click R: pan legnd    ", "Click R: pan title    "};
+  for (int target = 1; target <= 4; ++target) {
+    SCOPED_TRACE(target);
+    fresh();
+    for (int i = 1; i < target; ++i) host->pushKey(302);
+    press(3, cx(), cy());
+    move(cx() + 400.0f, cy());
+    move(cx() + 1000.0f, cy());
+    press(3, cx() + 3000.0f, cy() - 200.0f);
+    host->pushKey('q');
+    ASSERT_EQ(run(), -1);
+    const trx::MapState& S = trx::mapState();
+    EXPECT_EQ(S.PANTARGET, target);
+    EXPECT_EQ(passes(), 2);
+    EXPECT_EQ(keyPanels(), 1);
+    EXPECT_EQ(count(PANPROMPT), 1);
+    EXPECT_TRUE(noBandLeft());
+    if (target > 1) {
+      EXPECT_EQ(count("WindowTextAt 7700 1650 " + kit::logQuote(texts[target - 1])), 1);
+    }
+    if (target == 1) {
+      EXPECT_EQ(S.VIEWBOX, (View{start[0] - 1000.0f, start[1], start[2] - 1000.0f, start[3]}));
+    } else {
+      EXPECT_EQ(S.VIEWBOX, start);
+      for (int label = 0; label < 3; ++label) {
+        const bool moved = label == target - 2;
+        const float x = moved ? static_cast<float>(label0[label][0] + 1000.0 / W) : label0[label][0];
+        EXPECT_EQ(S.LABELPOS[label][0], x) << label;
+        EXPECT_EQ(S.LABELPOS[label][1], label0[label][1]) << label;
+      }
+    }
+  }
+}
+
+TEST_F(ZoomPan, LineAcrossTheWholeViewMovesTheLegendByOne) {
+  fresh();
+  host->pushKey('q');
+  ASSERT_EQ(run(), -1);
+  const float legendX = trx::mapState().LABELPOS[1][0], legendY = trx::mapState().LABELPOS[1][1];
+  fresh();
+  host->pushKey(302);
+  host->pushKey(302);
+  press(3, start[0], cy());
+  move(start[2], cy());
+  press(3, start[2], cy());
+  host->pushKey('q');
+  ASSERT_EQ(run(), -1);
+  EXPECT_FLOAT_EQ(trx::mapState().LABELPOS[1][0], legendX + 1.0f);
+  EXPECT_EQ(trx::mapState().LABELPOS[1][1], legendY);
+}
+
+TEST_F(ZoomPan, F2CyclesThroughTheFourTargetsAndBackToTheView) {
+  for (int i = 0; i < 4; ++i) host->pushKey(302);
+  press(3, cx(), cy());
+  move(cx() + 1000.0f, cy() - 500.0f);
+  press(3, cx(), cy());
+  host->pushKey('q');
+  ASSERT_EQ(run(), -1);
+  EXPECT_EQ(trx::mapState().PANTARGET, 1);
+  // F2 writes its own line only: no pass, no key panel.
+  EXPECT_EQ(passes(), 2);
+  EXPECT_EQ(keyPanels(), 1);
+  std::vector<std::string> f2lines;
+  for (const std::string& line : host->log())
+    if (line.starts_with("WindowTextAt 7700 1650 ")) f2lines.push_back(line);
+  EXPECT_EQ(f2lines, (std::vector<std::string>{
+                         "WindowTextAt 7700 1650 \"Click R: pan data\"",  // the key panel's own
+                         "WindowTextAt 7700 1650 \"Click R: pan scale    \"",
+                         "WindowTextAt 7700 1650 \"Click R: pan legnd    \"",
+                         "WindowTextAt 7700 1650 \"Click R: pan title    \"",
+                         "WindowTextAt 7700 1650 \"Click R: pan data     \""}));
+  EXPECT_EQ(trx::mapState().VIEWBOX,
+            (View{start[0] - 1000.0f, start[1] + 500.0f, start[2] - 1000.0f, start[3] + 500.0f}));
+}
+
+TEST_F(ZoomPan, CloseBoxDuringABandEndsTheMap) {
+  // Nothing after the press: an unattended host asks to close the main window.
+  press(1, cx(), cy());
+  move(cx() + 500.0f, cy() + 500.0f);
+  EXPECT_EQ(run(), -1);
+  EXPECT_EQ(trx::mapState().VIEWBOX, start);
+  EXPECT_EQ(passes(), 1);
+  EXPECT_TRUE(noBandLeft());
+  EXPECT_EQ(count(BACKLINE), 2);
+}
+
+TEST_F(ZoomPan, HomeGoesBackToTheWholeData) {
+  press(1, 1000.0f, 1000.0f);
+  move(2000.0f, 1500.0f);
+  press(1, 0.0f, 0.0f);
+  host->pushKey(kit::KeyPageUp);
+  host->pushKey(kit::KeyHome);
+  host->pushKey('q');
+  ASSERT_EQ(run(), -1);
+  EXPECT_EQ(trx::mapState().VIEWBOX, start);
+  EXPECT_EQ(passes(), 4);
+}
+
+// The overlay: a line of two points from its own origin to 0.01 degree north-east.
+void writeOverlay(bool withLine) {
+  std::ofstream out("corr.txt");
+  out << "35.0 -117.0\n0\n";
+  if (withLine) out << "track\n2\n35.0 -117.0\n35.01 -116.99\n";
+}
+
+TEST_F(ZoomPan, EndZoomsToTheOverlaysLines) {
+  writeOverlay(true);
+  fresh();
+  host->pushKey(kit::KeyEnd);
+  host->pushKey('q');
+  ASSERT_EQ(run(), -1);
+  const auto& box = trx::overlay().OVLBOX;
+  ASSERT_EQ(box[0], 0.0);
+  ASSERT_EQ(box[1], 0.0);
+  ASSERT_GT(box[3], box[2]);  // taller than wide: the pass widens x about its centre
+  const View& v = trx::mapState().VIEWBOX;
+  EXPECT_EQ(v[1], static_cast<float>(box[1]));
+  EXPECT_EQ(v[3], static_cast<float>(box[3]));
+  EXPECT_FLOAT_EQ((v[0] + v[2]) / 2.0f, static_cast<float>(box[2]) / 2.0f);
+  EXPECT_FLOAT_EQ(v[2] - v[0], static_cast<float>(box[3]));
+  EXPECT_EQ(passes(), 2);
+}
+
+TEST_F(ZoomPan, EndWithoutOverlayLinesLeavesTheView) {
+  for (int overlayKind : {0, 1}) {  // no "corr.txt"; one with an origin and no lines
+    SCOPED_TRACE(overlayKind);
+    std::filesystem::remove("corr.txt");
+    if (overlayKind == 1) writeOverlay(false);
+    fresh();
+    host->pushKey(kit::KeyPageDown);
+    host->pushKey(kit::KeyEnd);
+    host->pushKey('q');
+    ASSERT_EQ(run(), -1);
+    EXPECT_EQ(trx::overlay().OVLON, overlayKind == 1);
+    const View& v = trx::mapState().VIEWBOX;
+    EXPECT_FLOAT_EQ(v[2] - v[0], (start[2] - start[0]) / 2.0f);
+    EXPECT_EQ(passes(), 2);  // PgDn's; End changed nothing and drew nothing
+  }
+}
+
+TEST_F(ZoomPan, BandLeavesMouseMovesAsItFoundThem) {
+  kit::WStartUp(" ");
+  kit::WindowOpen(71, 800, 600, "band");
+  kit::IGrArea(0.0f, 0.0f, 0.75f, 1.0f);
+  kit::IGrUnits(0.0f, 0.0f, 1000.0f, 1000.0f);
+  for (int on : {0, 1}) {
+    for (bool zoom : {true, false}) {
+      kit::WEventEnable(kit::MouseMove, on);
+      host->pushKey(kit::KeyEscape);
+      float dx = 1.0f, dy = 1.0f;
+      bool closed = true;
+      if (zoom)
+        trx::ZOOMBOX(500.0f, 500.0f, dx, dy, closed);
+      else
+        trx::PANLINE(500.0f, 500.0f, dx, dy, closed);
+      EXPECT_EQ(kit::WEventIsEnabled(kit::MouseMove), on == 1) << zoom;
+      EXPECT_EQ(dx, 0.0f);
+      EXPECT_EQ(dy, 0.0f);
+      EXPECT_FALSE(closed);
+    }
+  }
+  kit::WShutDown();
+}
+
+// The cursor panel through the map: a pass fills it for the last position, every
+// mouse move refills it.
+TEST_F(ZoomPan, CursorPanelFollowsTheMouse) {
+  move(2000.0f, 4000.0f);
+  move(3100.0f, 900.0f);
+  host->pushKey(308);
+  host->pushKey('q');
+  ASSERT_EQ(run(), -1);
+  std::vector<std::string> xg, tac;
+  for (const std::string& line : host->log()) {
+    if (line.starts_with("WindowTextAt 7700 4950 ")) xg.push_back(line);
+    if (line.starts_with("WindowTextAt 7700 6930 ")) tac.push_back(line);
+  }
+  // The first pass (position 0, 0), the two moves, and F8's pass.
+  ASSERT_EQ(xg.size(), 4u);
+  EXPECT_EQ(xg[0], "WindowTextAt 7700 4950 \"xg =         0.0   \"");
+  EXPECT_EQ(xg[1], "WindowTextAt 7700 4950 \"xg =      2000.0   \"");
+  EXPECT_EQ(xg[2], "WindowTextAt 7700 4950 \"xg =      3100.0   \"");
+  ASSERT_EQ(tac.size(), 4u);
+  EXPECT_EQ(tac[0], "WindowTextAt 7700 6930 \"tac =        1.00  \"");  // row 1
+  EXPECT_EQ(tac[1], "WindowTextAt 7700 6930 \"tac =        5.00  \"");  // row 5
+  EXPECT_EQ(tac[2], "WindowTextAt 7700 6930 \"tac =        2.00  \"");  // row 2
+  EXPECT_EQ(count("WindowTextAt 7700 5280 \"yg =       900.0   \""), 1);
+}
+
+TEST_F(ZoomPan, CtrlMovesDrawTheDiscAndAPassClearsIt) {
+  // Record r is emitted at the time of row r, from (-1000 r, 20000).
+  std::vector<casewriter::IndRecord> ind(6);
+  for (int r = 1; r <= 6; ++r) {
+    ind[r - 1].tac = static_cast<float>(r);
+    ind[r - 1].acx = -1000.0f * static_cast<float>(r);
+    ind[r - 1].acy = 20000.0f;
+  }
+  casewriter::saveInd("CASE.ind", ind);
+  fresh();
+  move(1000.0f, 1000.0f, kit::ModCtrl);  // row 2: a disc at record 2's aircraft
+  move(1000.0f, 3000.0f, kit::ModCtrl);  // row 4: moved there
+  move(1000.0f, 3000.0f, kit::ModShift); // stays
+  move(1000.0f, 3000.0f, 0);             // Ctrl let go: the disc goes
+  move(1000.0f, 2000.0f, kit::ModCtrl);  // row 3: a new disc
+  host->pushKey(308);                    // a pass clears the area, the disc with it
+  host->pushKey('q');
+  ASSERT_EQ(run(), -1);
+  std::vector<std::string> discs;
+  const auto& log = host->log();
+  for (const std::string& line : log)
+    if (line.starts_with("Ellipse ") && line.ends_with(" filled")) discs.push_back(line);
+  ASSERT_EQ(discs.size(), 5u);
+  EXPECT_EQ(discs[0], discs[1]);  // record 2's disc, shown and taken away
+  EXPECT_NE(discs[1], discs[2]);
+  EXPECT_EQ(discs[2], discs[3]);  // record 4's, shown and taken away
+  EXPECT_NE(discs[4], discs[0]);
+  EXPECT_NE(discs[4], discs[2]);
+  // Every disc is drawn in exclusive-or; the last one went with the pass's clearing.
+  const auto shapes = xorShapes();
+  EXPECT_EQ(shapes.size(), 3u);
+  std::vector<std::ptrdiff_t> clears;
+  for (std::size_t i = 0; i < log.size(); ++i)
+    if (log[i] == "Clear 0 0 7500 10000 #ffffff") clears.push_back(static_cast<std::ptrdiff_t>(i));
+  ASSERT_EQ(clears.size(), 3u);  // the first pass, F8's pass, the end of the run
+  const auto lastDisc = std::find(log.rbegin(), log.rend(), discs[4]).base() - 1 - log.begin();
+  EXPECT_LT(clears[0], lastDisc);
+  EXPECT_LT(lastDisc, clears[1]);
+  EXPECT_FALSE(trx::cursorState().EMITON);
+}
+
+}  // namespace
