@@ -71,6 +71,15 @@ class Device {
   // Text at (x, y), placed by the style's alignment.
   virtual void text(float x, float y, const std::string& text, const TextStyle& style) = 0;
 
+  // Shapes and graphics text are drawn only inside this rectangle (the current graphics
+  // area); clears and window text are not limited by it. A device may ignore it.
+  virtual void setClip(float x1, float y1, float x2, float y2) {
+    (void)x1;
+    (void)y1;
+    (void)x2;
+    (void)y2;
+  }
+
   // Window text: a fixed-pitch font of the pixel height, (x, y) the start of the
   // baseline, drawn opaque over the background colour, the whole string with its
   // trailing blanks. Only the screen shows window text; other devices may ignore it.

@@ -57,6 +57,8 @@ struct SentState {
   internal::Frame area, units;
   SizePx size;
   float pageWidthPt = 0;
+  std::optional<internal::Frame> clipArea;  // the area the device's clip was last set to
+  SizePx clipSize;                          // and the device's size then
 };
 
 struct Hardcopy {
@@ -121,6 +123,10 @@ Dash dashOf(int lineType) {
   }
 }
 
+bool sameFrame(const internal::Frame& a, const internal::Frame& b) {
+  return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
+}
+
 void sync(const Output& o) {
   DrawState& d = D();
   SentState& sent = o.page ? d.sentPage : d.sentScreen;
@@ -141,18 +147,21 @@ void sync(const Output& o) {
     o.dev->setXor(d.xorMode);
     sent.xorOn = d.xorMode;
   }
-}
-
-// Calls f for the screen and, while output is open, for the page, each with its own
-// map from user units to pixels and with the pen and mode brought up to date.
-bool sameFrame(const internal::Frame& a, const internal::Frame& b) {
-  return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
+  // Nothing is drawn outside the current area: a zoomed map stays off the panels.
+  const internal::Frame a = internal::area();
+  const SizePx sz = o.dev->size();
+  if (!sent.clipArea || !sameFrame(*sent.clipArea, a) || !(sz == sent.clipSize)) {
+    o.dev->setClip(a.x1 * float(sz.width), (1.0f - a.y2) * float(sz.height), a.x2 * float(sz.width),
+                   (1.0f - a.y1) * float(sz.height));
+    sent.clipArea = a;
+    sent.clipSize = sz;
+  }
 }
 
 const Output& outputFor(Device& dev, SizePx size, bool page) {
   DrawState& d = D();
   SentState& sent = page ? d.sentPage : d.sentScreen;
-  if (sent.dev != &dev) sent = SentState{&dev, std::nullopt, std::nullopt, std::nullopt, {}, {}, {}, 0};
+  if (sent.dev != &dev) sent = SentState{&dev, std::nullopt, std::nullopt, std::nullopt, {}, {}, {}, 0, std::nullopt, {}};
   const internal::Frame a = internal::area(), u = internal::units();
   const float widthPt = page ? d.hc.setup.widthPt : 0;
   if (!sent.out || !sameFrame(a, sent.area) || !sameFrame(u, sent.units) || !(size == sent.size) ||
@@ -166,6 +175,8 @@ const Output& outputFor(Device& dev, SizePx size, bool page) {
   return *sent.out;
 }
 
+// Calls f for the screen and, while output is open, for the page, each with its own
+// map from user units to pixels and with the pen and mode brought up to date.
 template <class F>
 void forEachOutput(F&& f) {
   if (!kitWindowReady()) return;

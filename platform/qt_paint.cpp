@@ -45,6 +45,10 @@ void PainterDevice::setTarget(QPaintDevice* target) {
     const qreal dpr = target_->devicePixelRatioF();
     size_ = {int(std::lround(target_->width() / dpr)), int(std::lround(target_->height() / dpr))};
   }
+  clip_.reset();
+  clipX1_ = clipY1_ = 0;
+  clipX2_ = size_.width - 1;
+  clipY2_ = size_.height - 1;
 }
 
 bool PainterDevice::end() {
@@ -75,12 +79,38 @@ void PainterDevice::applyState() {
   painter_.setBrush(Qt::NoBrush);
   painter_.setCompositionMode(xor_ ? QPainter::RasterOp_SourceXorDestination
                                    : QPainter::CompositionMode_SourceOver);
+  if (clip_)
+    painter_.setClipRect(*clip_);
+  else
+    painter_.setClipping(false);
+}
+
+void PainterDevice::setClip(float x1, float y1, float x2, float y2) {
+  const QRectF r = QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized();
+  const bool whole = r.left() <= 0 && r.top() <= 0 && r.right() >= size_.width && r.bottom() >= size_.height;
+  if (whole) {
+    clip_.reset();
+  } else {
+    clip_ = r;
+  }
+  // Pixels whose centres lie inside the rectangle, as the painter's clip takes them.
+  clipX1_ = whole ? 0 : int(std::ceil(r.left() - 0.5));
+  clipY1_ = whole ? 0 : int(std::ceil(r.top() - 0.5));
+  clipX2_ = whole ? size_.width - 1 : int(std::ceil(r.right() - 0.5)) - 1;
+  clipY2_ = whole ? size_.height - 1 : int(std::ceil(r.bottom() - 0.5)) - 1;
+  if (painter_.isActive()) {
+    if (clip_)
+      painter_.setClipRect(*clip_);
+    else
+      painter_.setClipping(false);
+  }
 }
 
 void PainterDevice::clearRect(float x1, float y1, float x2, float y2, Rgb colour) {
   QPainter* p = painter();
   if (!p) return;
   p->save();
+  p->setClipping(false);
   p->setCompositionMode(QPainter::CompositionMode_Source);
   p->fillRect(QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized(), qcolour(colour));
   p->restore();
@@ -148,8 +178,10 @@ bool PainterDevice::stampCircle(float cx, float cy, float r, bool filled) {
   }
   const Stamp& st = it->second;
   const int x0 = int(std::floor(cx + 0.5f)), y0 = int(std::floor(cy + 0.5f));
-  const int w = img->width(), h = img->height();
-  if (x0 + st.radius < 0 || x0 - st.radius >= w || y0 + st.radius < 0 || y0 - st.radius >= h)
+  // Only pixels inside the clip rectangle (the whole image when there is none).
+  const int left = std::max(0, clipX1_), top = std::max(0, clipY1_);
+  const int right = std::min(img->width() - 1, clipX2_), bottom = std::min(img->height() - 1, clipY2_);
+  if (x0 + st.radius < left || x0 - st.radius > right || y0 + st.radius < top || y0 - st.radius > bottom)
     return true;
   const QRgb colour = qRgb(pen_.colour.r, pen_.colour.g, pen_.colour.b);
   const QRgb flip = colour & 0x00ffffffu;
@@ -162,15 +194,15 @@ bool PainterDevice::stampCircle(float cx, float cy, float r, bool filled) {
   if (filled) {
     for (int i = 0; i < int(st.halfWidth.size()); ++i) {
       const int y = y0 - st.radius + i;
-      if (y < 0 || y >= h) continue;
-      const int xa = std::max(0, x0 - st.halfWidth[std::size_t(i)]);
-      const int xb = std::min(w - 1, x0 + st.halfWidth[std::size_t(i)]);
+      if (y < top || y > bottom) continue;
+      const int xa = std::max(left, x0 - st.halfWidth[std::size_t(i)]);
+      const int xb = std::min(right, x0 + st.halfWidth[std::size_t(i)]);
       for (int x = xa; x <= xb; ++x) put(x, y);
     }
   } else {
     for (const auto& [dx, dy] : st.ring) {
       const int x = x0 + dx, y = y0 + dy;
-      if (x >= 0 && x < w && y >= 0 && y < h) put(x, y);
+      if (x >= left && x <= right && y >= top && y <= bottom) put(x, y);
     }
   }
   return true;
@@ -226,6 +258,7 @@ void PainterDevice::windowText(float x, float y, const std::string& text, Rgb fg
   const QString s = toQString(text);
   const QFontMetricsF fm(font, target_);
   p->save();
+  p->setClipping(false);
   p->setCompositionMode(QPainter::CompositionMode_SourceOver);
   // Opaque: the box under the whole string, trailing blanks included, takes the
   // background colour so that a shorter text overwrites what stood there before.

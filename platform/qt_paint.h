@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QString>
 #include <string>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -40,6 +41,7 @@ class PainterDevice : public Device {
   void text(float x, float y, const std::string& text, const TextStyle& style) override;
   void windowText(float x, float y, const std::string& text, Rgb fg, Rgb bg,
                   int pixelHeight) override;
+  void setClip(float x1, float y1, float x2, float y2) override;
 
  private:
   // The painter, begun on the target with the current pen and mode (nullptr without a target).
@@ -54,6 +56,10 @@ class PainterDevice : public Device {
   QPainter painter_;
   Pen pen_;
   bool xor_ = false;
+  // The clip rectangle in pixels (none: the whole target), and the same as whole pixel
+  // bounds for the circles set pixel by pixel.
+  std::optional<QRectF> clip_;
+  int clipX1_ = 0, clipY1_ = 0, clipX2_ = -1, clipY2_ = -1;
   // Per circle size (quarter pixels): the half-width of each row of the disc, from
   // the top row down, and the pixel offsets of its one-pixel outline.
   struct Stamp {

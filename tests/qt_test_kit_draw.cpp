@@ -152,3 +152,38 @@ TEST_F(QtKitPrintTest, PrintedPageHoldsTheAreaAtThePageSize) {
 }
 
 }  // namespace
+
+namespace {
+
+// Drawing stays inside the current area: a zoomed map never spills over the panels
+// beside it. Lines, the circles set pixel by pixel and text are all held to it.
+TEST_F(QtKitDrawTest, DrawingStaysInsideTheCurrentArea) {
+  IGrArea(0, 0, 0.5f, 1);
+  IGrUnits(0, 0, 200, 300);
+  IGrColourN(31);
+  const float x[] = {-100.0f, 500.0f}, y[] = {150.0f, 150.0f};
+  IGrDrawPolyline(x, y, 2);     // runs far past the area's right edge
+  IGrFillStyle(4);
+  IGrDrawCircle(199, 100, 10);  // a small disc over the edge
+  IGrFillStyle(0);
+  IGrTextAt(190, 200, "spill");
+  const QImage img = image();
+  int inside = 0;
+  for (int py = 0; py < 300; ++py)
+    for (int px = 0; px < 400; ++px) {
+      const bool white = (img.pixel(px, py) & 0xffffffu) == 0xffffffu;
+      if (px >= 200) {
+        ASSERT_TRUE(white) << px << "," << py;
+      } else if (!white) {
+        ++inside;
+      }
+    }
+  EXPECT_GT(inside, 200);
+  // Back to the whole window: nothing held any more.
+  IGrArea(0, 0, 1, 1);
+  IGrUnits(0, 0, 400, 300);
+  IGrDrawPolyline(x, y, 2);
+  EXPECT_NE(image().pixel(350, 150) & 0xffffffu, 0xffffffu);
+}
+
+}  // namespace
