@@ -142,6 +142,14 @@ struct PtBoom : testutil::InTempDir {
     }
     return -1;
   }
+  // A drawn text holding `part`.
+  long findTextWith(const std::string& part) const {
+    for (long i = 0; i < static_cast<long>(log().size()); ++i) {
+      const std::string& l = log()[static_cast<std::size_t>(i)];
+      if (l.rfind("Text ", 0) == 0 && l.find(part) != std::string::npos) return i;
+    }
+    return -1;
+  }
   long count(const std::string& line) const {
     return std::count(log().begin(), log().end(), line);
   }
@@ -413,6 +421,56 @@ TEST_F(PtBoom, TheLeftButtonReadsOutTheLargestOverpressureUpToTheMouse) {
   // The N-wave peaks at its second sample; times count from sample 45.
   const float t = (sig[0].t[1] - sig[0].t[44]) * 1000.0f;
   EXPECT_GE(find("WindowTextAt 7000 3400 \"@ T =" + fixedcol::fmtF(t, 8, 1) + " msec    \""), 0);
+}
+
+TEST_F(PtBoom, TheRightButtonReadsOutTheRangeBetweenTwoPresses) {
+  oneRecord();
+  // The time axis runs from -20 to 140 ms over pixels 1000 to 9000.
+  auto px = [](float ms) { return 1000.0f + 8000.0f * (ms + 20.0f) / 160.0f; };
+  rec->pushMouseDown(3, px(30), 5000);
+  rec->pushKey('S');  // dropped while the readout waits for its second press
+  rec->pushMouseDown(1, px(60), 5000);
+  rec->pushKey(27);
+  run();
+  // The N-wave falls from its front shock: the range's largest overpressure is at its
+  // first sample, the first one later than 30 ms.
+  int j = 0;
+  while ((sig[0].t[static_cast<std::size_t>(j)] - sig[0].t[44]) * 1000.0f <= 30.0f) ++j;
+  const float t = (sig[0].t[static_cast<std::size_t>(j)] - sig[0].t[44]) * 1000.0f;
+  EXPECT_GE(find("WindowTextAt 7000 3100 \"Pmax =" + fixedcol::fmtF(sig[0].p[static_cast<std::size_t>(j)], 8, 2) +
+                 " psf    \""),
+            0);
+  EXPECT_GE(find("WindowTextAt 7000 3400 \"@ T =" + fixedcol::fmtF(t, 8, 1) + " msec    \""), 0);
+  EXPECT_EQ(trx::pointDisplayState().PBMODE, "time ");
+}
+
+TEST_F(PtBoom, GeographicDataAddsTheLongitudeLineInSmallerCharacters) {
+  oneRecord();
+  auto line1Height = [&] {
+    const long at = findText("Tac =  101.000 sec, Phi =  10.00 deg, Xac =    1.00   -2.00   40.00 kft, M= 1.50");
+    std::istringstream in(log()[static_cast<std::size_t>(at)].substr(5));
+    float x, y, h;
+    in >> x >> y >> h;
+    return h;
+  };
+  rec->pushKey(27);
+  run();
+  const float h1 = line1Height();
+  EXPECT_EQ(findTextWith("Longitude ="), -1);
+  rec->clearLog();
+  rec->pushKey(27);
+  trx::PTBOOM(ICASE, XPT, YPT, ZPT, HELPON, HELPWIN, SCRIPTON, "RUN1", true, "plothelp.rtf");
+  EXPECT_NEAR(line1Height(), 0.8f * h1, 0.01f * h1);
+  const long lon = findTextWith("Longitude =");
+  ASSERT_GE(lon, 0);
+  // Between lines 2 and 3: at 0.91 of the window height, 900 pixels from the top.
+  std::istringstream at(log()[static_cast<std::size_t>(lon)].substr(5));
+  float x = 0, y = 0;
+  at >> x >> y;
+  EXPECT_NEAR(x, 5000.0f, 0.1f);
+  EXPECT_NEAR(y, 900.0f, 0.1f);
+  EXPECT_NE(log()[static_cast<std::size_t>(lon)].find("Zgrnd =  2500.0 feet"), std::string::npos);
+  EXPECT_EQ(trx::pointDisplayState().PBCOORD, 2);
 }
 
 TEST_F(PtBoom, AClosedHelpWindowAlsoLeavesTheDisplay) {
