@@ -512,6 +512,20 @@ TEST_F(PtBoom, F6MetafileGoesIntoTheNextDrawPassOnly) {
   EXPECT_EQ(count("WDialogShow 105 -1 -1 0"), 2);
 }
 
+TEST_F(PtBoom, TheSpectralDensityTitleKeepsItsSuperscriptTwoInTheMetafile) {
+  oneRecord();
+  rec->pushKey('S');
+  rec->pushKey(306);
+  rec->pushEvent(kit::PushButton, trx::PBDLG_GRAPHIC, trx::PBDLG_WMF);
+  rec->pushFileAnswer("e.wmf");
+  rec->pushKey(27);
+  run();
+  EXPECT_GE(find(R"(WSelectFile 11 "Output file|*.wmf|" "File output.  Enter/select file name" "spc.wmf" -> "e.wmf")"), 0);
+  const std::string wmf = testutil::slurp("e.wmf");
+  EXPECT_NE(wmf.find("psf\xB2-sec/Hz"), std::string::npos);
+  EXPECT_EQ(wmf.find("psf\xC2\xB2"), std::string::npos);
+}
+
 TEST_F(PtBoom, F6PrintWithOkPrintsTheNextPass) {
   oneRecord();
   rec->pushKey(306);
