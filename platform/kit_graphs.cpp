@@ -423,6 +423,15 @@ void IPgPlotXY(const float* x, const float* y) {
     return;
   }
   const Place p = place();
+  // Inside the plotting area (IPgSaveAreaMode "p") the current units are the graph's
+  // own, spread over the plotting area: a point must be drawn in those, not in the
+  // program's units, or the curve lands beside the frame.
+  auto ux = [&](double fx) {
+    return g.inPlot ? float(g.x.t0() + fx * (g.x.t1() - g.x.t0())) : p.ux(fx);
+  };
+  auto uy = [&](double fy) {
+    return g.inPlot ? float(g.y.t0() + fy * (g.y.t1() - g.y.t0())) : p.uy(fy);
+  };
   const int keep = internal::colour();
   IGrColourN(set.colour);
   std::vector<float> rx, ry;  // the run of the line drawn so far
@@ -443,11 +452,11 @@ void IPgPlotXY(const float* x, const float* y) {
         // A cut start means the line comes in from outside: a new run.
         if (cutStart) flush();
         if (rx.empty()) {
-          rx.push_back(p.ux(x0));
-          ry.push_back(p.uy(y0));
+          rx.push_back(ux(x0));
+          ry.push_back(uy(y0));
         }
-        rx.push_back(p.ux(x1));
-        ry.push_back(p.uy(y1));
+        rx.push_back(ux(x1));
+        ry.push_back(uy(y1));
         if (cutEnd) flush();  // it leaves the frame here
       } else {
         flush();
@@ -456,7 +465,7 @@ void IPgPlotXY(const float* x, const float* y) {
       flush();
     }
     if (ok && set.marker != 0 && fx >= 0 && fx <= 1 && fy >= 0 && fy <= 1)
-      IGrMarkerSymbol(p.ux(fx), p.uy(fy), set.marker);
+      IGrMarkerSymbol(ux(fx), uy(fy), set.marker);
     prevOk = ok;
     px = fx;
     py = fy;

@@ -314,6 +314,33 @@ TEST_F(KitGraphTest, MousePositionInGraphUnits) {
   }
 }
 
+TEST_F(KitGraphTest, DataDrawnInsideThePlottingAreaModeLandsWhereItDoesOutside) {
+  struct Case {
+    const char* name;
+    bool log;
+  };
+  for (const Case c : {Case{"linear", false}, Case{"logarithmic", true}}) {
+    SCOPED_TRACE(c.name);
+    rec->clearLog();
+    if (c.log)
+      logGraph();
+    else
+      linearGraph();
+    IPgNewGraph2D(2, 3, " ", " ", "x");
+    const float x[] = {10, 60, 100};
+    const float y[] = {0.5f, 1, 0.2f};
+    IPgPlotXY(x, y);  // in the program's units
+    IPgSaveAreaMode("p");
+    IPgPlotXY(x, y);  // in the graph's own
+    IPgSaveAreaMode("g");
+    const auto lines = polylines(rec->log());
+    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines[1].pts.size(), lines[0].pts.size());
+    for (std::size_t i = 0; i < lines[0].pts.size(); ++i)
+      expectNear(lines[1].pts[i], lines[0].pts[i].x, lines[0].pts[i].y, "the same point");
+  }
+}
+
 TEST_F(KitGraphTest, SaveAreaModeSwitchesToGraphUnitsAndBack) {
   logGraph();
   IPgSaveAreaMode("P");
