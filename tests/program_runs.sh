@@ -157,6 +157,17 @@ rc=$?
   [ "$(ls ./*.bms | wc -l)" -eq 2 ]
 check "script P, L and R end with status 0 and the boom files of P and L" $?
 
+# A whole point-display session from the script: P, then every mode, the axis and
+# counter keys, g, F7 with the table's name on the next line, F12 and ESC, then 600.
+rm -f ./*.bms ac2grnd.txt session.txt test.pcx
+printf '80\n-115000 15000\n83\n82\n84\n67\n99\n262\n263\n270\n44\n46\n43\n45\n61\n259\n258\n103\n307\nsession.txt\n312\n27\n600\n' > session.scr
+run "$DRAL" DEMO -session.scr >out.txt 2>err.txt
+rc=$?
+pcx=$(identify -format '%m %w' test.pcx 2>/dev/null)
+[ "$rc" -eq 0 ] && [ -s session.txt ] && [ -s ac2grnd.txt ] && [ -s DEMO_-0115000_00015000.bms ] &&
+  [ "${pcx%% *}" = "PCX" ] && [ "${pcx##* }" -gt 100 ]
+check "scripted point-display session writes its table, ac2grnd.txt, test.pcx and the boom file ($rc, $pcx)" $?
+
 # A value line that is not two numbers: the error box names the script, status 35;
 # a script that ends where the numbers should be: status 34.
 printf '80\n-115000 north\n600\n' > badpoint.scr
