@@ -13,25 +13,13 @@
 #include "platform/recording_host.h"
 #include "results/foottables.h"
 #include "results/pickcase.h"
+#include "programtest.h"
 #include "testutil.h"
 
 namespace {
 
-class MainRoutine : public testutil::InTempDir {
+class MainRoutine : public testutil::ProgramTest {
  protected:
-  kit::RecordingHost* host = nullptr;
-  void SetUp() override {
-    InTempDir::SetUp();
-    trx::resetFootTables();
-    trx::mapState() = trx::MapState{};
-    auto h = std::make_unique<kit::RecordingHost>();
-    host = h.get();
-    kit::setHost(std::move(h));
-  }
-  void TearDown() override {
-    kit::setHost(nullptr);
-    InTempDir::TearDown();
-  }
   // Runs the program with these arguments; its exit status.
   int run(const std::vector<std::string>& args) {
     rt::setArguments(args);

@@ -11,25 +11,16 @@
 #include "platform/kit.h"
 #include "platform/recording_host.h"
 #include "results/foottables.h"
+#include "programtest.h"
 #include "testutil.h"
 
 namespace {
 
-class MapEvents : public testutil::InTempDir {
+class MapEvents : public testutil::ProgramTest {
  protected:
-  kit::RecordingHost* host = nullptr;
   void SetUp() override {
-    InTempDir::SetUp();
-    trx::resetFootTables();
-    trx::mapState() = trx::MapState{};
-    auto h = std::make_unique<kit::RecordingHost>();
-    host = h.get();
-    kit::setHost(std::move(h));
+    ProgramTest::SetUp();
     casewriter::saveCase("CASE.qwk", casewriter::simpleCase(6, 5));
-  }
-  void TearDown() override {
-    kit::setHost(nullptr);
-    InTempDir::TearDown();
   }
   int run(const std::vector<std::string>& args) {
     rt::setArguments(args);

@@ -19,6 +19,7 @@
 #include "platform/kit.h"
 #include "platform/recording_host.h"
 #include "results/foottables.h"
+#include "programtest.h"
 #include "testutil.h"
 
 namespace {
@@ -59,21 +60,11 @@ std::vector<std::string> linesOf(const std::string& text) {
   return v;
 }
 
-class SettingsFile : public testutil::InTempDir {
+class SettingsFile : public testutil::ProgramTest {
  protected:
-  kit::RecordingHost* host = nullptr;
-  void SetUp() override {
-    InTempDir::SetUp();
-    trx::resetFootTables();
-    trx::mapState() = trx::MapState{};
-    auto h = std::make_unique<kit::RecordingHost>();
-    host = h.get();
-    kit::setHost(std::move(h));
-  }
   void TearDown() override {
     rt::setReplacementWriteHook(nullptr);
-    kit::setHost(nullptr);
-    InTempDir::TearDown();
+    ProgramTest::TearDown();
   }
   int run(const std::vector<std::string>& args) {
     rt::setArguments(args);

@@ -15,25 +15,16 @@
 #include "platform/kit.h"
 #include "platform/recording_host.h"
 #include "results/foottables.h"
+#include "programtest.h"
 #include "testutil.h"
 
 namespace {
 
-class StartupReads : public testutil::InTempDir {
+class StartupReads : public testutil::ProgramTest {
  protected:
-  kit::RecordingHost* host = nullptr;
   void SetUp() override {
-    InTempDir::SetUp();
-    trx::resetFootTables();
-    trx::mapState() = trx::MapState{};
-    auto h = std::make_unique<kit::RecordingHost>();
-    host = h.get();
-    kit::setHost(std::move(h));
+    ProgramTest::SetUp();
     casewriter::saveCase("CASE.qwk", casewriter::simpleCase(3, 3));
-  }
-  void TearDown() override {
-    kit::setHost(nullptr);
-    InTempDir::TearDown();
   }
   int run() {
     rt::setArguments({"case"});

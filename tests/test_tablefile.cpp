@@ -19,6 +19,7 @@
 #include "results/coords.h"
 #include "results/foottables.h"
 #include "results/readqp.h"
+#include "programtest.h"
 #include "testutil.h"
 
 namespace {
@@ -40,21 +41,11 @@ std::string header(double value, int count, int id, const std::string& text, int
   return fixedcol::fmtF(value, 10, decimals) + formatText("(2I5,TR5,A)", {count, id, text});
 }
 
-class TableFile : public testutil::InTempDir {
+class TableFile : public testutil::ProgramTest {
  protected:
-  kit::RecordingHost* host = nullptr;
   void SetUp() override {
-    InTempDir::SetUp();
-    trx::resetFootTables();
-    trx::mapState() = trx::MapState{};
-    auto h = std::make_unique<kit::RecordingHost>();
-    host = h.get();
-    kit::setHost(std::move(h));
+    ProgramTest::SetUp();
     kit::WStartUp();
-  }
-  void TearDown() override {
-    kit::setHost(nullptr);
-    InTempDir::TearDown();
   }
 
   // A small case: a bell of overpressure across the rays, zero (invalid) at the edges.
