@@ -147,12 +147,14 @@ void sync(const Output& o) {
     o.dev->setXor(d.xorMode);
     sent.xorOn = d.xorMode;
   }
-  // Nothing is drawn outside the current area: a zoomed map stays off the panels.
+  // Nothing is drawn outside the current area: a zoomed map stays off the panels. The
+  // area's right and bottom edges are lines of pixels of their own (the border is drawn
+  // on them), so the clip takes in one pixel more there.
   const internal::Frame a = internal::area();
   const SizePx sz = o.dev->size();
   if (!sent.clipArea || !sameFrame(*sent.clipArea, a) || !(sz == sent.clipSize)) {
-    o.dev->setClip(a.x1 * float(sz.width), (1.0f - a.y2) * float(sz.height), a.x2 * float(sz.width),
-                   (1.0f - a.y1) * float(sz.height));
+    o.dev->setClip(a.x1 * float(sz.width), (1.0f - a.y2) * float(sz.height), a.x2 * float(sz.width) + 1.0f,
+                   (1.0f - a.y1) * float(sz.height) + 1.0f);
     sent.clipArea = a;
     sent.clipSize = sz;
   }

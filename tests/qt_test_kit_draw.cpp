@@ -172,13 +172,17 @@ TEST_F(QtKitDrawTest, DrawingStaysInsideTheCurrentArea) {
   for (int py = 0; py < 300; ++py)
     for (int px = 0; px < 400; ++px) {
       const bool white = (img.pixel(px, py) & 0xffffffu) == 0xffffffu;
-      if (px >= 200) {
+      if (px > 200) {  // column 200 is the area's right edge
         ASSERT_TRUE(white) << px << "," << py;
       } else if (!white) {
         ++inside;
       }
     }
   EXPECT_GT(inside, 200);
+  // The frame on the area's right edge is drawn whole.
+  IGrColourN(223);
+  IGrAreaBorder();
+  EXPECT_EQ(image().pixel(200, 280) & 0xffffffu, 0u);
   // Back to the whole window: nothing held any more.
   IGrArea(0, 0, 1, 1);
   IGrUnits(0, 0, 400, 300);
