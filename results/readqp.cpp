@@ -172,8 +172,9 @@ void READQP(bool& GEOOK) {
   for (;;) {
     if (!nextRecord(rec)) return endBeforeTrajectory(T);
     if (rec.tagIs("<COOR", 5)) break;
-    // A row holds 365 rays; a longer record keeps what fits.
-    T.TRAJPTS.dim.NCOLS = T.FOOTXY.dim.NCOLS = std::min(rec.count, MAXRAYS);
+    // A row holds 365 rays; a longer record keeps what fits, and a negative count gives
+    // no columns, as it gives no points to the trajectory.
+    T.TRAJPTS.dim.NCOLS = T.FOOTXY.dim.NCOLS = std::clamp(rec.count, 0, MAXRAYS);
     const int n = rowValues(rec);
     const bool inTable = r <= MAXSTEPS;
     FootGrid* target = nullptr;

@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 
 #include "casewriter.h"
+#include "mapview/metricsetup.h"
 #include "results/foottables.h"
 #include "results/readqp.h"
 #include "testutil.h"
@@ -385,6 +387,31 @@ TEST_F(ReadQp, ZeroAndNegativeCountsCarryOneWord) {
   EXPECT_EQ(T.FOOTXY.XGRID(1, 2), 3.0f);
   EXPECT_EQ(T.FOOTXY.XGRID(2, 2), 0.0f);
   EXPECT_EQ(T.TRAJPTS.NTRAJ, 0);  // three equal negative counts: no points
+}
+
+// A negative count on the coordinate section's last record gives no columns; the
+// metric set-up then walks no column instead of overflowing the count less one.
+TEST_F(ReadQp, NegativeColumnCountGivesNoColumns) {
+  for (int32_t count : {-1, std::numeric_limits<int32_t>::min()}) {
+    SCOPED_TRACE(count);
+    trx::resetFootTables();
+    QwkWriter w;
+    w.marker(">COOR");
+    w.record("X G ", {1, 2, 3});
+    w.record("Junk", count, {});
+    w.marker("<COOR");
+    tinyMetrics(w, 1);
+    w.marker(">TRAJ");
+    w.record("X T ", {0});
+    w.record("Y T ", {0});
+    w.record("Z T ", {0});
+    w.marker("<TRAJ");
+    ASSERT_EQ(read(w), -1);
+    EXPECT_EQ(footTables().TRAJPTS.dim.NCOLS, 0);
+    EXPECT_EQ(footTables().FOOTXY.dim.NCOLS, 0);
+    trx::metricSetupFirst();
+    EXPECT_EQ(trx::mapTables().CNTLINES.NCLINE, 0);
+  }
 }
 
 TEST_F(ReadQp, OversizedRecordsNeverWritePastTheirTables) {
