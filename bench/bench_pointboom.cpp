@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "casewriter.h"
+#include "benchcase.h"
 #include "democase.h"
 #include "platform/channels.h"
 #include "pointboom/boomsat.h"
@@ -44,26 +45,8 @@ void buildFootprint() {
   static bool done = false;
   if (done) return;
   done = true;
-  democase::Params params = democase::largeParams();
-  params.keepSignatures = false;
-  const democase::Case demo = democase::makeDemoCase(params);
-  const auto& d = demo.data;
-  auto& xy = trx::footTables().FOOTXY;
-  xy.dim = {d.rows, d.cols};
-  for (int r = 1; r <= d.rows; ++r)
-    for (int c = 1; c <= d.cols; ++c) {
-      const std::size_t i = static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(d.cols) +
-                            static_cast<std::size_t>(c - 1);
-      xy.XGRID(c, r) = d.x[i];
-      xy.YGRID(c, r) = d.y[i];
-      xy.ZGRID(c, r) = d.z[i];
-      xy.TGRID(c, r) = d.t[i];
-      xy.RAYGRID(c, r) = d.ray[i];
-    }
-  const int row = demo.foldFirstRow ? (demo.foldFirstRow + demo.foldLastRow) / 2 : d.rows / 2;
-  const int col = (d.cols + 1) / 2 + 20;
-  gX = 0.5f * (xy.XGRID(col, row) + xy.XGRID(col + 1, row + 1));
-  gY = 0.5f * (xy.YGRID(col, row) + xy.YGRID(col + 1, row + 1));
+  const democase::Case demo = benchcase::largestFootprint(gX, gY);
+  const auto& xy = trx::footTables().FOOTXY;
 
   const fs::path dir = fs::temp_directory_path() / ("dral_bench_pb_" + std::to_string(::getpid()));
   fs::create_directories(dir);
