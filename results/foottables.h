@@ -5,17 +5,44 @@
 #include <cstdint>
 #include "trxfoot.h"
 
+#ifdef DRAL_CHECK_INDEX
+#include <cstdio>
+#include <cstdlib>
+#endif
+
 namespace trx {
+
+// In the builds that look for memory faults, an index outside the table stops the
+// program at once: the tables are one static object, so a sanitizer would not see a
+// write that runs from one row into the next.
+inline void checkIndex([[maybe_unused]] int i, [[maybe_unused]] int n, [[maybe_unused]] const char* what) {
+#ifdef DRAL_CHECK_INDEX
+  if (i < 1 || i > n) {
+    std::fprintf(stderr, "footprint table: %s index %d outside 1..%d\n", what, i, n);
+    std::abort();
+  }
+#endif
+}
 
 template <typename T>
 struct GridOf {
   T v[MAXSTEPS][MAXRAYS];
-  T& operator()(int c, int r) { return v[r - 1][c - 1]; }
-  const T& operator()(int c, int r) const { return v[r - 1][c - 1]; }
-  T* row(int r) { return v[r - 1]; }
-  const T* row(int r) const { return v[r - 1]; }
+  T& operator()(int c, int r) { return v[at(c, r)][c - 1]; }
+  const T& operator()(int c, int r) const { return v[at(c, r)][c - 1]; }
+  T* row(int r) { return v[rowAt(r)]; }
+  const T* row(int r) const { return v[rowAt(r)]; }
   T* data() { return &v[0][0]; }
   const T* data() const { return &v[0][0]; }
+
+ private:
+  static int rowAt(int r) {
+    checkIndex(r, MAXSTEPS, "row");
+    return r - 1;
+  }
+  static int at(int c, int r) {
+    checkIndex(c, MAXRAYS, "column");
+    return rowAt(r);
+  }
 };
 using FootGrid = GridOf<float>;
 using RayGrid = GridOf<int32_t>;
@@ -28,15 +55,22 @@ struct FootDim {
 // Planes: 0 working grid, 1 psf, 2 dBC, 3 dB (peak), 4 PLdB, 5 dBA, 6 dBE.
 struct MetGrid {
   FootGrid plane[NMETRICS + 1];
-  FootGrid& operator[](int k) { return plane[k]; }
-  const FootGrid& operator[](int k) const { return plane[k]; }
+  FootGrid& operator[](int k) {
+    checkIndex(k + 1, NMETRICS + 1, "plane");
+    return plane[k];
+  }
+  const FootGrid& operator[](int k) const { return const_cast<MetGrid&>(*this)[k]; }
 };
 
 // Six levels (index j, fastest) for each of the six metrics (index k).
 struct Levels {
   float v[NMETRICS][NLEVELS];
-  float& operator()(int j, int k) { return v[k - 1][j - 1]; }
-  float operator()(int j, int k) const { return v[k - 1][j - 1]; }
+  float& operator()(int j, int k) {
+    checkIndex(j, NLEVELS, "level");
+    checkIndex(k, NMETRICS, "metric");
+    return v[k - 1][j - 1];
+  }
+  float operator()(int j, int k) const { return const_cast<Levels&>(*this)(j, k); }
 };
 
 struct FootXY {
@@ -55,7 +89,11 @@ struct TrajPts {
 struct PreTab {
   float PRETRAJ[MAXSTEPS][5];  // x, y, z, time, fifth value of each step
   int32_t NPRET = 0;
-  float& at(int field, int step) { return PRETRAJ[step - 1][field - 1]; }
+  float& at(int field, int step) {
+    checkIndex(field, 5, "field");
+    checkIndex(step, MAXSTEPS, "step");
+    return PRETRAJ[step - 1][field - 1];
+  }
 };
 
 struct GeoOrig {

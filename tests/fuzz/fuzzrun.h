@@ -1,0 +1,40 @@
+// What every fuzz target shares: a recording host in place of the screen, standard
+// output thrown away, a scratch working directory of its own, and the program's end
+// (a fatal stop or an input/output failure box) taken as a normal outcome of a run.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/recording_host.h"
+
+namespace fuzz {
+
+// Sets everything up on the first call; later calls only clear the host's log, so
+// that a long run does not grow it. Returns the host.
+kit::RecordingHost& setUp();
+
+// Writes the input as the file `name` in the working directory.
+void writeInput(const std::string& name, const uint8_t* data, std::size_t size);
+
+// Runs f. Returns the exit status when f ends the program, -1 when it returns.
+// Every channel is closed afterwards either way.
+int run(const std::function<void()>& f);
+
+}  // namespace fuzz
+
+// ---- seeds ----
+// Each target's seed writer registers itself under the target's name; fuzz_seeds DIR
+// calls every writer with DIR/<name>, a directory that exists.
+namespace fuzz {
+
+using SeedWriter = void (*)(const std::filesystem::path& dir);
+struct SeedRegistration {
+  SeedRegistration(const char* target, SeedWriter writer);
+};
+// Writes bytes as a seed file `name` in dir.
+void writeSeed(const std::filesystem::path& dir, const std::string& name, const std::string& bytes);
+
+}  // namespace fuzz
