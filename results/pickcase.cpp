@@ -1,5 +1,8 @@
 #include "results/pickcase.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "platform/channels.h"
 #include "platform/fixedcol.h"
 #include "platform/kit.h"
@@ -27,8 +30,21 @@ void PICKCASE(std::string& RUN, std::string& DATADIR, std::string& OPTS, std::st
     name = fixedcol::trimRight(name);
     if (!endsWithQwk(name)) name += ".QWK";
     if (rt::fileExists(name)) {
-      RUN = name.substr(0, name.size() - 4);
-      DATADIR = "./";
+      // The case's other files sit beside its result file: the name's own folder is the
+      // data directory, and the case name is what follows it, as for a picked file. The
+      // directory is made absolute now, since saving an output through a file dialog
+      // changes the working directory and must not move the case's files with it.
+      const std::size_t slash = name.rfind('/');
+      const std::size_t i = slash == std::string::npos ? 0 : slash + 1;
+      RUN = name.substr(i, name.size() - i - 4);
+      DATADIR = name.substr(0, i);
+      if (DATADIR.empty() || DATADIR[0] != '/') {
+        std::error_code ec;
+        std::string cwd = std::filesystem::current_path(ec).string();
+        if (ec) cwd = ".";
+        if (cwd.empty() || cwd.back() != '/') cwd += '/';
+        DATADIR = cwd + DATADIR;
+      }
       found = true;
     } else {
       kit::WMessageBox(0, 3, 1, "File does not exist\rTry again.  Hit OK to proceed", "Tarvix6 File System");

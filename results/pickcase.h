@@ -4,9 +4,10 @@
 
 namespace trx {
 
-// RUN: the case name (result file name without its extension), empty when none was
-// chosen. DATADIR: "./" for a case named on the command line, else the chosen
-// file's directory with its trailing "/". OPTS: three option letters ("tpc" unless
+// RUN: the case name (result file name without its folder and extension), empty when
+// none was chosen. DATADIR: the result file's folder with its trailing "/", made
+// absolute for a case named on the command line (the working directory when the name
+// has no folder), as given for a picked file. OPTS: three option letters ("tpc" unless
 // an argument gives others). SCRIPTFILE: the event-script name, empty when none.
 void PICKCASE(std::string& RUN, std::string& DATADIR, std::string& OPTS, std::string& SCRIPTFILE);
 

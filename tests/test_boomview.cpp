@@ -9,6 +9,7 @@
 #include "mapview/eventloop.h"
 #include "mapview/mapstate.h"
 #include "mapview/metricsetup.h"
+#include "mapview/sigindex.h"
 #include "platform/kit.h"
 #include "platform/recording_host.h"
 #include "results/foottables.h"
@@ -70,7 +71,7 @@ TEST_F(MainRoutine, CaseRunsToItsEndFromTheScript) {
   const auto& S = trx::mapState();
   EXPECT_EQ(S.RUN, "DEMO.qwk");
   EXPECT_EQ(S.NRUN, 4);
-  EXPECT_EQ(S.DATADIR, "./");
+  EXPECT_EQ(S.DATADIR, std::filesystem::current_path().string() + "/");
   EXPECT_EQ(S.INDFILE, "DEMO.ind");
   EXPECT_EQ(S.AUXFILE, "DEMO.aux");
   EXPECT_EQ(S.ORGFILE, "DEMO.org");
@@ -205,11 +206,28 @@ TEST_F(MainRoutine, ScriptLinesAsTheMapReadsThem) {
   EXPECT_FALSE(rt::isOpen(trx::SCRIPTCHANNEL));
 }
 
+// A case named with a folder, here an absolute one: its signature index, table file and
+// settings file are found and written in the case's folder, not below the working directory.
+TEST_F(MainRoutine, CaseInAnotherFolderKeepsItsFilesBesideIt) {
+  std::filesystem::create_directories("far");
+  auto c = casewriter::simpleCase(3, 4);
+  casewriter::saveCase("far/demo.qwk", c);
+  casewriter::saveInd("far/DEMO.ind", {casewriter::IndRecord{}});
+  script("307\n600\n");
+  const std::string abs = (std::filesystem::current_path() / "far" / "demo").string();
+  EXPECT_EQ(run({abs, "-run.scr"}), 0);
+  EXPECT_EQ(trx::mapState().TITLES[0], "Case: DEMO");
+  EXPECT_EQ(trx::sigIdx().NSIGREC, 1);
+  EXPECT_TRUE(std::filesystem::exists("far/DEMO_psf.pdx"));
+  EXPECT_TRUE(std::filesystem::exists("far/DEMO.aux"));
+  EXPECT_FALSE(std::filesystem::exists("DEMO.aux"));
+}
+
 // Case selection alone.
 struct PickCase {
   std::vector<std::string> args;
   std::vector<std::string> files;      // present in the working directory
-  const char* run, *datadir, *opts, *script;
+  const char* run, *datadir, *opts, *script;  // datadir: below the working directory
 };
 
 void PrintTo(const PickCase& p, std::ostream* os) {
@@ -226,7 +244,9 @@ TEST_P(CaseSelection, FromTheCommandLine) {
   std::string RUN, DATADIR, OPTS, SCRIPTFILE;
   trx::PICKCASE(RUN, DATADIR, OPTS, SCRIPTFILE);
   EXPECT_EQ(RUN, p.run);
-  EXPECT_EQ(DATADIR, p.datadir);
+  // A found case's folder is absolute: the working directory, and the name's own folder below it.
+  const std::string cwd = std::filesystem::current_path().string() + "/";
+  EXPECT_EQ(DATADIR, *p.run ? cwd + p.datadir : std::string(p.datadir));
   EXPECT_EQ(OPTS, p.opts);
   EXPECT_EQ(SCRIPTFILE, p.script);
 }
@@ -234,13 +254,13 @@ TEST_P(CaseSelection, FromTheCommandLine) {
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CaseSelection,
     ::testing::Values(
-        PickCase{{"demo"}, {"DEMO.QWK"}, "DEMO", "./", "tpc", ""},
-        PickCase{{"demo"}, {"demo.qwk"}, "DEMO", "./", "tpc", ""},
-        PickCase{{"Demo.QwK"}, {"demo.qwk"}, "DEMO", "./", "tpc", ""},
-        PickCase{{"sub/case"}, {"sub/case.qwk"}, "SUB/CASE", "./", "tpc", ""},
-        PickCase{{"demo", "-my.scr", "xyz"}, {"DEMO.qwk"}, "DEMO", "./", "xyz", "my.scr"},
-        PickCase{{"demo", "tp"}, {"DEMO.qwk"}, "DEMO", "./", "tp ", ""},
-        PickCase{{"demo", "-a.scr", "-b.scr"}, {"DEMO.qwk"}, "DEMO", "./", "tpc", "b.scr"},
+        PickCase{{"demo"}, {"DEMO.QWK"}, "DEMO", "", "tpc", ""},
+        PickCase{{"demo"}, {"demo.qwk"}, "DEMO", "", "tpc", ""},
+        PickCase{{"Demo.QwK"}, {"demo.qwk"}, "DEMO", "", "tpc", ""},
+        PickCase{{"sub/case"}, {"sub/case.qwk"}, "CASE", "SUB/", "tpc", ""},
+        PickCase{{"demo", "-my.scr", "xyz"}, {"DEMO.qwk"}, "DEMO", "", "xyz", "my.scr"},
+        PickCase{{"demo", "tp"}, {"DEMO.qwk"}, "DEMO", "", "tp ", ""},
+        PickCase{{"demo", "-a.scr", "-b.scr"}, {"DEMO.qwk"}, "DEMO", "", "tpc", "b.scr"},
         // No such file: the box, then a cancelled dialog; the options still count.
         PickCase{{"none", "-s.scr", "c"}, {}, "", "", "c  ", "s.scr"},
         PickCase{{}, {}, "", "", "tpc", ""}));

@@ -543,7 +543,8 @@ TEST_F(SettingsFile, UnreadableFileEndsTheRunBeforeTheMap) {
   save("CASE.aux", recs);
   const std::string before = testutil::slurp("CASE.aux");
   EXPECT_EQ(run({"case"}), 35);
-  EXPECT_NE(ioBox().find("Channel 1, file \\\"./CASE.aux\\\""), std::string::npos) << ioBox();
+  const std::string file = (std::filesystem::current_path() / "CASE.aux").string();
+  EXPECT_NE(ioBox().find("Channel 1, file \\\"" + file + "\\\""), std::string::npos) << ioBox();
   EXPECT_TRUE(std::none_of(host->log().begin(), host->log().end(),
                            [](const std::string& l) { return l.rfind("WindowOpen", 0) == 0; }));
   EXPECT_EQ(testutil::slurp("CASE.aux"), before);
