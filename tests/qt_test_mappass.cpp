@@ -10,68 +10,43 @@
 #include <memory>
 #include <string>
 
-#include "casewriter.h"
-#include "democase.h"
 #include "mapview/mapstate.h"
 #include "mapview/mapwindow.h"
 #include "mapview/metricsetup.h"
-#include "platform/channels.h"
 #include "platform/kit.h"
 #include "platform/kithost.h"
 #include "platform/qt_host.h"
+#include "qthosttest.h"
+#include "readdemo.h"
 #include "results/foottables.h"
-#include "results/readqp.h"
 #include "testutil.h"
 
 namespace {
 
-int g_argc = 1;
-char g_arg0[] = "dral_qt_tests";
-char* g_argv[] = {g_arg0, nullptr};
-
-class QtMapPass : public ::testing::Test {
+class QtMapPass : public testutil::QtHostTest {
  protected:
-  kit::Host* qtHost = nullptr;
   void SetUp() override {
+    QtHostTest::SetUp();
     trx::resetFootTables();
     trx::mapState() = trx::MapState{};
-    democase::Params p;
-    p.keepSignatures = false;
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("dral_qtmap_" + std::to_string(::getpid()) + ".qwk"))
-                                 .string();
-    casewriter::saveCase(path, democase::makeDemoCase(p).data);
-    bool geook = false;
-    rt::openInput(trx::QWKCHANNEL, path, rt::Access::Stream);
-    trx::READQP(geook);
-    rt::closeChannel(trx::QWKCHANNEL);
-    std::filesystem::remove(path);
+    testutil::readDemoCase();
     auto& S = trx::mapState();
     S.RUN = "DEMO.qwk";
     S.SHOWTRACK = S.SHOWPEMPS = S.SHOWCNTR = true;
     trx::metricSetupFirst();
-    auto h = kit::makeQtHost(g_argc, g_argv);
-    qtHost = h.get();
-    kit::setHost(std::move(h));
-    kit::WStartUp(" ");
   }
-  void TearDown() override {
-    kit::WShutDown();
-    kit::setHost(nullptr);
-  }
-  const QImage& image() { return *static_cast<QImage*>(kit::qtBackingImage(*qtHost)); }
 
   // The pixel of a map position (feet) in the map area, the left three quarters.
   QPoint pixelOf(float x, float y) {
     const auto& v = trx::mapState().VIEWBOX;
-    const QImage& img = image();
+    const QImage img = image();
     const double fx = (x - v[0]) / double(v[2] - v[0]) * 0.75;
     const double fy = (y - v[1]) / double(v[3] - v[1]);
     return {int(fx * img.width()), int((1.0 - fy) * img.height())};
   }
   // Whether a pixel of this colour lies within two pixels of p.
   bool colourNear(QPoint p, QRgb rgb) {
-    const QImage& img = image();
+    const QImage img = image();
     for (int dy = -2; dy <= 2; ++dy)
       for (int dx = -2; dx <= 2; ++dx) {
         const QPoint q = p + QPoint(dx, dy);

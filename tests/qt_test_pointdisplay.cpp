@@ -18,29 +18,20 @@
 #include "pointboom/pointdata.h"
 #include "pointboom/ptboom.h"
 #include "pointboom/sigfiles.h"
+#include "qthosttest.h"
 
 using namespace kit;
 
 namespace {
 
-int g_argc = 1;
-char g_arg0[] = "dral_qt_tests";
-char* g_argv[] = {g_arg0, nullptr};
-
-class QtPointDisplay : public ::testing::Test {
+class QtPointDisplay : public testutil::QtHostTest {
  protected:
   void SetUp() override {
     dir = std::filesystem::temp_directory_path() / ("dral_qt_pt_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    auto h = makeQtHost(g_argc, g_argv);
-    qtHost = h.get();
-    setHost(std::move(h));
-    WStartUp(" ");
+    QtHostTest::SetUp();
     WindowOpen(71, 800, 600, "map");
-    int type;
-    EventRecord r;
-    WEventWait(type, r);  // what the window brings on opening
-    (void)WErrorNumber(1);
+    settle();
 
     casewriter::IndRecord ind;
     ind.tac = 100;
@@ -56,13 +47,11 @@ class QtPointDisplay : public ::testing::Test {
   }
   void TearDown() override {
     rt::closeAll();
-    WShutDown();
-    setHost(nullptr);
+    QtHostTest::TearDown();
     std::filesystem::remove_all(dir);
   }
 
   std::filesystem::path dir;
-  Host* qtHost = nullptr;
 };
 
 // Pixels of a colour (within a small tolerance for smoothing) inside and outside the
