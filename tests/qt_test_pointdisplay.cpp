@@ -19,6 +19,7 @@
 #include "pointboom/ptboom.h"
 #include "pointboom/sigfiles.h"
 #include "qthosttest.h"
+#include "storedsigs.h"
 
 using namespace kit;
 
@@ -37,13 +38,8 @@ class QtPointDisplay : public testutil::QtHostTest {
     ind.tac = 100;
     ind.type = 1;
     ind.psf = 1;
-    const std::string base = (dir / "c").string();
-    casewriter::saveInd(base + ".ind", {ind});
-    casewriter::saveSig(base + ".sig", {casewriter::nWave(0.0f, 0.1f, 1.0f)});
-    casewriter::saveEns(base + ".ens", {{0.0f, -1.0f, -0.5f}});
-    rt::openInput(trx::CH_SIGIND, base + ".ind", rt::Access::Direct, trx::IND_RECBYTES);
-    rt::openInput(trx::CH_SIGSIG, base + ".sig", rt::Access::Direct, trx::SIG_RECBYTES);
-    rt::openInput(trx::CH_SIGENS, base + ".ens", rt::Access::Direct, trx::ENS_RECBYTES);
+    testutil::openSignatureFiles((dir / "c").string(), {ind}, {casewriter::nWave(0.0f, 0.1f, 1.0f)},
+                                 {{0.0f, -1.0f, -0.5f}});
   }
   void TearDown() override {
     rt::closeAll();

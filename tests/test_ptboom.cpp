@@ -24,6 +24,7 @@
 #include "pointboom/sigfiles.h"
 #include "programtest.h"
 #include "results/foottables.h"
+#include "storedsigs.h"
 #include "testutil.h"
 
 namespace {
@@ -87,31 +88,11 @@ struct PtBoom : testutil::ProgramTest {
     ens.push_back({0.0f, -1.0f, -0.5f});
     return static_cast<int>(ind.size());
   }
-  void openFiles() {
-    casewriter::saveInd("c.ind", ind);
-    casewriter::saveSig("c.sig", sig);
-    casewriter::saveEns("c.ens", ens);
-    rt::openInput(trx::CH_SIGIND, "c.ind", rt::Access::Direct, trx::IND_RECBYTES);
-    rt::openInput(trx::CH_SIGSIG, "c.sig", rt::Access::Direct, trx::SIG_RECBYTES);
-    rt::openInput(trx::CH_SIGENS, "c.ens", rt::Access::Direct, trx::ENS_RECBYTES);
-  }
+  void openFiles() { testutil::openSignatureFiles("c", ind, sig, ens); }
   // One stored N-wave of 1 psf lasting 0.1 s: record 1.
   void oneRecord() {
     addRecord(1, casewriter::nWave(0.0f, 0.1f, 1.0f));
     openFiles();
-  }
-  // One footprint cell, corners (0,0) to (1000,1000), all with record rec.
-  void oneCell(int rec) {
-    auto& xy = trx::footTables().FOOTXY;
-    xy.dim = {2, 2};
-    for (int k = 0; k < 4; ++k) {
-      const int c = 1 + (k & 1), r = 1 + (k >> 1);
-      xy.XGRID(c, r) = 1000.0f * (k & 1);
-      xy.YGRID(c, r) = 1000.0f * (k >> 1);
-      xy.TGRID(c, r) = 20.0f;
-      xy.ZGRID(c, r) = 2500.0f;
-      xy.RAYGRID(c, r) = rec * 256 + 1;
-    }
   }
   void script(const std::string& text) {
     std::ofstream("s.scr", std::ios::binary) << text;
@@ -254,7 +235,7 @@ TEST_F(PtBoom, ASignatureWithoutTimeSpanInScriptModeReturnsWithoutTheBox) {
 
 TEST_F(PtBoom, AComputedBoomReplacesTheElevationAndKeepsThePoint) {
   const int r1 = addRecord(1, casewriter::nWave(0.0f, 0.1f, 1.0f));
-  oneCell(r1);
+  testutil::oneFootprintCell(r1);
   openFiles();
   host->pushKey(27);
   ICASE = 0;
@@ -567,7 +548,7 @@ TEST_F(Wavs, TheOpeningSoundsAndTheCounterKeys) {
 
 TEST_F(Wavs, AComputedPointWithoutABoomReturnsMinusTwoAndDropsThreeScriptLines) {
   const int r1 = addRecord(1, casewriter::nWave(0.0f, 0.1f, 1.0f));
-  oneCell(r1);
+  testutil::oneFootprintCell(r1);
   openFiles();
   make({"whoosh.wav"});
   script("10\n20\n30\n263\n");
