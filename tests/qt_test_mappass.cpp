@@ -23,6 +23,34 @@
 
 namespace {
 
+// Each level's colour, level 1 first.
+const QRgb kLevelRgb[6] = {qRgb(0, 0, 255),   qRgb(0, 255, 255), qRgb(0, 255, 0),
+                           qRgb(255, 165, 0), qRgb(255, 0, 0),   qRgb(255, 0, 255)};
+
+// The pixel of a map position (feet) in a picture of the window or the page: the map
+// area is its left three quarters.
+QPoint mapPixel(const QImage& img, float x, float y) {
+  const auto& v = trx::mapState().VIEWBOX;
+  const double fx = (x - v[0]) / double(v[2] - v[0]) * 0.75;
+  const double fy = (y - v[1]) / double(v[3] - v[1]);
+  return {int(fx * img.width()), int((1.0 - fy) * img.height())};
+}
+
+// Whether a pixel of this colour, each of red, green and blue within `tolerance`, lies
+// within two pixels of p.
+bool colourWithin(const QImage& img, QPoint p, QRgb want, int tolerance) {
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx) {
+      const QPoint q = p + QPoint(dx, dy);
+      if (!img.valid(q)) continue;
+      const QRgb c = img.pixel(q);
+      if (std::abs(qRed(c) - qRed(want)) <= tolerance && std::abs(qGreen(c) - qGreen(want)) <= tolerance &&
+          std::abs(qBlue(c) - qBlue(want)) <= tolerance)
+        return true;
+    }
+  return false;
+}
+
 class QtMapPass : public testutil::QtHostTest {
  protected:
   void SetUp() override {
@@ -36,24 +64,10 @@ class QtMapPass : public testutil::QtHostTest {
     trx::metricSetupFirst();
   }
 
-  // The pixel of a map position (feet) in the map area, the left three quarters.
-  QPoint pixelOf(float x, float y) {
-    const auto& v = trx::mapState().VIEWBOX;
-    const QImage img = image();
-    const double fx = (x - v[0]) / double(v[2] - v[0]) * 0.75;
-    const double fy = (y - v[1]) / double(v[3] - v[1]);
-    return {int(fx * img.width()), int((1.0 - fy) * img.height())};
-  }
-  // Whether a pixel of this colour lies within two pixels of p.
-  bool colourNear(QPoint p, QRgb rgb) {
-    const QImage img = image();
-    for (int dy = -2; dy <= 2; ++dy)
-      for (int dx = -2; dx <= 2; ++dx) {
-        const QPoint q = p + QPoint(dx, dy);
-        if (img.valid(q) && (img.pixel(q) & 0xFFFFFF) == (rgb & 0xFFFFFF)) return true;
-      }
-    return false;
-  }
+  // On the window's picture.
+  QPoint pixelOf(float x, float y) { return mapPixel(image(), x, y); }
+  // The exact colour, on the window's picture.
+  bool colourNear(QPoint p, QRgb rgb) { return colourWithin(image(), p, rgb, 0); }
 };
 
 TEST_F(QtMapPass, EachLevelColourLiesOnItsContoursAndTheTrackIsBlack) {
@@ -61,8 +75,6 @@ TEST_F(QtMapPass, EachLevelColourLiesOnItsContoursAndTheTrackIsBlack) {
   if (const char* keep = std::getenv("DRAL_KEEP_IMAGE")) image().save(keep);
   const auto& cl = trx::mapTables().CNTLINES;
   ASSERT_GT(cl.NCLINE, 0);
-  const QRgb levelRgb[6] = {qRgb(0, 0, 255), qRgb(0, 255, 255), qRgb(0, 255, 0),
-                            qRgb(255, 165, 0), qRgb(255, 0, 0), qRgb(255, 0, 255)};
   for (int level = 1; level <= trx::mapState().NLEV; ++level) {
     SCOPED_TRACE(level);
     // Most points of the level's lines show its colour; a few lie under later lines.
@@ -71,7 +83,7 @@ TEST_F(QtMapPass, EachLevelColourLiesOnItsContoursAndTheTrackIsBlack) {
       if (cl.CLLEVEL[i - 1] != level) continue;
       for (int j = cl.CLSTART[i - 1] - 1; j < cl.CLSTART[i] - 1; ++j) {
         ++tried;
-        if (colourNear(pixelOf(cl.CLX[j], cl.CLY[j]), levelRgb[level - 1])) ++found;
+        if (colourNear(pixelOf(cl.CLX[j], cl.CLY[j]), kLevelRgb[level - 1])) ++found;
       }
     }
     EXPECT_GT(tried, 0);
@@ -114,27 +126,8 @@ TEST_F(QtMapPass, PrintedCopyIsAPageHoldingTheContourColours) {
   std::filesystem::remove(base + ".pdf");
   std::filesystem::remove(base + ".png");
   ASSERT_EQ(page.size(), QSize(576, 432));
-  // The map area is the page's left three quarters, as on the screen.
-  const auto& v = S.VIEWBOX;
-  auto pagePixel = [&](float x, float y) {
-    const double fx = (x - v[0]) / double(v[2] - v[0]) * 0.75;
-    const double fy = (y - v[1]) / double(v[3] - v[1]);
-    return QPoint(int(fx * page.width()), int((1.0 - fy) * page.height()));
-  };
-  auto colourNearOnPage = [&](QPoint p, QRgb want) {
-    for (int dy = -2; dy <= 2; ++dy)
-      for (int dx = -2; dx <= 2; ++dx) {
-        const QPoint q = p + QPoint(dx, dy);
-        if (!page.valid(q)) continue;
-        const QRgb c = page.pixel(q);
-        if (std::abs(qRed(c) - qRed(want)) <= 8 && std::abs(qGreen(c) - qGreen(want)) <= 8 &&
-            std::abs(qBlue(c) - qBlue(want)) <= 8)
-          return true;
-      }
-    return false;
-  };
-  const QRgb levelRgb[6] = {qRgb(0, 0, 255), qRgb(0, 255, 255), qRgb(0, 255, 0),
-                            qRgb(255, 165, 0), qRgb(255, 0, 0), qRgb(255, 0, 255)};
+  // The map area is the page's left three quarters, as on the screen; the printed
+  // colours may be off by a little.
   const auto& cl = trx::mapTables().CNTLINES;
   ASSERT_GT(cl.NCLINE, 0);
   int levelsDrawn = 0;
@@ -145,7 +138,7 @@ TEST_F(QtMapPass, PrintedCopyIsAPageHoldingTheContourColours) {
       if (cl.CLLEVEL[i - 1] != level) continue;
       for (int j = cl.CLSTART[i - 1] - 1; j < cl.CLSTART[i] - 1; ++j) {
         ++tried;
-        if (colourNearOnPage(pagePixel(cl.CLX[j], cl.CLY[j]), levelRgb[level - 1])) ++found;
+        if (colourWithin(page, mapPixel(page, cl.CLX[j], cl.CLY[j]), kLevelRgb[level - 1], 8)) ++found;
       }
     }
     // Most points of the level's lines show its colour; a few lie under later lines.
