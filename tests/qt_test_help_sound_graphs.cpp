@@ -23,18 +23,12 @@ using namespace kit;
 
 namespace {
 
-class QtHelpTest : public testutil::QtHostTest {
+class QtHelpTest : public testutil::QtHostFixture<testutil::InTempDir> {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / ("dral_qt_help_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    QtHostTest::SetUp();
+    QtHostFixture::SetUp();
     WindowOpen(71, 400, 300, "map");
     ASSERT_EQ(settle(), CloseRequest);
-  }
-  void TearDown() override {
-    QtHostTest::TearDown();
-    std::filesystem::remove_all(dir);
   }
   std::string file(const std::string& name, const std::string& bytes) {
     const std::string path = (dir / name).string();
@@ -42,8 +36,6 @@ class QtHelpTest : public testutil::QtHostTest {
     return path;
   }
   QTextBrowser* child(int handle) { return static_cast<QTextBrowser*>(qtChildWidget(*qtHost, handle)); }
-
-  std::filesystem::path dir;
 };
 
 TEST_F(QtHelpTest, ChildShowsTheRtfReadOnlyWithItsFormatting) {

@@ -20,17 +20,16 @@
 #include "pointboom/sigfiles.h"
 #include "qthosttest.h"
 #include "storedsigs.h"
+#include "testutil.h"
 
 using namespace kit;
 
 namespace {
 
-class QtPointDisplay : public testutil::QtHostTest {
+class QtPointDisplay : public testutil::QtHostFixture<testutil::InTempDir> {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / ("dral_qt_pt_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    QtHostTest::SetUp();
+    QtHostFixture::SetUp();
     WindowOpen(71, 800, 600, "map");
     settle();
 
@@ -41,13 +40,6 @@ class QtPointDisplay : public testutil::QtHostTest {
     testutil::openSignatureFiles((dir / "c").string(), {ind}, {casewriter::nWave(0.0f, 0.1f, 1.0f)},
                                  {{0.0f, -1.0f, -0.5f}});
   }
-  void TearDown() override {
-    rt::closeAll();
-    QtHostTest::TearDown();
-    std::filesystem::remove_all(dir);
-  }
-
-  std::filesystem::path dir;
 };
 
 // Pixels of a colour (within a small tolerance for smoothing) inside and outside the
