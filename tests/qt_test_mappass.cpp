@@ -51,6 +51,24 @@ bool colourWithin(const QImage& img, QPoint p, QRgb want, int tolerance) {
   return false;
 }
 
+// The points of a level's contour lines, and how many of them show the level's colour
+// in the picture (within `tolerance`).
+struct LevelPoints {
+  int tried = 0, found = 0;
+};
+LevelPoints levelPointsShown(const QImage& img, int level, int tolerance) {
+  const auto& cl = trx::mapTables().CNTLINES;
+  LevelPoints n;
+  for (int i = 1; i <= cl.NCLINE; ++i) {
+    if (cl.CLLEVEL[i - 1] != level) continue;
+    for (int j = cl.CLSTART[i - 1] - 1; j < cl.CLSTART[i] - 1; ++j) {
+      ++n.tried;
+      if (colourWithin(img, mapPixel(img, cl.CLX[j], cl.CLY[j]), kLevelRgb[level - 1], tolerance)) ++n.found;
+    }
+  }
+  return n;
+}
+
 class QtMapPass : public testutil::QtHostTest {
  protected:
   void SetUp() override {
@@ -78,16 +96,9 @@ TEST_F(QtMapPass, EachLevelColourLiesOnItsContoursAndTheTrackIsBlack) {
   for (int level = 1; level <= trx::mapState().NLEV; ++level) {
     SCOPED_TRACE(level);
     // Most points of the level's lines show its colour; a few lie under later lines.
-    int tried = 0, found = 0;
-    for (int i = 1; i <= cl.NCLINE; ++i) {
-      if (cl.CLLEVEL[i - 1] != level) continue;
-      for (int j = cl.CLSTART[i - 1] - 1; j < cl.CLSTART[i] - 1; ++j) {
-        ++tried;
-        if (colourNear(pixelOf(cl.CLX[j], cl.CLY[j]), kLevelRgb[level - 1])) ++found;
-      }
-    }
-    EXPECT_GT(tried, 0);
-    EXPECT_GE(found * 2, tried) << found << " of " << tried;
+    const LevelPoints n = levelPointsShown(image(), level, 0);
+    EXPECT_GT(n.tried, 0);
+    EXPECT_GE(n.found * 2, n.tried) << n.found << " of " << n.tried;
   }
   const auto& t = trx::footTables().TRAJPTS;
   for (int r : {2, t.NTRAJ / 2, t.NTRAJ - 2}) {
@@ -133,18 +144,11 @@ TEST_F(QtMapPass, PrintedCopyIsAPageHoldingTheContourColours) {
   int levelsDrawn = 0;
   for (int level = 1; level <= S.NLEV; ++level) {
     SCOPED_TRACE(level);
-    int tried = 0, found = 0;
-    for (int i = 1; i <= cl.NCLINE; ++i) {
-      if (cl.CLLEVEL[i - 1] != level) continue;
-      for (int j = cl.CLSTART[i - 1] - 1; j < cl.CLSTART[i] - 1; ++j) {
-        ++tried;
-        if (colourWithin(page, mapPixel(page, cl.CLX[j], cl.CLY[j]), kLevelRgb[level - 1], 8)) ++found;
-      }
-    }
+    const LevelPoints n = levelPointsShown(page, level, 8);
     // Most points of the level's lines show its colour; a few lie under later lines.
-    if (tried > 0) {
+    if (n.tried > 0) {
       ++levelsDrawn;
-      EXPECT_GE(found * 2, tried) << found << " of " << tried;
+      EXPECT_GE(n.found * 2, n.tried) << n.found << " of " << n.tried;
     }
   }
   EXPECT_GT(levelsDrawn, 1);
