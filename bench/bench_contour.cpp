@@ -2,21 +2,17 @@
 // reading back and mapping to feet, per level and for the six levels of the first
 // metric set-up, against a plain pass over the grid. F4 and F12 redraw through this.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <string>
 
-#include "casewriter.h"
 #include "contour/cntrace.h"
 #include "democase.h"
 #include "mapview/mapstate.h"
 #include "mapview/metricsetup.h"
 #include "platform/channels.h"
+#include "readdemo.h"
 #include "results/foottables.h"
-#include "results/readqp.h"
 
 namespace {
 
@@ -28,16 +24,7 @@ void buildLargestCase() {
   static bool built = false;
   if (built) return;
   built = true;
-  democase::Params p = democase::largeParams();
-  p.keepSignatures = false;
-  const std::string path = (std::filesystem::temp_directory_path() /
-                            ("dral_bench_contour_" + std::to_string(::getpid()) + ".qwk"))
-                               .string();
-  casewriter::saveCase(path, democase::makeDemoCase(p).data);
-  bool geook = false;
-  rt::openInput(trx::QWKCHANNEL, path, rt::Access::Stream);
-  trx::READQP(geook);
-  std::filesystem::remove(path);
+  testutil::readDemoCase(democase::largeParams());
 }
 
 int storedPoints() {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "benchcase.h"
 #include "democase.h"
 #include "mapview/cursorpanel.h"
 #include "mapview/metricsetup.h"
@@ -23,9 +24,7 @@ struct Scene {
 const Scene& scene() {
   static Scene s = [] {
     Scene sc;
-    democase::Params params = democase::largeParams();
-    params.keepSignatures = false;
-    const democase::Case demo = democase::makeDemoCase(params);
+    const democase::Case demo = benchcase::largestFootprint();
     const auto& d = demo.data;
     trx::FootTables& ft = trx::footTables();
     auto& xy = ft.FOOTXY;
@@ -33,12 +32,7 @@ const Scene& scene() {
       for (int c = 1; c <= d.cols; ++c) {
         const std::size_t i = static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(d.cols) +
                               static_cast<std::size_t>(c - 1);
-        xy.XGRID(c, r) = d.x[i];
-        xy.YGRID(c, r) = d.y[i];
-        xy.ZGRID(c, r) = d.z[i];
-        xy.TGRID(c, r) = d.t[i];
         xy.PHIGRID(c, r) = d.phi[i];
-        xy.RAYGRID(c, r) = d.ray[i];
         ft.METGRID[0](c, r) = d.maxp[i];
       }
       ft.TRAJPTS.TTRAJ[r - 1] = d.trajT[static_cast<std::size_t>(r - 1)];

@@ -2,24 +2,20 @@
 // image, offscreen: contours, track and isopemps, and again with the class fill.
 // Each reports the primitives that reached the screen.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "casewriter.h"
 #include "democase.h"
 #include "mapview/mapstate.h"
 #include "mapview/mapwindow.h"
 #include "mapview/metricsetup.h"
-#include "platform/channels.h"
 #include "platform/kit.h"
 #include "platform/kithost.h"
 #include "platform/qt_host.h"
+#include "readdemo.h"
 #include "results/foottables.h"
-#include "results/readqp.h"
 
 namespace {
 
@@ -109,19 +105,9 @@ void prepareMap() {
   if (ready) return;
   ready = true;
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  democase::Params p = democase::largeParams();
-  p.keepSignatures = false;
-  const std::string path = (std::filesystem::temp_directory_path() /
-                            ("dral_bench_map_" + std::to_string(::getpid()) + ".qwk"))
-                               .string();
-  casewriter::saveCase(path, democase::makeDemoCase(p).data);
   trx::resetFootTables();
   trx::mapState() = trx::MapState{};
-  bool geook = false;
-  rt::openInput(trx::QWKCHANNEL, path, rt::Access::Stream);
-  trx::READQP(geook);
-  rt::closeChannel(trx::QWKCHANNEL);
-  std::filesystem::remove(path);
+  const bool geook = testutil::readDemoCase(democase::largeParams());
   trx::MapState& S = trx::mapState();
   S.GEOOK = geook;
   S.ROWSTEP = geook ? 300 : 330;

@@ -25,6 +25,7 @@
 #include "pointboom/spectrum.h"
 #include "pointboom/turbenv.h"
 #include "results/foottables.h"
+#include "storedsigs.h"
 
 namespace fs = std::filesystem;
 
@@ -79,9 +80,7 @@ void buildFootprint() {
         putRecord(fe, rec, ew, sizeof ew);
       }
   }
-  rt::openInput(trx::CH_SIGIND, ind, rt::Access::Direct, trx::IND_RECBYTES);
-  rt::openInput(trx::CH_SIGSIG, sig, rt::Access::Direct, trx::SIG_RECBYTES);
-  rt::openInput(trx::CH_SIGENS, ens, rt::Access::Direct, trx::ENS_RECBYTES);
+  testutil::openSignatureFiles((dir / "b").string());
   fs::remove_all(dir);  // the open files stay readable
 }
 

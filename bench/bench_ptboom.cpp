@@ -20,6 +20,7 @@
 #include "pointboom/ptboom.h"
 #include "pointboom/sigfiles.h"
 #include "results/foottables.h"
+#include "storedsigs.h"
 
 namespace fs = std::filesystem;
 
@@ -37,10 +38,7 @@ void buildCase() {
   const fs::path dir = fs::temp_directory_path() / ("dral_bench_ptboom_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   democase::saveDemoCase(demo, dir.string(), "BIG");
-  const std::string base = (dir / "BIG").string();
-  rt::openInput(trx::CH_SIGIND, base + ".ind", rt::Access::Direct, trx::IND_RECBYTES);
-  rt::openInput(trx::CH_SIGSIG, base + ".sig", rt::Access::Direct, trx::SIG_RECBYTES);
-  rt::openInput(trx::CH_SIGENS, base + ".ens", rt::Access::Direct, trx::ENS_RECBYTES);
+  testutil::openSignatureFiles((dir / "BIG").string());
   fs::remove_all(dir);  // the open files stay readable
 
   auto h = std::make_unique<kit::RecordingHost>();

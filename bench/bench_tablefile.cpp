@@ -9,14 +9,12 @@
 #include <filesystem>
 #include <string>
 
-#include "casewriter.h"
 #include "democase.h"
 #include "mapview/mapstate.h"
 #include "mapview/metricsetup.h"
 #include "mapview/tablefile.h"
-#include "platform/channels.h"
+#include "readdemo.h"
 #include "results/foottables.h"
-#include "results/readqp.h"
 
 namespace {
 
@@ -30,16 +28,8 @@ void buildLargestCase() {
   static bool built = false;
   if (built) return;
   built = true;
-  democase::Params p = democase::largeParams();
-  p.keepSignatures = false;
   std::filesystem::create_directories(workDir());
-  const std::string path = (workDir() / "LARGE.qwk").string();
-  casewriter::saveCase(path, democase::makeDemoCase(p).data);
-  bool geook = false;
-  rt::openInput(trx::QWKCHANNEL, path, rt::Access::Stream);
-  trx::READQP(geook);
-  rt::closeChannel(trx::QWKCHANNEL);
-  std::filesystem::remove(path);
+  const bool geook = testutil::readDemoCase(democase::largeParams());
   auto& S = trx::mapState();
   S.RUN = "LARGE.qwk";
   S.NRUN = 5;

@@ -1,4 +1,4 @@
-// The largest demonstration case (8000 steps x 365 rays) for the point benchmarks: its
+// The largest demonstration case (8000 steps x 365 rays) for the benchmarks: its
 // footprint grids in the tables, and a ground point in its fold, where several booms
 // reach the ground.
 #pragma once
@@ -9,8 +9,9 @@
 
 namespace benchcase {
 
-// Fills the coordinate and ray grids of the tables from the case and gives the point.
-inline democase::Case largestFootprint(float& x, float& y) {
+// Makes the case (without its signatures) and fills the coordinate and ray grids of the
+// tables from it.
+inline democase::Case largestFootprint() {
   democase::Params params = democase::largeParams();
   params.keepSignatures = false;
   democase::Case demo = democase::makeDemoCase(params);
@@ -27,6 +28,14 @@ inline democase::Case largestFootprint(float& x, float& y) {
       xy.TGRID(c, r) = d.t[i];
       xy.RAYGRID(c, r) = d.ray[i];
     }
+  return demo;
+}
+
+// The same, and the ground point in the fold.
+inline democase::Case largestFootprint(float& x, float& y) {
+  democase::Case demo = largestFootprint();
+  const auto& d = demo.data;
+  const auto& xy = trx::footTables().FOOTXY;
   const int row = demo.foldFirstRow ? (demo.foldFirstRow + demo.foldLastRow) / 2 : d.rows / 2;
   const int col = (d.cols + 1) / 2 + 20;
   x = 0.5f * (xy.XGRID(col, row) + xy.XGRID(col + 1, row + 1));

@@ -46,6 +46,18 @@ Channel& openSlot(int ch) {
   return c;
 }
 
+// Closes what the channel holds and describes the file it is to hold next; opening
+// that file is the caller's.
+Channel& claimSlot(int ch, const std::string& name, Access access, int recordBytes, bool output) {
+  closeChannel(ch);
+  Channel& c = slot(ch);
+  c.name = name;
+  c.access = access;
+  c.recordBytes = recordBytes;
+  c.output = output;
+  return c;
+}
+
 bool isRegularFile(const std::string& p) {
   struct stat st;
   return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -141,12 +153,7 @@ std::string resolvePath(const std::string& name) {
 bool fileExists(const std::string& name) { return isRegularFile(resolvePath(name)); }
 
 void openInput(int ch, const std::string& name, Access access, int recordBytes) {
-  closeChannel(ch);
-  Channel& c = slot(ch);
-  c.name = name;
-  c.access = access;
-  c.recordBytes = recordBytes;
-  c.output = false;
+  Channel& c = claimSlot(ch, name, access, recordBytes, false);
   std::string path = resolvePath(name);
   c.f = std::fopen(path.c_str(), "rb");
   if (!c.f && errno == ENOENT) {
@@ -161,12 +168,7 @@ void openInput(int ch, const std::string& name, Access access, int recordBytes) 
 }
 
 void openOutput(int ch, const std::string& name) {
-  closeChannel(ch);
-  Channel& c = slot(ch);
-  c.name = name;
-  c.access = Access::Text;
-  c.recordBytes = 0;
-  c.output = true;
+  Channel& c = claimSlot(ch, name, Access::Text, 0, true);
   std::string path = resolvePath(name);
   c.f = std::fopen(path.c_str(), "w");
   if (!c.f) ioFailure(Failure::OpenFailed, ch);
@@ -175,12 +177,7 @@ void openOutput(int ch, const std::string& name) {
 }
 
 void openReplacement(int ch, const std::string& name) {
-  closeChannel(ch);
-  Channel& c = slot(ch);
-  c.name = name;
-  c.access = Access::Text;
-  c.recordBytes = 0;
-  c.output = true;
+  Channel& c = claimSlot(ch, name, Access::Text, 0, true);
   c.targetPath = resolvePath(name);
   // The new file must sit in the target's folder, or the rename could not replace
   // it in one step. mkstemp creates it exclusively, never reusing a file that is there.
@@ -216,11 +213,7 @@ void setReplacementWriteHook(std::function<bool(int, const std::string&)> hook) 
 }
 
 void openScratch(int ch) {
-  closeChannel(ch);
-  Channel& c = slot(ch);
-  c.name = "(scratch file)";
-  c.access = Access::Text;
-  c.output = true;
+  Channel& c = claimSlot(ch, "(scratch file)", Access::Text, 0, true);
   // tmpfile() unlinks the file at once: nothing is left behind, however the run ends.
   c.f = std::tmpfile();
   if (!c.f) ioFailure(Failure::OpenFailed, ch);

@@ -575,9 +575,7 @@ void WErrorText(int number, std::string& text) {
 // ---- graphics area and units -----------------------------------------------------
 
 void IGrArea(float x1, float y1, float x2, float y2) {
-  const bool ok = std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2) &&
-                  x1 >= 0.0f && y1 >= 0.0f && x2 <= 1.0f && y2 <= 1.0f && x1 < x2 && y1 < y2;
-  if (!ok) {
+  if (!internal::isFractionArea(x1, y1, x2, y2)) {
     setError(ErrBadArea);
     return;
   }
@@ -638,6 +636,11 @@ Frame area() {
 Frame units() {
   const Rect& u = K().units;
   return {u.x1, u.y1, u.x2, u.y2};
+}
+
+bool isFractionArea(float x1, float y1, float x2, float y2) {
+  return std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2) && x1 >= 0.0f &&
+         y1 >= 0.0f && x2 <= 1.0f && y2 <= 1.0f && x1 < x2 && y1 < y2;
 }
 
 Rgb paletteRgb(int number) { return K().palette.colour[std::size_t(std::clamp(number, 0, 255))]; }

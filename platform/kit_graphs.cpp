@@ -318,9 +318,7 @@ bool clip(double& x0, double& y0, double& x1, double& y1, bool& cutStart, bool& 
 void internal::resetGraphs() { G() = Graph{}; }
 
 void IPgPlotArea(float x1, float y1, float x2, float y2) {
-  const bool ok = std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2) &&
-                  x1 >= 0 && y1 >= 0 && x2 <= 1 && y2 <= 1 && x1 < x2 && y1 < y2;
-  if (!ok) {
+  if (!internal::isFractionArea(x1, y1, x2, y2)) {
     setKitError(ErrBadArea);
     return;
   }

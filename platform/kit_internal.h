@@ -20,6 +20,9 @@ struct Frame {
 
 Frame area();   // fractions of the client area, y upwards
 Frame units();  // user units inside the area
+// Whether x1, y1 to x2, y2 can be an area in fractions of what holds it: finite, inside
+// 0 to 1 and not empty.
+bool isFractionArea(float x1, float y1, float x2, float y2);
 Rgb paletteRgb(int number);  // number 0..255
 // The host when the kit has started (else nullptr, with kit error ErrNotStarted).
 Host* startedHost();

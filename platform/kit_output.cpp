@@ -2,14 +2,32 @@
 // picture of the window. The dialogs themselves are the host's.
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 
 #include "platform/fixedcol.h"
 #include "platform/hardcopy.h"
 #include "platform/kit.h"
 #include "platform/kithost.h"
+#include "platform/kitpriv.h"
 #include "platform/runtime.h"
 
 namespace kit {
+
+namespace detail {
+
+bool writeAndClose(std::FILE* f, const std::vector<unsigned char>& bytes, int& err) {
+  errno = 0;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  ok = std::fflush(f) == 0 && ok;
+  err = errno;
+  if (std::fclose(f) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  return ok;
+}
+
+}  // namespace detail
 
 namespace {
 

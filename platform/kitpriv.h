@@ -1,5 +1,8 @@
 // Between the kit's own source files; not for the program.
 #pragma once
+#include <cstdio>
+#include <vector>
+
 #include "platform/kithost.h"
 
 namespace kit::detail {
@@ -13,5 +16,10 @@ bool takeDialogEvent(EventMask mask, RawEvent& ev);
 
 // Forgets the loaded dialog (a new host, a start-up or a shut-down).
 void resetDialogs();
+
+// Writes the bytes of a picture file to f and closes it, whatever happens. True when
+// every byte reached the file; else `err` is the C library's error number, 0 when it
+// gave none.
+bool writeAndClose(std::FILE* f, const std::vector<unsigned char>& bytes, int& err);
 
 }  // namespace kit::detail

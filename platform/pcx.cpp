@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/kitpriv.h"
+
 namespace kit {
 
 namespace {
@@ -73,14 +75,8 @@ ImageSave writePcx(const std::string& path, const RgbImage& image, std::string& 
     error = "cannot create " + path + ": " + std::strerror(errno ? errno : EIO);
     return ImageSave::NotCreated;
   }
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fflush(f) == 0 && ok;
-  int err = errno;
-  if (std::fclose(f) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) {
+  int err = 0;
+  if (!detail::writeAndClose(f, bytes, err)) {
     error = "cannot write " + path + ": " + std::strerror(err ? err : EIO);
     return ImageSave::NotWritten;
   }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/hardcopy.h"
+#include "platform/kitpriv.h"
 
 namespace kit {
 
@@ -278,15 +279,8 @@ class MetafileDevice final : public PageDevice {
     }
     std::FILE* f = file_;
     file_ = nullptr;
-    errno = 0;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fflush(f) == 0 && ok;
-    int err = errno;
-    if (std::fclose(f) != 0 && ok) {
-      ok = false;
-      err = errno;
-    }
-    if (!ok) {
+    int err = 0;
+    if (!detail::writeAndClose(f, bytes, err)) {
       error = "cannot write " + path_ + ": " + (err ? std::strerror(err) : "write error");
       return false;
     }

@@ -2,27 +2,20 @@
 // Ctrl held, delivered by Qt, move the disc over the map without leaving traces;
 // letting Ctrl go, or a redraw after a key, takes it away.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <filesystem>
-#include <memory>
-#include <string>
 
-#include "casewriter.h"
-#include "democase.h"
 #include "mapview/cursorpanel.h"
 #include "mapview/eventloop.h"
 #include "mapview/mapstate.h"
 #include "mapview/mapwindow.h"
 #include "mapview/metricsetup.h"
 #include "mapview/sigindex.h"
-#include "platform/channels.h"
 #include "platform/kit.h"
 #include "platform/kithost.h"
 #include "platform/qt_host.h"
+#include "readdemo.h"
 #include "results/foottables.h"
-#include "results/readqp.h"
 
 // After the program's headers: Qt's keyword macros (emit) would rename their members.
 #include <QCoreApplication>
@@ -31,33 +24,21 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include "qthosttest.h"
+
 namespace {
 
-int g_argc = 1;
-char g_arg0[] = "dral_qt_tests";
-char* g_argv[] = {g_arg0, nullptr};
-
-class QtCursorDisc : public ::testing::Test {
+class QtCursorDisc : public testutil::QtHostTest {
  protected:
-  kit::Host* qtHost = nullptr;
   QWidget* widget = nullptr;
 
   void SetUp() override {
+    QtHostTest::SetUp();
     trx::resetFootTables();
     trx::mapState() = trx::MapState{};
     trx::cursorState() = trx::CursorState{};
     trx::mapEvent() = trx::MapEvent{};
-    democase::Params p;
-    p.keepSignatures = false;
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("dral_qtdisc_" + std::to_string(::getpid()) + ".qwk"))
-                                 .string();
-    casewriter::saveCase(path, democase::makeDemoCase(p).data);
-    bool geook = false;
-    rt::openInput(trx::QWKCHANNEL, path, rt::Access::Stream);
-    trx::READQP(geook);
-    rt::closeChannel(trx::QWKCHANNEL);
-    std::filesystem::remove(path);
+    testutil::readDemoCase();
     // One signature per trajectory step, emitted from the track itself.
     const trx::TrajPts& t = trx::footTables().TRAJPTS;
     trx::SigIdx& idx = trx::sigIdx();
@@ -73,10 +54,6 @@ class QtCursorDisc : public ::testing::Test {
     S.RUN = "DEMO.qwk";
     S.SHOWTRACK = S.SHOWPEMPS = S.SHOWCNTR = true;
     trx::metricSetupFirst();
-    auto h = kit::makeQtHost(g_argc, g_argv);
-    qtHost = h.get();
-    kit::setHost(std::move(h));
-    kit::WStartUp(" ");
     trx::windowSetup();
     kit::WEventEnable(kit::MouseMove, 1);  // as the map's loop does before every wait
     widget = static_cast<QWidget*>(kit::qtMainWidget(*qtHost));
@@ -84,10 +61,8 @@ class QtCursorDisc : public ::testing::Test {
   }
   void TearDown() override {
     trx::sigIdx().NSIGREC = 0;
-    kit::WShutDown();
-    kit::setHost(nullptr);
+    QtHostTest::TearDown();
   }
-  QImage image() { return *static_cast<QImage*>(kit::qtBackingImage(*qtHost)); }
 
   QPointF pixelOf(float x, float y) {
     const auto& v = trx::mapState().VIEWBOX;

@@ -19,6 +19,7 @@
 #include "platform/kithost.h"
 #include "platform/qt_dialogs.h"
 #include "platform/qt_host.h"
+#include "qthosttest.h"
 #include "resources/dialogs.h"
 #include "testutil.h"
 
@@ -26,25 +27,12 @@ using namespace kit;
 
 namespace {
 
-int g_argc = 1;
-char g_arg0[] = "dral_qt_tests";
-char* g_argv[] = {g_arg0, nullptr};
-
-class QtDialogTest : public ::testing::Test {
+class QtDialogTest : public testutil::QtHostTest {
  protected:
   void SetUp() override {
-    auto h = makeQtHost(g_argc, g_argv);
-    qtHost = h.get();
-    setHost(std::move(h));
-    WStartUp(" ");
+    QtHostTest::SetUp();
     WindowOpen(71, 600, 450, "Dialog test window");
-    // Let the window settle: whatever it brings is not the test's.
-    ASSERT_EQ(wait().type, CloseRequest);
-    (void)WErrorNumber(1);
-  }
-  void TearDown() override {
-    WShutDown();
-    setHost(nullptr);
+    ASSERT_EQ(settle(), CloseRequest);
   }
 
   testutil::KitEvent wait() { return testutil::waitEvent(); }
@@ -74,8 +62,6 @@ class QtDialogTest : public ::testing::Test {
     EXPECT_EQ(e.r.win(), dlg);
     EXPECT_EQ(e.r.value1(), id);
   }
-
-  Host* qtHost = nullptr;
 };
 
 TEST_F(QtDialogTest, TheBuilderMakesEachResourcesWidgetsInDialogUnits) {

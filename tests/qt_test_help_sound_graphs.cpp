@@ -16,40 +16,19 @@
 #include "platform/kit.h"
 #include "platform/kithost.h"
 #include "platform/qt_host.h"
+#include "qthosttest.h"
 #include "testutil.h"
 
 using namespace kit;
 
 namespace {
 
-int g_argc = 1;
-char g_arg0[] = "dral_qt_tests";
-char* g_argv[] = {g_arg0, nullptr};
-
-class QtHelpTest : public ::testing::Test {
+class QtHelpTest : public testutil::QtHostFixture<testutil::InTempDir> {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / ("dral_qt_help_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    auto h = makeQtHost(g_argc, g_argv);
-    qtHost = h.get();
-    setHost(std::move(h));
-    WStartUp(" ");
+    QtHostFixture::SetUp();
     WindowOpen(71, 400, 300, "map");
-    settle();
-  }
-  void TearDown() override {
-    WShutDown();
-    setHost(nullptr);
-    std::filesystem::remove_all(dir);
-  }
-  // Works off what the window brings on opening; whatever it is, it is not the test's.
-  void settle() {
-    int type;
-    EventRecord r;
-    WEventWait(type, r);
-    ASSERT_EQ(type, CloseRequest);
-    (void)WErrorNumber(1);
+    ASSERT_EQ(settle(), CloseRequest);
   }
   std::string file(const std::string& name, const std::string& bytes) {
     const std::string path = (dir / name).string();
@@ -57,9 +36,6 @@ class QtHelpTest : public ::testing::Test {
     return path;
   }
   QTextBrowser* child(int handle) { return static_cast<QTextBrowser*>(qtChildWidget(*qtHost, handle)); }
-
-  std::filesystem::path dir;
-  Host* qtHost = nullptr;
 };
 
 TEST_F(QtHelpTest, ChildShowsTheRtfReadOnlyWithItsFormatting) {

@@ -18,6 +18,7 @@
 #include "testutil.h"
 #include "platform/kithost.h"
 #include "platform/qt_host.h"
+#include "qthosttest.h"
 
 using namespace kit;
 
@@ -27,38 +28,20 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 
 namespace {
 
-int g_argc = 1;
-char g_arg0[] = "dral_qt_tests";
-char* g_argv[] = {g_arg0, nullptr};
-
 constexpr int kWidth = 400;
 constexpr int kHeight = 300;
 
-class QtKitTest : public ::testing::Test {
+class QtKitTest : public testutil::QtHostTest {
  protected:
   void SetUp() override {
-    auto h = makeQtHost(g_argc, g_argv);
-    qtHost = h.get();
-    setHost(std::move(h));
-    WStartUp(" ");
+    QtHostTest::SetUp();
     WindowOpen(71, kWidth, kHeight, "Kit test window CASE1.qwk");
     widget = static_cast<QWidget*>(qtMainWidget(*qtHost));
     ASSERT_NE(widget, nullptr);
-    // Let the window settle: whatever it brings is not the test's.
-    int type;
-    EventRecord r;
-    WEventWait(type, r);
-    ASSERT_EQ(type, CloseRequest);
-    (void)WErrorNumber(1);
-  }
-  void TearDown() override {
-    WShutDown();
-    setHost(nullptr);
+    ASSERT_EQ(settle(), CloseRequest);
   }
 
   testutil::KitEvent wait() { return testutil::waitEvent(); }
-
-  QImage image() { return *static_cast<QImage*>(qtBackingImage(*qtHost)); }
 
   void send(QEvent* e) {
     QCoreApplication::sendEvent(widget, e);
@@ -72,7 +55,6 @@ class QtKitTest : public ::testing::Test {
     send(new QMouseEvent(t, pos, widget->mapToGlobal(pos), button, buttons, mods));
   }
 
-  Host* qtHost = nullptr;
   QWidget* widget = nullptr;
 };
 

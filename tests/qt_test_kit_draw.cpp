@@ -8,36 +8,23 @@
 #include "platform/kit.h"
 #include "platform/kithost.h"
 #include "platform/qt_host.h"
+#include "qthosttest.h"
 #include "testutil.h"
 
 using namespace kit;
 
 namespace {
 
-int g_argc = 1;
-char g_arg0[] = "dral_qt_tests";
-char* g_argv[] = {g_arg0, nullptr};
-
-class QtKitDrawTest : public ::testing::Test {
+class QtKitDrawTest : public testutil::QtHostTest {
  protected:
   void SetUp() override {
-    auto h = makeQtHost(g_argc, g_argv);
-    qtHost = h.get();
-    setHost(std::move(h));
-    WStartUp(" ");
+    QtHostTest::SetUp();
     WindowOpen(71, 400, 300, "Kit drawing test");
     ASSERT_NE(qtBackingImage(*qtHost), nullptr);
     // User units are the pixels, y upwards.
     IGrArea(0, 0, 1, 1);
     IGrUnits(0, 0, 400, 300);
   }
-  void TearDown() override {
-    WShutDown();
-    setHost(nullptr);
-  }
-  QImage image() { return *static_cast<QImage*>(qtBackingImage(*qtHost)); }
-
-  Host* qtHost = nullptr;
 };
 
 TEST_F(QtKitDrawTest, ExclusiveOrTwiceLeavesEveryPixelAsItWas) {
@@ -106,18 +93,11 @@ TEST_F(QtKitDrawTest, NormalModeShapesTakeTheirPaletteColour) {
 
 // The map's page through the printer path into a PDF file: the area's fractions of
 // the page, the page's own scale, the same colours as the screen.
-class QtKitPrintTest : public testutil::InTempDir {
+class QtKitPrintTest : public testutil::QtHostFixture<testutil::InTempDir> {
  protected:
   void SetUp() override {
-    InTempDir::SetUp();
-    setHost(makeQtHost(g_argc, g_argv));
-    WStartUp(" ");
+    QtHostFixture::SetUp();
     WindowOpen(71, 400, 300, "Kit print test");
-  }
-  void TearDown() override {
-    WShutDown();
-    setHost(nullptr);
-    InTempDir::TearDown();
   }
 };
 

@@ -10,75 +10,82 @@
 #include <memory>
 #include <string>
 
-#include "casewriter.h"
-#include "democase.h"
 #include "mapview/mapstate.h"
 #include "mapview/mapwindow.h"
 #include "mapview/metricsetup.h"
-#include "platform/channels.h"
 #include "platform/kit.h"
 #include "platform/kithost.h"
 #include "platform/qt_host.h"
+#include "qthosttest.h"
+#include "readdemo.h"
 #include "results/foottables.h"
-#include "results/readqp.h"
 #include "testutil.h"
 
 namespace {
 
-int g_argc = 1;
-char g_arg0[] = "dral_qt_tests";
-char* g_argv[] = {g_arg0, nullptr};
+// Each level's colour, level 1 first.
+const QRgb kLevelRgb[6] = {qRgb(0, 0, 255),   qRgb(0, 255, 255), qRgb(0, 255, 0),
+                           qRgb(255, 165, 0), qRgb(255, 0, 0),   qRgb(255, 0, 255)};
 
-class QtMapPass : public ::testing::Test {
+// The pixel of a map position (feet) in a picture of the window or the page: the map
+// area is its left three quarters.
+QPoint mapPixel(const QImage& img, float x, float y) {
+  const auto& v = trx::mapState().VIEWBOX;
+  const double fx = (x - v[0]) / double(v[2] - v[0]) * 0.75;
+  const double fy = (y - v[1]) / double(v[3] - v[1]);
+  return {int(fx * img.width()), int((1.0 - fy) * img.height())};
+}
+
+// Whether a pixel of this colour, each of red, green and blue within `tolerance`, lies
+// within two pixels of p.
+bool colourWithin(const QImage& img, QPoint p, QRgb want, int tolerance) {
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx) {
+      const QPoint q = p + QPoint(dx, dy);
+      if (!img.valid(q)) continue;
+      const QRgb c = img.pixel(q);
+      if (std::abs(qRed(c) - qRed(want)) <= tolerance && std::abs(qGreen(c) - qGreen(want)) <= tolerance &&
+          std::abs(qBlue(c) - qBlue(want)) <= tolerance)
+        return true;
+    }
+  return false;
+}
+
+// The points of a level's contour lines, and how many of them show the level's colour
+// in the picture (within `tolerance`).
+struct LevelPoints {
+  int tried = 0, found = 0;
+};
+LevelPoints levelPointsShown(const QImage& img, int level, int tolerance) {
+  const auto& cl = trx::mapTables().CNTLINES;
+  LevelPoints n;
+  for (int i = 1; i <= cl.NCLINE; ++i) {
+    if (cl.CLLEVEL[i - 1] != level) continue;
+    for (int j = cl.CLSTART[i - 1] - 1; j < cl.CLSTART[i] - 1; ++j) {
+      ++n.tried;
+      if (colourWithin(img, mapPixel(img, cl.CLX[j], cl.CLY[j]), kLevelRgb[level - 1], tolerance)) ++n.found;
+    }
+  }
+  return n;
+}
+
+class QtMapPass : public testutil::QtHostTest {
  protected:
-  kit::Host* qtHost = nullptr;
   void SetUp() override {
+    QtHostTest::SetUp();
     trx::resetFootTables();
     trx::mapState() = trx::MapState{};
-    democase::Params p;
-    p.keepSignatures = false;
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("dral_qtmap_" + std::to_string(::getpid()) + ".qwk"))
-                                 .string();
-    casewriter::saveCase(path, democase::makeDemoCase(p).data);
-    bool geook = false;
-    rt::openInput(trx::QWKCHANNEL, path, rt::Access::Stream);
-    trx::READQP(geook);
-    rt::closeChannel(trx::QWKCHANNEL);
-    std::filesystem::remove(path);
+    testutil::readDemoCase();
     auto& S = trx::mapState();
     S.RUN = "DEMO.qwk";
     S.SHOWTRACK = S.SHOWPEMPS = S.SHOWCNTR = true;
     trx::metricSetupFirst();
-    auto h = kit::makeQtHost(g_argc, g_argv);
-    qtHost = h.get();
-    kit::setHost(std::move(h));
-    kit::WStartUp(" ");
   }
-  void TearDown() override {
-    kit::WShutDown();
-    kit::setHost(nullptr);
-  }
-  const QImage& image() { return *static_cast<QImage*>(kit::qtBackingImage(*qtHost)); }
 
-  // The pixel of a map position (feet) in the map area, the left three quarters.
-  QPoint pixelOf(float x, float y) {
-    const auto& v = trx::mapState().VIEWBOX;
-    const QImage& img = image();
-    const double fx = (x - v[0]) / double(v[2] - v[0]) * 0.75;
-    const double fy = (y - v[1]) / double(v[3] - v[1]);
-    return {int(fx * img.width()), int((1.0 - fy) * img.height())};
-  }
-  // Whether a pixel of this colour lies within two pixels of p.
-  bool colourNear(QPoint p, QRgb rgb) {
-    const QImage& img = image();
-    for (int dy = -2; dy <= 2; ++dy)
-      for (int dx = -2; dx <= 2; ++dx) {
-        const QPoint q = p + QPoint(dx, dy);
-        if (img.valid(q) && (img.pixel(q) & 0xFFFFFF) == (rgb & 0xFFFFFF)) return true;
-      }
-    return false;
-  }
+  // On the window's picture.
+  QPoint pixelOf(float x, float y) { return mapPixel(image(), x, y); }
+  // The exact colour, on the window's picture.
+  bool colourNear(QPoint p, QRgb rgb) { return colourWithin(image(), p, rgb, 0); }
 };
 
 TEST_F(QtMapPass, EachLevelColourLiesOnItsContoursAndTheTrackIsBlack) {
@@ -86,21 +93,12 @@ TEST_F(QtMapPass, EachLevelColourLiesOnItsContoursAndTheTrackIsBlack) {
   if (const char* keep = std::getenv("DRAL_KEEP_IMAGE")) image().save(keep);
   const auto& cl = trx::mapTables().CNTLINES;
   ASSERT_GT(cl.NCLINE, 0);
-  const QRgb levelRgb[6] = {qRgb(0, 0, 255), qRgb(0, 255, 255), qRgb(0, 255, 0),
-                            qRgb(255, 165, 0), qRgb(255, 0, 0), qRgb(255, 0, 255)};
   for (int level = 1; level <= trx::mapState().NLEV; ++level) {
     SCOPED_TRACE(level);
     // Most points of the level's lines show its colour; a few lie under later lines.
-    int tried = 0, found = 0;
-    for (int i = 1; i <= cl.NCLINE; ++i) {
-      if (cl.CLLEVEL[i - 1] != level) continue;
-      for (int j = cl.CLSTART[i - 1] - 1; j < cl.CLSTART[i] - 1; ++j) {
-        ++tried;
-        if (colourNear(pixelOf(cl.CLX[j], cl.CLY[j]), levelRgb[level - 1])) ++found;
-      }
-    }
-    EXPECT_GT(tried, 0);
-    EXPECT_GE(found * 2, tried) << found << " of " << tried;
+    const LevelPoints n = levelPointsShown(image(), level, 0);
+    EXPECT_GT(n.tried, 0);
+    EXPECT_GE(n.found * 2, n.tried) << n.found << " of " << n.tried;
   }
   const auto& t = trx::footTables().TRAJPTS;
   for (int r : {2, t.NTRAJ / 2, t.NTRAJ - 2}) {
@@ -139,44 +137,18 @@ TEST_F(QtMapPass, PrintedCopyIsAPageHoldingTheContourColours) {
   std::filesystem::remove(base + ".pdf");
   std::filesystem::remove(base + ".png");
   ASSERT_EQ(page.size(), QSize(576, 432));
-  // The map area is the page's left three quarters, as on the screen.
-  const auto& v = S.VIEWBOX;
-  auto pagePixel = [&](float x, float y) {
-    const double fx = (x - v[0]) / double(v[2] - v[0]) * 0.75;
-    const double fy = (y - v[1]) / double(v[3] - v[1]);
-    return QPoint(int(fx * page.width()), int((1.0 - fy) * page.height()));
-  };
-  auto colourNearOnPage = [&](QPoint p, QRgb want) {
-    for (int dy = -2; dy <= 2; ++dy)
-      for (int dx = -2; dx <= 2; ++dx) {
-        const QPoint q = p + QPoint(dx, dy);
-        if (!page.valid(q)) continue;
-        const QRgb c = page.pixel(q);
-        if (std::abs(qRed(c) - qRed(want)) <= 8 && std::abs(qGreen(c) - qGreen(want)) <= 8 &&
-            std::abs(qBlue(c) - qBlue(want)) <= 8)
-          return true;
-      }
-    return false;
-  };
-  const QRgb levelRgb[6] = {qRgb(0, 0, 255), qRgb(0, 255, 255), qRgb(0, 255, 0),
-                            qRgb(255, 165, 0), qRgb(255, 0, 0), qRgb(255, 0, 255)};
+  // The map area is the page's left three quarters, as on the screen; the printed
+  // colours may be off by a little.
   const auto& cl = trx::mapTables().CNTLINES;
   ASSERT_GT(cl.NCLINE, 0);
   int levelsDrawn = 0;
   for (int level = 1; level <= S.NLEV; ++level) {
     SCOPED_TRACE(level);
-    int tried = 0, found = 0;
-    for (int i = 1; i <= cl.NCLINE; ++i) {
-      if (cl.CLLEVEL[i - 1] != level) continue;
-      for (int j = cl.CLSTART[i - 1] - 1; j < cl.CLSTART[i] - 1; ++j) {
-        ++tried;
-        if (colourNearOnPage(pagePixel(cl.CLX[j], cl.CLY[j]), levelRgb[level - 1])) ++found;
-      }
-    }
+    const LevelPoints n = levelPointsShown(page, level, 8);
     // Most points of the level's lines show its colour; a few lie under later lines.
-    if (tried > 0) {
+    if (n.tried > 0) {
       ++levelsDrawn;
-      EXPECT_GE(found * 2, tried) << found << " of " << tried;
+      EXPECT_GE(n.found * 2, n.tried) << n.found << " of " << n.tried;
     }
   }
   EXPECT_GT(levelsDrawn, 1);

@@ -12,36 +12,21 @@
 #include "platform/kithost.h"
 #include "platform/qt_host.h"
 #include "platform/runtime.h"
+#include "qthosttest.h"
 #include "testutil.h"
 
 using namespace kit;
 
 namespace {
 
-int g_argc = 1;
-char g_arg0[] = "dral_qt_tests";
-char* g_argv[] = {g_arg0, nullptr};
-
-class QtOutputTest : public testutil::InTempDir {
+class QtOutputTest : public testutil::QtHostFixture<testutil::InTempDir> {
  protected:
   void SetUp() override {
-    InTempDir::SetUp();
-    auto h = makeQtHost(g_argc, g_argv);
-    qtHost = h.get();
-    setHost(std::move(h));
-    WStartUp(" ");
+    QtHostFixture::SetUp();
     WindowOpen(71, 400, 300, "Output test");
     (void)WErrorNumber(1);
     (void)takeHardcopyChoice();
   }
-  void TearDown() override {
-    WShutDown();
-    setHost(nullptr);
-    InTempDir::TearDown();
-  }
-  QImage image() { return *static_cast<QImage*>(qtBackingImage(*qtHost)); }
-
-  Host* qtHost = nullptr;
 };
 
 // Three thick horizontal lines across the page at a quarter, a half and three quarters.

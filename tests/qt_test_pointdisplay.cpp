@@ -18,51 +18,28 @@
 #include "pointboom/pointdata.h"
 #include "pointboom/ptboom.h"
 #include "pointboom/sigfiles.h"
+#include "qthosttest.h"
+#include "storedsigs.h"
+#include "testutil.h"
 
 using namespace kit;
 
 namespace {
 
-int g_argc = 1;
-char g_arg0[] = "dral_qt_tests";
-char* g_argv[] = {g_arg0, nullptr};
-
-class QtPointDisplay : public ::testing::Test {
+class QtPointDisplay : public testutil::QtHostFixture<testutil::InTempDir> {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / ("dral_qt_pt_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    auto h = makeQtHost(g_argc, g_argv);
-    qtHost = h.get();
-    setHost(std::move(h));
-    WStartUp(" ");
+    QtHostFixture::SetUp();
     WindowOpen(71, 800, 600, "map");
-    int type;
-    EventRecord r;
-    WEventWait(type, r);  // what the window brings on opening
-    (void)WErrorNumber(1);
+    settle();
 
     casewriter::IndRecord ind;
     ind.tac = 100;
     ind.type = 1;
     ind.psf = 1;
-    const std::string base = (dir / "c").string();
-    casewriter::saveInd(base + ".ind", {ind});
-    casewriter::saveSig(base + ".sig", {casewriter::nWave(0.0f, 0.1f, 1.0f)});
-    casewriter::saveEns(base + ".ens", {{0.0f, -1.0f, -0.5f}});
-    rt::openInput(trx::CH_SIGIND, base + ".ind", rt::Access::Direct, trx::IND_RECBYTES);
-    rt::openInput(trx::CH_SIGSIG, base + ".sig", rt::Access::Direct, trx::SIG_RECBYTES);
-    rt::openInput(trx::CH_SIGENS, base + ".ens", rt::Access::Direct, trx::ENS_RECBYTES);
+    testutil::openSignatureFiles((dir / "c").string(), {ind}, {casewriter::nWave(0.0f, 0.1f, 1.0f)},
+                                 {{0.0f, -1.0f, -0.5f}});
   }
-  void TearDown() override {
-    rt::closeAll();
-    WShutDown();
-    setHost(nullptr);
-    std::filesystem::remove_all(dir);
-  }
-
-  std::filesystem::path dir;
-  Host* qtHost = nullptr;
 };
 
 // Pixels of a colour (within a small tolerance for smoothing) inside and outside the

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <cmath>
@@ -16,6 +15,7 @@
 #include "pointboom/boomsat.h"
 #include "pointboom/sigfiles.h"
 #include "results/foottables.h"
+#include "storedsigs.h"
 #include "testutil.h"
 
 namespace fs = std::filesystem;
@@ -41,47 +41,15 @@ struct Result {
   float P(int k) const { return Pbuf[static_cast<std::size_t>(k - 1)]; }
 };
 
-// A record with values that tell records apart.
-IndRecord indFor(int k) {
-  IndRecord r;
-  r.tac = 100.0f + k;
-  r.mach = 1.5f;
-  r.acx = 1000.0f * k;
-  r.acy = -2000.0f * k;
-  r.acz = 40000.0f + k;
-  r.phi = 10.0f * k;
-  r.type = 1 + k % 7;
-  r.gx = 11.0f * k;
-  r.gy = 13.0f * k;
-  r.gt = 17.0f + k;
-  r.psf = 10.0f + k;  // above every signature peak: no peak scaling unless a test wants it
-  r.lflat = 100.0f + k;
-  r.lasel = 80.0f + 2 * k;
-  r.lcsel = 90.0f + 3 * k;
-  r.pl = 95.0f + 4 * k;
-  return r;
-}
-
-struct BoomCase : ::testing::Test {
-  fs::path dir, oldcwd;
+// In a working directory of its own: the boom file goes there.
+struct BoomCase : testutil::InTempDir {
   std::vector<IndRecord> ind;
   std::vector<SigRecord> sig;
   std::vector<EnsRecord> ens;
 
   void SetUp() override {
-    oldcwd = fs::current_path();
-    dir = fs::temp_directory_path() /
-          ("dral_bs_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::current_path(dir);  // the boom file goes to the working directory
+    InTempDir::SetUp();
     trx::footTables().FOOTXY.dim = {};
-  }
-  void TearDown() override {
-    rt::closeAll();
-    fs::current_path(oldcwd);
-    fs::remove_all(dir);
   }
 
   // A stored signature; returns its record number.
@@ -92,7 +60,7 @@ struct BoomCase : ::testing::Test {
     return static_cast<int>(ind.size());
   }
   int addRecord(int k, const SigRecord& s) {
-    return addRecord(indFor(k), s, {0.1f * k, 0.2f * k, -0.3f * k});
+    return addRecord(testutil::distinctRecord(k), s, {0.1f * k, 0.2f * k, -0.3f * k});
   }
 
   void dims(int rows, int cols) { trx::footTables().FOOTXY.dim = {rows, cols}; }
@@ -105,14 +73,7 @@ struct BoomCase : ::testing::Test {
     xy.RAYGRID(c, r) = rec * 256 + cls;
   }
 
-  void openFiles() {
-    casewriter::saveInd("c.ind", ind);
-    casewriter::saveSig("c.sig", sig);
-    casewriter::saveEns("c.ens", ens);
-    rt::openInput(trx::CH_SIGIND, "c.ind", rt::Access::Direct, trx::IND_RECBYTES);
-    rt::openInput(trx::CH_SIGSIG, "c.sig", rt::Access::Direct, trx::SIG_RECBYTES);
-    rt::openInput(trx::CH_SIGENS, "c.ens", rt::Access::Direct, trx::ENS_RECBYTES);
-  }
+  void openFiles() { testutil::openSignatureFiles("c", ind, sig, ens); }
 
   Result run(float x, float y, bool script = false, const std::string& name = "RUN1") {
     Result r;
@@ -215,7 +176,7 @@ TEST_F(BoomCase, APointOnACornerGivesThatCornersData) {
 
 TEST_F(BoomCase, APointOnAnEdgeBlendsItsTwoCornersAndLevelsAsEnergies) {
   const int r1 = addRecord(1, casewriter::nWave(0.0f, 0.1f, 1.0f));
-  IndRecord loud = indFor(2);
+  IndRecord loud = testutil::distinctRecord(2);
   loud.lflat = indOf(r1).lflat + 10.0f;  // 10 dB apart
   const int r2 = addRecord(loud, casewriter::nWave(0.002f, 0.12f, 2.0f), {0.5f, 0.5f, 0.7f});
   const int r3 = addRecord(3, casewriter::nWave(0, 0.2f, 3.0f));
@@ -393,7 +354,7 @@ TEST_F(BoomCase, TwoOverlappingBoomsAreAddedIn) {
 TEST_F(BoomCase, ACombinedPeakAboveTheLargestMaximumIsScaledDown) {
   auto runWithPsf = [&](float psf) {
     ind.clear(), sig.clear(), ens.clear();
-    IndRecord rec = indFor(1);
+    IndRecord rec = testutil::distinctRecord(1);
     rec.psf = psf;
     const int ra = addRecord(rec, casewriter::nWave(0.0f, 0.1f, 1.0f), {0, 0, 1});
     strip({0, 1000, 0}, {10, 10, 10.004f}, {ra, ra, ra});  // peaks 2 ms apart
@@ -537,7 +498,7 @@ TEST_F(BoomCase, OnlyTheFirstFiveBoomsTakePart) {
 }
 
 TEST_F(BoomCase, RecordsAreReadByNumberFromEachFile) {
-  IndRecord a = indFor(1), b = indFor(2);
+  IndRecord a = testutil::distinctRecord(1), b = testutil::distinctRecord(2);
   b.type = 6;
   SigRecord sa = casewriter::nWave(0.0f, 0.1f, 1.0f), sb = casewriter::nWave(1.0f, 0.2f, -2.0f);
   sb.word401 = 401;

@@ -15,6 +15,7 @@
 #include "pointboom/sigfiles.h"
 #include "results/foottables.h"
 #include "democase.h"
+#include "storedsigs.h"
 #include "trxfoot.h"
 #include "testutil.h"
 
@@ -482,9 +483,7 @@ TEST_F(DemoFiles, CombinedSignaturesStayWithinThePeakBounds) {
       xy.TGRID(col, r) = c.data.t[i];
       xy.RAYGRID(col, r) = c.data.ray[i];
     }
-  rt::openInput(trx::CH_SIGIND, "DEMO.ind", rt::Access::Direct, trx::IND_RECBYTES);
-  rt::openInput(trx::CH_SIGSIG, "DEMO.sig", rt::Access::Direct, trx::SIG_RECBYTES);
-  rt::openInput(trx::CH_SIGENS, "DEMO.ens", rt::Access::Direct, trx::ENS_RECBYTES);
+  testutil::openSignatureFiles("DEMO");
 
   ASSERT_GT(c.foldFirstRow, 0);
   std::vector<float> T(trx::MAXCOMBPTS), P(trx::MAXCOMBPTS);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kittest.h"
 #include "platform/dialogres.h"
 #include "platform/kit.h"
 #include "platform/kithost.h"
@@ -156,23 +157,15 @@ TEST(DialogUnits, ScaleByAQuarterCharacterAcrossAndAnEighthDown) {
 
 // ---- the routines -------------------------------------------------------------------------
 
-class DialogTest : public ::testing::Test {
+class DialogTest : public testutil::RecordingKitTest {
  protected:
   void SetUp() override {
-    auto h = std::make_unique<RecordingHost>();
-    rec = h.get();
-    setHost(std::move(h));
-    WStartUp(" ");
-    WindowOpen(71, 1333, 1000, "Dialog test");
-    rec->clearLog();
-    (void)WErrorNumber(1);
+    install();
+    startWindow(1333, 1000, "Dialog test");
   }
-  void TearDown() override { setHost(nullptr); }
 
   testutil::KitEvent wait() { return testutil::waitEvent(); }
   std::vector<std::string> log() const { return rec->log(); }
-
-  RecordingHost* rec = nullptr;
 };
 
 TEST_F(DialogTest, LoadShowAndHideAreLoggedAndBuildTheResourcesTexts) {

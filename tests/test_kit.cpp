@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kittest.h"
 #include "platform/kit.h"
 #include "testutil.h"
 #include "platform/kithost.h"
@@ -16,16 +17,9 @@ using namespace kit;
 
 namespace {
 
-class KitTest : public ::testing::Test {
+class KitTest : public testutil::RecordingKitTest {
  protected:
   void SetUp() override { install(SizePx{10000, 10000}); }
-  void TearDown() override { setHost(nullptr); }
-
-  void install(SizePx client) {
-    auto h = std::make_unique<RecordingHost>(client);
-    rec = h.get();
-    setHost(std::move(h));
-  }
 
   // Started, the main window open, the log empty.
   void openWindow() {
@@ -35,8 +29,6 @@ class KitTest : public ::testing::Test {
   }
 
   testutil::KitEvent wait() { return testutil::waitEvent(); }
-
-  RecordingHost* rec = nullptr;
 };
 
 // ---- events -----------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "kittest.h"
 #include "platform/kit.h"
 #include "platform/kithost.h"
 #include "platform/recording_host.h"
@@ -20,18 +21,12 @@ using namespace kit;
 
 namespace {
 
-class KitDrawTest : public ::testing::Test {
+class KitDrawTest : public testutil::RecordingKitTest {
  protected:
   void SetUp() override {
-    auto h = std::make_unique<RecordingHost>(SizePx{1000, 800});
-    rec = h.get();
-    setHost(std::move(h));
-    WStartUp(" ");
-    WindowOpen(71, 1000, 800, "t");
-    rec->clearLog();
-    (void)WErrorNumber(1);
+    install(SizePx{1000, 800});
+    startWindow(1000, 800, "t");
   }
-  void TearDown() override { setHost(nullptr); }
 
   const std::vector<std::string>& log() const { return rec->log(); }
   std::string last() const { return log().empty() ? std::string() : log().back(); }
@@ -48,8 +43,6 @@ class KitDrawTest : public ::testing::Test {
       if (l.rfind(prefix, 0) == 0) out.push_back(l);
     return out;
   }
-
-  RecordingHost* rec = nullptr;
 };
 
 // ---- units -----------------------------------------------------------------------
@@ -416,21 +409,14 @@ TEST_F(KitDrawTest, OptionsDialogChoiceIsTheSelectedDriverUntilAnotherIsSelected
   EXPECT_EQ(IGrQuery(100), 11);
 }
 
-class KitMetafileTest : public testutil::InTempDir {
+class KitMetafileTest : public testutil::RecordingKitFixture<testutil::InTempDir> {
  protected:
   void SetUp() override {
-    InTempDir::SetUp();
-    auto h = std::make_unique<RecordingHost>(SizePx{1000, 800});
-    rec = h.get();
-    setHost(std::move(h));
+    RecordingKitFixture::SetUp();
+    install(SizePx{1000, 800});
     WStartUp(" ");
     WindowOpen(71, 1000, 800, "t");
   }
-  void TearDown() override {
-    setHost(nullptr);
-    InTempDir::TearDown();
-  }
-  RecordingHost* rec = nullptr;
 };
 
 TEST_F(KitMetafileTest, MetafileOutputIsWrittenWhenItEnds) {

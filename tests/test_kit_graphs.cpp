@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kittest.h"
 #include "platform/kit.h"
 #include "platform/kithost.h"
 #include "platform/recording_host.h"
@@ -69,12 +70,10 @@ void expectNear(PointF got, float x, float y, const std::string& what) {
   EXPECT_NEAR(got.y, y, 0.6) << what;
 }
 
-class KitGraphTest : public ::testing::Test {
+class KitGraphTest : public testutil::RecordingKitTest {
  protected:
   void SetUp() override {
-    auto h = std::make_unique<RecordingHost>();
-    rec = h.get();
-    setHost(std::move(h));
+    install();
     WStartUp(" ");
     WindowOpen(71, 1000, 1000, "graph");
     IGrArea(0, 0, 1, 1);
@@ -84,7 +83,6 @@ class KitGraphTest : public ::testing::Test {
     rec->clearLog();
     (void)WErrorNumber(1);
   }
-  void TearDown() override { setHost(nullptr); }
 
   // The signature graph of a span of 100 ms and a peak of 1.2 psf.
   void linearGraph() {
@@ -103,8 +101,6 @@ class KitGraphTest : public ::testing::Test {
     IPgXTickValues(nullptr, -1);
     IPgYTickValues(nullptr, -1);
   }
-
-  RecordingHost* rec = nullptr;
 };
 
 TEST_F(KitGraphTest, FrameIsThePlottingArea) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kittest.h"
 #include "platform/kit.h"
 #include "platform/kithost.h"
 #include "platform/recording_host.h"
@@ -17,26 +18,16 @@ using namespace kit;
 
 namespace {
 
-class KitHelpTest : public testutil::InTempDir {
+class KitHelpTest : public testutil::RecordingKitFixture<testutil::InTempDir> {
  protected:
   void SetUp() override {
-    InTempDir::SetUp();
-    auto h = std::make_unique<RecordingHost>();
-    rec = h.get();
-    setHost(std::move(h));
-    WStartUp(" ");
-    WindowOpen(71, 1333, 1000, "map");
-    rec->clearLog();
-    WErrorNumber(1);
-  }
-  void TearDown() override {
-    setHost(nullptr);
-    InTempDir::TearDown();
+    RecordingKitFixture::SetUp();
+    install();
+    startWindow(1333, 1000, "map");
   }
   static void write(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
   }
-  RecordingHost* rec = nullptr;
 };
 
 TEST_F(KitHelpTest, ChildOpensCurrentShowsRtfAndClosesOnRequestOnly) {

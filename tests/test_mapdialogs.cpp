@@ -21,6 +21,7 @@
 #include "platform/fixedcol.h"
 #include "platform/kit.h"
 #include "platform/recording_host.h"
+#include "programtest.h"
 #include "results/foottables.h"
 #include "testutil.h"
 
@@ -28,35 +29,14 @@ namespace {
 
 using trx::mapState;
 
-class MapDialogs : public testutil::InTempDir {
+class MapDialogs : public testutil::ProgramTest {
  protected:
-  kit::RecordingHost* host = nullptr;
   void SetUp() override {
-    InTempDir::SetUp();
-    fresh();
+    ProgramTest::SetUp();
     // Overpressure from about 0.9 to 4.5 psf: levels 1 and 3 both cut the footprint.
     casewriter::CaseData c = casewriter::simpleCase(8, 6);
     for (float& p : c.maxp) p = (p - 1.0f) * 8.0f;
     casewriter::saveCase("CASE.qwk", c);
-  }
-  void TearDown() override {
-    kit::setHost(nullptr);
-    InTempDir::TearDown();
-  }
-  // A new run's state and host, as a new process would have them.
-  void fresh() {
-    trx::resetFootTables();
-    mapState() = trx::MapState{};
-    auto h = std::make_unique<kit::RecordingHost>();
-    host = h.get();
-    kit::setHost(std::move(h));
-  }
-  int run(const std::vector<std::string>& args = {"case"}) {
-    rt::setArguments(args);
-    return testutil::endStatus([] { trx::BOOMVIEW(); });
-  }
-  long count(const std::string& line) const {
-    return std::count(host->log().begin(), host->log().end(), line);
   }
   bool logged(const std::string& line) const { return count(line) > 0; }
   bool loggedStarting(const std::string& start) const {

@@ -22,13 +22,6 @@ class MapEvents : public testutil::ProgramTest {
     ProgramTest::SetUp();
     casewriter::saveCase("CASE.qwk", casewriter::simpleCase(6, 5));
   }
-  int run(const std::vector<std::string>& args) {
-    rt::setArguments(args);
-    return testutil::endStatus([] { trx::BOOMVIEW(); });
-  }
-  long count(const std::string& line) const {
-    return std::count(host->log().begin(), host->log().end(), line);
-  }
   // Every map pass clears the map area, the left three quarters of the window; so
   // does the end of the run, once.
   long passes() const { return count("Clear 0 0 7500 10000 #ffffff") - 1; }

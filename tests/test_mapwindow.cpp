@@ -13,6 +13,7 @@
 #include "mapview/metricsetup.h"
 #include "platform/kit.h"
 #include "platform/recording_host.h"
+#include "programtest.h"
 #include "results/foottables.h"
 
 namespace {
@@ -100,20 +101,14 @@ TEST(ClassFill, ColoursOfTheRayClasses) {
   for (int cls : {4, 15, 18, 20, 255}) EXPECT_EQ(trx::classFillColour(cls), -1) << cls;
 }
 
-class MapWindow : public ::testing::Test {
+class MapWindow : public testutil::ProgramTest {
  protected:
-  kit::RecordingHost* host = nullptr;
   void SetUp() override {
-    trx::resetFootTables();
-    trx::mapState() = trx::MapState{};
-    auto h = std::make_unique<kit::RecordingHost>();
-    host = h.get();
-    kit::setHost(std::move(h));
+    ProgramTest::SetUp();
     kit::WStartUp();
     kit::WindowOpen(71, 1000, 750, "map");
     host->clearLog();
   }
-  void TearDown() override { kit::setHost(nullptr); }
   std::vector<std::string> windowTexts() const {
     std::vector<std::string> out;
     for (const auto& l : host->log())
@@ -157,10 +152,7 @@ class MapPass : public MapWindow {
  protected:
   void SetUp() override {
     MapWindow::SetUp();
-    kit::setHost(nullptr);
-    auto h = std::make_unique<kit::RecordingHost>();
-    host = h.get();
-    kit::setHost(std::move(h));
+    fresh();  // a host of its own, with no window open
     kit::WStartUp();
     auto& ft = footTables();
     ft.TRAJPTS.NTRAJ = 3;

@@ -1,22 +1,18 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <filesystem>
 #include <limits>
 #include <sstream>
 #include <vector>
 
-#include "casewriter.h"
 #include "contour/cntrace.h"
 #include "contourcheck.h"
-#include "democase.h"
 #include "mapview/mapstate.h"
 #include "mapview/metricsetup.h"
 #include "platform/channels.h"
 #include "platform/runtime.h"
+#include "readdemo.h"
 #include "results/foottables.h"
-#include "results/readqp.h"
 
 namespace {
 
@@ -75,21 +71,9 @@ void makeCase(int rows, int cols) {
 }
 
 // The demonstration case, read through the result-file reader as the program reads it.
-void loadDemoCase(int rows = 300, int rays = 41) {
-  democase::Params p;
-  p.rows = rows;
-  p.rays = rays;
-  p.keepSignatures = false;
-  const auto c = democase::makeDemoCase(p);
-  const std::string path = (std::filesystem::temp_directory_path() /
-                            ("dral_setup_" + std::to_string(::getpid()) + ".qwk"))
-                               .string();
-  casewriter::saveCase(path, c.data);
+void loadDemoCase() {
   trx::resetFootTables();
-  bool geook = false;
-  rt::openInput(trx::QWKCHANNEL, path, rt::Access::Stream);
-  trx::READQP(geook);
-  std::filesystem::remove(path);
+  testutil::readDemoCase();
 }
 
 struct Setup : ::testing::Test {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kittest.h"
 #include "platform/hardcopy.h"
 #include "platform/kit.h"
 #include "platform/kithost.h"
@@ -19,27 +20,18 @@ using namespace kit;
 
 namespace {
 
-class OutputTest : public testutil::InTempDir {
+class OutputTest : public testutil::RecordingKitFixture<testutil::InTempDir> {
  protected:
   void SetUp() override {
-    InTempDir::SetUp();
-    auto h = std::make_unique<RecordingHost>(SizePx{800, 600});
-    rec = h.get();
-    setHost(std::move(h));
+    RecordingKitFixture::SetUp();
+    install(SizePx{800, 600});
     (void)takeHardcopyChoice();
   }
   void TearDown() override {
     (void)takeHardcopyChoice();
-    setHost(nullptr);
-    InTempDir::TearDown();
+    RecordingKitFixture::TearDown();
   }
-  void openWindow() {
-    WStartUp(" ");
-    WindowOpen(71, 800, 600, "Output test");
-    rec->clearLog();
-    (void)WErrorNumber(1);
-  }
-  RecordingHost* rec = nullptr;
+  void openWindow() { startWindow(800, 600, "Output test"); }
 };
 
 // ---- hardcopy options ---------------------------------------------------------------

@@ -13,30 +13,25 @@
 #include "platform/kit.h"
 #include "platform/recording_host.h"
 #include "results/foottables.h"
+#include "programtest.h"
 #include "testutil.h"
 
 namespace {
 
-class OverlayRead : public testutil::InTempDir {
+class OverlayRead : public testutil::ProgramTest {
  protected:
   std::ostringstream out;
-  kit::RecordingHost* host = nullptr;
   trx::GeoOrig savedOrigin;
   void SetUp() override {
-    InTempDir::SetUp();
-    auto h = std::make_unique<kit::RecordingHost>();
-    host = h.get();
-    kit::setHost(std::move(h));
+    ProgramTest::SetUp();
     kit::WStartUp();
-    trx::mapState() = trx::MapState{};
     trx::mapState().ORGFILE = "CASE.org";
     savedOrigin = trx::footTables().GEOORIG;
     rt::setStdOut(&out);
   }
   void TearDown() override {
     trx::footTables().GEOORIG = savedOrigin;
-    InTempDir::TearDown();
-    kit::setHost(nullptr);
+    ProgramTest::TearDown();
   }
   static void write(const std::string& name, const std::string& text) { std::ofstream(name) << text; }
   const std::string& lastLog() const { return host->log().back(); }

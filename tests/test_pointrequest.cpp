@@ -15,6 +15,7 @@
 #include "pointboom/pointrequest.h"
 #include "pointboom/sigfiles.h"
 #include "results/foottables.h"
+#include "storedsigs.h"
 #include "testutil.h"
 
 namespace {
@@ -27,26 +28,6 @@ using trx::PbSig;
 using trx::PointData;
 using trx::PointDisplayState;
 using trx::PointRetrieval;
-
-IndRecord indFor(int k) {
-  IndRecord r;
-  r.tac = 100.0f + k;
-  r.mach = 1.5f;
-  r.acx = 1000.0f * k;
-  r.acy = -2000.0f * k;
-  r.acz = 40000.0f + k;
-  r.phi = 10.0f * k;
-  r.type = 1 + k % 7;
-  r.gx = 11.0f * k;
-  r.gy = 13.0f * k;
-  r.gt = 17.0f + k;
-  r.psf = 10.0f + k;
-  r.lflat = 100.0f + k;
-  r.lasel = 80.0f + 2 * k;
-  r.lcsel = 90.0f + 3 * k;
-  r.pl = 95.0f + 4 * k;
-  return r;
-}
 
 struct PointRequest : testutil::InTempDir {
   std::vector<IndRecord> ind;
@@ -69,32 +50,12 @@ struct PointRequest : testutil::InTempDir {
     InTempDir::TearDown();
   }
   int addRecord(int k, const SigRecord& s) {
-    ind.push_back(indFor(k));
+    ind.push_back(testutil::distinctRecord(k));
     sig.push_back(s);
     ens.push_back({0.1f * k, 0.2f * k, -0.3f * k});
     return static_cast<int>(ind.size());
   }
-  void openFiles() {
-    casewriter::saveInd("c.ind", ind);
-    casewriter::saveSig("c.sig", sig);
-    casewriter::saveEns("c.ens", ens);
-    rt::openInput(trx::CH_SIGIND, "c.ind", rt::Access::Direct, trx::IND_RECBYTES);
-    rt::openInput(trx::CH_SIGSIG, "c.sig", rt::Access::Direct, trx::SIG_RECBYTES);
-    rt::openInput(trx::CH_SIGENS, "c.ens", rt::Access::Direct, trx::ENS_RECBYTES);
-  }
-  // One footprint cell, corners (0,0), (1000,0), (0,1000), (1000,1000), all with record rec.
-  void oneCell(int rec) {
-    auto& xy = trx::footTables().FOOTXY;
-    xy.dim = {2, 2};
-    for (int k = 0; k < 4; ++k) {
-      const int c = 1 + (k & 1), r = 1 + (k >> 1);
-      xy.XGRID(c, r) = 1000.0f * (k & 1);
-      xy.YGRID(c, r) = 1000.0f * (k >> 1);
-      xy.TGRID(c, r) = 20.0f;
-      xy.ZGRID(c, r) = 2500.0f;
-      xy.RAYGRID(c, r) = rec * 256 + 1;
-    }
-  }
+  void openFiles() { testutil::openSignatureFiles("c", ind, sig, ens); }
   void script(const std::string& text) {
     std::ofstream("s.scr", std::ios::binary) << text;
     rt::openInput(trx::CH_PTSCRIPT, "s.scr", rt::Access::Text);
@@ -152,7 +113,7 @@ TEST_F(PointRequest, ARecordBeyondTheFilesEndsTheRun) {
 
 TEST_F(PointRequest, AComputedBoom) {
   const int r1 = addRecord(1, casewriter::nWave(0.0f, 0.1f, 1.0f));
-  oneCell(r1);
+  testutil::oneFootprintCell(r1);
   openFiles();
   int icase = 0;
   float x = 500, y = 400, z = -5;
@@ -178,7 +139,7 @@ TEST_F(PointRequest, AComputedBoom) {
 
 TEST_F(PointRequest, AComputedBoomInScriptModeWritesItsBoomFile) {
   const int r1 = addRecord(1, casewriter::nWave(0.0f, 0.1f, 1.0f));
-  oneCell(r1);
+  testutil::oneFootprintCell(r1);
   openFiles();
   script("27\n");
   int icase = 0;
@@ -191,7 +152,7 @@ TEST_F(PointRequest, AComputedBoomInScriptModeWritesItsBoomFile) {
 
 TEST_F(PointRequest, APointWithoutABoomDropsThreeScriptLines) {
   const int r1 = addRecord(1, casewriter::nWave(0.0f, 0.1f, 1.0f));
-  oneCell(r1);
+  testutil::oneFootprintCell(r1);
   openFiles();
   script("10\n20\n30\n263\n");
   int icase = 0;
@@ -208,7 +169,7 @@ TEST_F(PointRequest, APointWithoutABoomDropsThreeScriptLines) {
 }
 
 TEST_F(PointRequest, AScriptEndingWithinTheDroppedLinesEndsScriptMode) {
-  oneCell(0);
+  testutil::oneFootprintCell(0);
   openFiles();
   script("10\n20\n");
   int icase = -1;

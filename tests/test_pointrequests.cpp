@@ -21,6 +21,7 @@
 #include "mapview/sigindex.h"
 #include "platform/kit.h"
 #include "platform/recording_host.h"
+#include "programtest.h"
 #include "results/coords.h"
 #include "results/foottables.h"
 #include "testutil.h"
@@ -39,22 +40,16 @@ struct DisplayCall {
   std::size_t logAt = 0;  // lines in the host's log when the display was entered
 };
 
-class PointRequests : public testutil::InTempDir {
+class PointRequests : public testutil::ProgramTest {
  protected:
-  kit::RecordingHost* host = nullptr;
   std::vector<DisplayCall> calls;
   // How the stand-in answers, after the call is recorded.
   std::function<void(int&, bool&, int&, bool&)> answer;
 
   void SetUp() override {
-    InTempDir::SetUp();
-    trx::resetFootTables();
-    trx::mapState() = trx::MapState{};
+    ProgramTest::SetUp();
     trx::cursorState() = trx::CursorState{};
     trx::mapEvent() = trx::MapEvent{};  // the last event of an earlier test
-    auto h = std::make_unique<kit::RecordingHost>();
-    host = h.get();
-    kit::setHost(std::move(h));
     trx::setPointDisplay([this](int& ICASE, float& XPT, float& YPT, float& ZPT, bool& HELPON, int& HELPWIN,
                                 bool& SCRIPTON, const std::string& RUNNAME, bool GEOOK, const std::string& PTHELP) {
       calls.push_back({ICASE, XPT, YPT, ZPT, HELPON, HELPWIN, SCRIPTON, RUNNAME, PTHELP, GEOOK, host->log().size()});
@@ -63,8 +58,7 @@ class PointRequests : public testutil::InTempDir {
   }
   void TearDown() override {
     trx::setPointDisplay({});
-    kit::setHost(nullptr);
-    InTempDir::TearDown();
+    ProgramTest::TearDown();
   }
 
   // The case: 6 rows of 5 rays, x = 1000 (c - 1), y = 1000 (r - 1) feet; row r is
@@ -96,16 +90,9 @@ class PointRequests : public testutil::InTempDir {
   // One record, for the tests that need the index only to hold something.
   static void saveSomeIndex() { saveIndex({record(99.0f, 0.0f)}); }
 
-  int run(const std::vector<std::string>& args) {
-    rt::setArguments(args);
-    return testutil::endStatus([] { trx::BOOMVIEW(); });
-  }
   int runScript(const std::string& script) {
     std::ofstream("run.scr") << script;
     return run({"case", "-run.scr"});
-  }
-  long count(const std::string& line) const {
-    return std::count(host->log().begin(), host->log().end(), line);
   }
   long passes() const { return count("Clear 0 0 7500 10000 #ffffff") - 1; }
   // The key panel's PgUp line, in the row spacing of the case.

@@ -22,7 +22,9 @@
 #include "pointboom/pointlabels.h"
 #include "pointboom/ptboom.h"
 #include "pointboom/sigfiles.h"
+#include "programtest.h"
 #include "results/foottables.h"
+#include "storedsigs.h"
 #include "testutil.h"
 
 namespace {
@@ -62,8 +64,7 @@ std::vector<std::string> linesOf(const std::string& path) {
   return out;
 }
 
-struct PtBoom : testutil::InTempDir {
-  kit::RecordingHost* rec = nullptr;
+struct PtBoom : testutil::ProgramTest {
   std::vector<IndRecord> ind;
   std::vector<SigRecord> sig;
   std::vector<EnsRecord> ens;
@@ -74,20 +75,12 @@ struct PtBoom : testutil::InTempDir {
   int HELPWIN = 0;
 
   void SetUp() override {
-    InTempDir::SetUp();
-    trx::footTables().FOOTXY.dim = {};
+    ProgramTest::SetUp();
     trx::pointDisplayState() = trx::PointDisplayState{};
     rt::setArguments(std::vector<std::string>{});
-    auto h = std::make_unique<kit::RecordingHost>();
-    rec = h.get();
-    kit::setHost(std::move(h));
     kit::WStartUp(" ");
     kit::WindowOpen(71, 1333, 1000, "map");
     kit::WEventEnable(kit::MouseMove, 1);
-  }
-  void TearDown() override {
-    kit::setHost(nullptr);
-    InTempDir::TearDown();
   }
   int addRecord(int k, const SigRecord& s) {
     ind.push_back(indFor(k));
@@ -95,31 +88,11 @@ struct PtBoom : testutil::InTempDir {
     ens.push_back({0.0f, -1.0f, -0.5f});
     return static_cast<int>(ind.size());
   }
-  void openFiles() {
-    casewriter::saveInd("c.ind", ind);
-    casewriter::saveSig("c.sig", sig);
-    casewriter::saveEns("c.ens", ens);
-    rt::openInput(trx::CH_SIGIND, "c.ind", rt::Access::Direct, trx::IND_RECBYTES);
-    rt::openInput(trx::CH_SIGSIG, "c.sig", rt::Access::Direct, trx::SIG_RECBYTES);
-    rt::openInput(trx::CH_SIGENS, "c.ens", rt::Access::Direct, trx::ENS_RECBYTES);
-  }
+  void openFiles() { testutil::openSignatureFiles("c", ind, sig, ens); }
   // One stored N-wave of 1 psf lasting 0.1 s: record 1.
   void oneRecord() {
     addRecord(1, casewriter::nWave(0.0f, 0.1f, 1.0f));
     openFiles();
-  }
-  // One footprint cell, corners (0,0) to (1000,1000), all with record rec.
-  void oneCell(int rec) {
-    auto& xy = trx::footTables().FOOTXY;
-    xy.dim = {2, 2};
-    for (int k = 0; k < 4; ++k) {
-      const int c = 1 + (k & 1), r = 1 + (k >> 1);
-      xy.XGRID(c, r) = 1000.0f * (k & 1);
-      xy.YGRID(c, r) = 1000.0f * (k >> 1);
-      xy.TGRID(c, r) = 20.0f;
-      xy.ZGRID(c, r) = 2500.0f;
-      xy.RAYGRID(c, r) = rec * 256 + 1;
-    }
   }
   void script(const std::string& text) {
     std::ofstream("s.scr", std::ios::binary) << text;
@@ -128,7 +101,7 @@ struct PtBoom : testutil::InTempDir {
   }
   void run() { trx::PTBOOM(ICASE, XPT, YPT, ZPT, HELPON, HELPWIN, SCRIPTON, "RUN1", false, "plothelp.rtf"); }
 
-  const std::vector<std::string>& log() const { return rec->log(); }
+  const std::vector<std::string>& log() const { return host->log(); }
   // Index of the first log line from `from` on that starts with `prefix`, -1 when none.
   long find(const std::string& prefix, long from = 0) const {
     for (long i = from; i < static_cast<long>(log().size()); ++i)
@@ -149,9 +122,6 @@ struct PtBoom : testutil::InTempDir {
       if (l.rfind("Text ", 0) == 0 && l.find(part) != std::string::npos) return i;
     }
     return -1;
-  }
-  long count(const std::string& line) const {
-    return std::count(log().begin(), log().end(), line);
   }
   // The log from the last clear of the whole window: the last draw pass.
   // (Leaving the display clears the window once more, after it.)
@@ -185,7 +155,7 @@ struct PtBoom : testutil::InTempDir {
 
 TEST_F(PtBoom, AStoredRecordIsShownUntilEsc) {
   oneRecord();
-  rec->pushKey(27);
+  host->pushKey(27);
   XPT = -1;
   YPT = -1;
   run();
@@ -193,20 +163,20 @@ TEST_F(PtBoom, AStoredRecordIsShownUntilEsc) {
   EXPECT_EQ(XPT, 1100.0f);  // the record's ground position
   EXPECT_EQ(YPT, 1300.0f);
   EXPECT_EQ(ZPT, 2500.0f);
-  EXPECT_EQ(rec->pendingEvents(), 0u);
+  EXPECT_EQ(host->pendingEvents(), 0u);
   EXPECT_GE(findText("Tac =  101.000 sec, Phi =  10.00 deg, Xac =    1.00   -2.00   40.00 kft, M= 1.50"), 0);
   EXPECT_GE(find(R"(WindowTextAt 7000 2350 "F1: Help        ")"), 0);
   EXPECT_GE(find(R"(WindowTextAt 7000 2700 "ESC: Back to Map")"), 0);
   EXPECT_EQ(find("WMessageBox"), -1);
   // Leaving clears the window and lets mouse moves through again.
   EXPECT_EQ(log().back().rfind("Clear", 0), 0u);
-  EXPECT_TRUE(rec->eventMask() & kit::eventBit(kit::MouseMove));
+  EXPECT_TRUE(host->eventMask() & kit::eventBit(kit::MouseMove));
 }
 
 TEST_F(PtBoom, MouseMovesAreOffWhileTheDisplayRuns) {
   oneRecord();
-  rec->pushMouseMove(10, 10);
-  rec->pushKey(27);
+  host->pushMouseMove(10, 10);
+  host->pushKey(27);
   run();
   // The move was never delivered to the display: only the ESC was, and nothing redrew.
   EXPECT_EQ(count("Clear 0 0 10000 10000 #ffffff"), 3);  // set-up, first pass, leaving
@@ -214,7 +184,7 @@ TEST_F(PtBoom, MouseMovesAreOffWhileTheDisplayRuns) {
 
 TEST_F(PtBoom, TheDrawPassDrawsFrameLabelsDataThenTheWindowTexts) {
   oneRecord();
-  rec->pushKey(27);
+  host->pushKey(27);
   run();
   const long clear = find("Clear 0 0 10000 10000", 1);
   const long frame = find("Polyline 5 1000,9000", clear);
@@ -250,7 +220,7 @@ TEST_F(PtBoom, ASignatureWithoutTimeSpanShowsTheBoxAndKeepsTheCase) {
   EXPECT_GE(find(std::string("WMessageBox 0 3 1 ") + kit::logQuote(trx::PB_NOBOOM_TEXT) + " " +
                  kit::logQuote(trx::PB_NOBOOM_CAPTION)),
             0);
-  EXPECT_FALSE(rec->eventMask() & kit::eventBit(kit::MouseMove));  // the map switches them on
+  EXPECT_FALSE(host->eventMask() & kit::eventBit(kit::MouseMove));  // the map switches them on
 }
 
 TEST_F(PtBoom, ASignatureWithoutTimeSpanInScriptModeReturnsWithoutTheBox) {
@@ -265,9 +235,9 @@ TEST_F(PtBoom, ASignatureWithoutTimeSpanInScriptModeReturnsWithoutTheBox) {
 
 TEST_F(PtBoom, AComputedBoomReplacesTheElevationAndKeepsThePoint) {
   const int r1 = addRecord(1, casewriter::nWave(0.0f, 0.1f, 1.0f));
-  oneCell(r1);
+  testutil::oneFootprintCell(r1);
   openFiles();
-  rec->pushKey(27);
+  host->pushKey(27);
   ICASE = 0;
   XPT = 500;
   YPT = 400;
@@ -283,20 +253,20 @@ TEST_F(PtBoom, AComputedBoomReplacesTheElevationAndKeepsThePoint) {
 TEST_F(PtBoom, AScriptEndingInsideTheDisplayHandsOverToTheUser) {
   oneRecord();
   script("263\n");
-  rec->pushKey(27);
+  host->pushKey(27);
   run();
   EXPECT_FALSE(SCRIPTON);
   EXPECT_FALSE(rt::isOpen(trx::CH_PTSCRIPT));
-  EXPECT_EQ(rec->pendingEvents(), 0u);  // the user's ESC ended it
+  EXPECT_EQ(host->pendingEvents(), 0u);  // the user's ESC ended it
 }
 
 TEST_F(PtBoom, ALineWithoutANumberEndsTheScriptInsideTheDisplay) {
   oneRecord();
   script("abc\n27\n");
-  rec->pushKey(27);
+  host->pushKey(27);
   run();
   EXPECT_FALSE(SCRIPTON);
-  EXPECT_EQ(rec->pendingEvents(), 0u);
+  EXPECT_EQ(host->pendingEvents(), 0u);
 }
 
 // Each mode with turbulence on: what the last draw pass shows.
@@ -320,7 +290,7 @@ TEST_F(PtBoom, EachModeWithTurbulenceOn) {
   for (const ModeCase& c : cases) {
     SCOPED_TRACE(c.keys);
     trx::pointDisplayState() = trx::PointDisplayState{};
-    rec->clearLog();
+    host->clearLog();
     script(std::string(c.keys) + "27\n");
     run();
     const long pass = lastPass();
@@ -344,7 +314,7 @@ TEST_F(PtBoom, TheModeAndTurbulenceCarryOverToTheNextRequest) {
   oneRecord();
   script("67\n83\n27\n");
   run();
-  rec->clearLog();
+  host->clearLog();
   script("27\n");
   run();
   EXPECT_GE(findText("Frequency, Hz"), 0);
@@ -378,11 +348,11 @@ TEST_F(PtBoom, F7InTheResidualSpectrumWritesBothSpectra) {
 
 TEST_F(PtBoom, F7AsksForTheFileOutsideTheScriptAndACancelWritesNothing) {
   oneRecord();
-  rec->pushKey(307);
-  rec->pushFileCancel();
-  rec->pushKey(307);
-  rec->pushFileAnswer("chosen.txt");
-  rec->pushKey(27);
+  host->pushKey(307);
+  host->pushFileCancel();
+  host->pushKey(307);
+  host->pushFileAnswer("chosen.txt");
+  host->pushKey(27);
   run();
   EXPECT_GE(find(R"(WSelectFile 11 "Output file|*.txt|" "Table output.  Select/enter file." "sig.txt" -> cancel)"), 0);
   EXPECT_TRUE(fs::exists("chosen.txt"));
@@ -414,8 +384,8 @@ TEST_F(PtBoom, F12SavesTheWindowAsTestPcx) {
 TEST_F(PtBoom, TheLeftButtonReadsOutTheLargestOverpressureUpToTheMouse) {
   oneRecord();
   // Right of the plotting area: past the last sample, so the whole signature counts.
-  rec->pushMouseDown(1, 9500, 5000);
-  rec->pushKey(27);
+  host->pushMouseDown(1, 9500, 5000);
+  host->pushKey(27);
   run();
   EXPECT_GE(find(R"(WindowTextAt 7000 3100 "Pmax =    1.00 psf    ")"), 0);
   // The N-wave peaks at its second sample; times count from sample 45.
@@ -427,10 +397,10 @@ TEST_F(PtBoom, TheRightButtonReadsOutTheRangeBetweenTwoPresses) {
   oneRecord();
   // The time axis runs from -20 to 140 ms over pixels 1000 to 9000.
   auto px = [](float ms) { return 1000.0f + 8000.0f * (ms + 20.0f) / 160.0f; };
-  rec->pushMouseDown(3, px(30), 5000);
-  rec->pushKey('S');  // dropped while the readout waits for its second press
-  rec->pushMouseDown(1, px(60), 5000);
-  rec->pushKey(27);
+  host->pushMouseDown(3, px(30), 5000);
+  host->pushKey('S');  // dropped while the readout waits for its second press
+  host->pushMouseDown(1, px(60), 5000);
+  host->pushKey(27);
   run();
   // The N-wave falls from its front shock: the range's largest overpressure is at its
   // first sample, the first one later than 30 ms.
@@ -453,12 +423,12 @@ TEST_F(PtBoom, GeographicDataAddsTheLongitudeLineInSmallerCharacters) {
     in >> x >> y >> h;
     return h;
   };
-  rec->pushKey(27);
+  host->pushKey(27);
   run();
   const float h1 = line1Height();
   EXPECT_EQ(findTextWith("Longitude ="), -1);
-  rec->clearLog();
-  rec->pushKey(27);
+  host->clearLog();
+  host->pushKey(27);
   trx::PTBOOM(ICASE, XPT, YPT, ZPT, HELPON, HELPWIN, SCRIPTON, "RUN1", true, "plothelp.rtf");
   EXPECT_NEAR(line1Height(), 0.8f * h1, 0.01f * h1);
   const long lon = findTextWith("Longitude =");
@@ -475,36 +445,36 @@ TEST_F(PtBoom, GeographicDataAddsTheLongitudeLineInSmallerCharacters) {
 
 TEST_F(PtBoom, AClosedHelpWindowAlsoLeavesTheDisplay) {
   oneRecord();
-  rec->pushKey(301);
-  rec->pushCloseRequest(1);
+  host->pushKey(301);
+  host->pushCloseRequest(1);
   run();
   EXPECT_FALSE(HELPON);
   EXPECT_GE(find(R"(WindowOpenChild 1 167 "Tarvix4 Help")"), 0);
   EXPECT_GE(find(R"(WEditFile 1 "plothelp.rtf")"), 0);
   EXPECT_GE(find("WindowCloseChild 1"), 0);
-  EXPECT_FALSE(rec->childOpen(1));
+  EXPECT_FALSE(host->childOpen(1));
 }
 
 TEST_F(PtBoom, F1RaisesAnOpenHelpWindowAndHandsItBack) {
   oneRecord();
-  rec->pushKey(301);
-  rec->pushKey(301);
-  rec->pushKey(27);
+  host->pushKey(301);
+  host->pushKey(301);
+  host->pushKey(27);
   run();
   EXPECT_TRUE(HELPON);
   EXPECT_EQ(HELPWIN, 1);
   EXPECT_EQ(count(R"(WindowOpenChild 1 167 "Tarvix4 Help")"), 1);
-  EXPECT_TRUE(rec->childOpen(1));
+  EXPECT_TRUE(host->childOpen(1));
 }
 
 TEST_F(PtBoom, F6MetafileGoesIntoTheNextDrawPassOnly) {
   oneRecord();
-  rec->pushKey(306);
-  rec->pushEvent(kit::PushButton, trx::PBDLG_GRAPHIC, trx::PBDLG_WMF);
-  rec->pushFileAnswer("out.wmf");
-  rec->pushKey(306);
-  rec->pushEvent(kit::PushButton, trx::PBDLG_GRAPHIC, trx::PBDLG_CANCEL);
-  rec->pushKey(27);
+  host->pushKey(306);
+  host->pushEvent(kit::PushButton, trx::PBDLG_GRAPHIC, trx::PBDLG_WMF);
+  host->pushFileAnswer("out.wmf");
+  host->pushKey(306);
+  host->pushEvent(kit::PushButton, trx::PBDLG_GRAPHIC, trx::PBDLG_CANCEL);
+  host->pushKey(27);
   run();
   EXPECT_GE(find(R"(WSelectFile 11 "Output file|*.wmf|" "File output.  Enter/select file name" "sig.wmf" -> "out.wmf")"), 0);
   ASSERT_TRUE(fs::exists("out.wmf"));
@@ -514,11 +484,11 @@ TEST_F(PtBoom, F6MetafileGoesIntoTheNextDrawPassOnly) {
 
 TEST_F(PtBoom, TheSpectralDensityTitleKeepsItsSuperscriptTwoInTheMetafile) {
   oneRecord();
-  rec->pushKey('S');
-  rec->pushKey(306);
-  rec->pushEvent(kit::PushButton, trx::PBDLG_GRAPHIC, trx::PBDLG_WMF);
-  rec->pushFileAnswer("e.wmf");
-  rec->pushKey(27);
+  host->pushKey('S');
+  host->pushKey(306);
+  host->pushEvent(kit::PushButton, trx::PBDLG_GRAPHIC, trx::PBDLG_WMF);
+  host->pushFileAnswer("e.wmf");
+  host->pushKey(27);
   run();
   EXPECT_GE(find(R"(WSelectFile 11 "Output file|*.wmf|" "File output.  Enter/select file name" "spc.wmf" -> "e.wmf")"), 0);
   const std::string wmf = testutil::slurp("e.wmf");
@@ -528,11 +498,11 @@ TEST_F(PtBoom, TheSpectralDensityTitleKeepsItsSuperscriptTwoInTheMetafile) {
 
 TEST_F(PtBoom, F6PrintWithOkPrintsTheNextPass) {
   oneRecord();
-  rec->pushKey(306);
-  rec->pushEvent(kit::PushButton, trx::PBDLG_GRAPHIC, trx::PBDLG_PRINT);
-  rec->pushOptionsAnswer(true);
-  rec->pushKey('=');
-  rec->pushKey(27);
+  host->pushKey(306);
+  host->pushEvent(kit::PushButton, trx::PBDLG_GRAPHIC, trx::PBDLG_PRINT);
+  host->pushOptionsAnswer(true);
+  host->pushKey('=');
+  host->pushKey(27);
   run();
   // The pass after the print dialog goes to the printer, the one of "=" to the screen only.
   const long open = find(R"(PageOpen "prn")");
@@ -578,7 +548,7 @@ TEST_F(Wavs, TheOpeningSoundsAndTheCounterKeys) {
 
 TEST_F(Wavs, AComputedPointWithoutABoomReturnsMinusTwoAndDropsThreeScriptLines) {
   const int r1 = addRecord(1, casewriter::nWave(0.0f, 0.1f, 1.0f));
-  oneCell(r1);
+  testutil::oneFootprintCell(r1);
   openFiles();
   make({"whoosh.wav"});
   script("10\n20\n30\n263\n");
@@ -596,7 +566,7 @@ TEST_F(Wavs, AComputedPointWithoutABoomReturnsMinusTwoAndDropsThreeScriptLines) 
   std::string next;
   ASSERT_TRUE(rt::readLine(trx::CH_PTSCRIPT, next));
   EXPECT_EQ(next, "263");
-  EXPECT_TRUE(rec->eventMask() & kit::eventBit(kit::MouseMove));
+  EXPECT_TRUE(host->eventMask() & kit::eventBit(kit::MouseMove));
 }
 
 TEST_F(Wavs, NoOpeningSoundWithoutTheExplosion) {

@@ -12,34 +12,26 @@
 #include "platform/kit.h"
 #include "platform/recording_host.h"
 #include "pointboom/sigfiles.h"
+#include "programtest.h"
 #include "testutil.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class SignatureIndex : public testutil::InTempDir {
+class SignatureIndex : public testutil::ProgramTest {
  protected:
   std::ostringstream out;
-  kit::RecordingHost* host = nullptr;
   void SetUp() override {
-    InTempDir::SetUp();
-    auto h = std::make_unique<kit::RecordingHost>();
-    host = h.get();
-    kit::setHost(std::move(h));
+    ProgramTest::SetUp();
     kit::WStartUp();
     trx::MapState& S = trx::mapState();
-    S = trx::MapState{};
     fs::create_directory("data");
     S.DATADIR = "data/";
     S.INDFILE = "CASE.ind";
     S.SIGFILE = "CASE.sig";
     S.ENSFILE = "CASE.ens";
     rt::setStdOut(&out);
-  }
-  void TearDown() override {
-    InTempDir::TearDown();
-    kit::setHost(nullptr);
   }
   static casewriter::IndRecord rec(int i) {
     casewriter::IndRecord r;

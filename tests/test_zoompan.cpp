@@ -20,6 +20,7 @@
 #include "mapview/zoompan.h"
 #include "platform/kit.h"
 #include "platform/recording_host.h"
+#include "programtest.h"
 #include "results/foottables.h"
 #include "testutil.h"
 
@@ -32,37 +33,24 @@ const std::string PANPROMPT = "WindowTextAt 7700 9335 \"ESC to cancel           
 const std::string BACKLINE = "WindowTextAt 7700 9335 \"Q or q Back to menu\"";
 
 // A case of six rows of five points, x 0 to 4000 and y 0 to 5000 feet.
-class ZoomPan : public testutil::InTempDir {
+class ZoomPan : public testutil::ProgramTest {
  public:
-  kit::RecordingHost* host = nullptr;
+  using ProgramTest::host;  // the table rows feed it
   View start{};  // the view of the first map pass, before any event
 
   void SetUp() override {
-    InTempDir::SetUp();
+    ProgramTest::SetUp();
     casewriter::saveCase("CASE.qwk", casewriter::simpleCase(6, 5));
-    fresh();
     host->pushKey('q');
     ASSERT_EQ(run(), -1);
     start = trx::mapState().VIEWBOX;
     fresh();
   }
-  void TearDown() override {
-    kit::setHost(nullptr);
-    InTempDir::TearDown();
-  }
   // A new run: no state left from the last one (the settings file it wrote included,
   // so that label positions start where they started before).
   void fresh() {
     std::filesystem::remove("CASE.aux");
-    trx::resetFootTables();
-    trx::mapState() = trx::MapState{};
-    auto h = std::make_unique<kit::RecordingHost>();
-    host = h.get();
-    kit::setHost(std::move(h));
-  }
-  int run() {
-    rt::setArguments({"case"});
-    return testutil::endStatus([] { trx::BOOMVIEW(); });
+    ProgramTest::fresh();
   }
   // Mouse events at an exact map position in feet.
   void mouse(int type, int button, float x, float y, int mods = 0) {
@@ -75,9 +63,6 @@ class ZoomPan : public testutil::InTempDir {
   void press(int button, float x, float y) { mouse(kit::MouseButDown, button, x, y); }
   void move(float x, float y, int mods = 0) { mouse(kit::MouseMove, 0, x, y, mods); }
 
-  long count(const std::string& line) const {
-    return std::count(host->log().begin(), host->log().end(), line);
-  }
   // Every map pass clears the map area; so does the end of the run, once.
   long passes() const { return count("Clear 0 0 7500 10000 #ffffff") - 1; }
   long keyPanels() const { return count("WindowTextAt 7700 330 \"PgUp: zoom out x2\""); }

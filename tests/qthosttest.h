@@ -1,0 +1,62 @@
+// Tests on the Qt host in an offscreen window: the host made and installed as the
+// kit's, the kit started; shut down and uninstalled after each test.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <memory>
+
+#include "platform/kit.h"
+#include "platform/kithost.h"
+#include "platform/qt_host.h"
+
+namespace testutil {
+
+// The command line handed to the Qt application object, which keeps it to the end of
+// the process.
+inline int& qtArgc() {
+  static int argc = 1;
+  return argc;
+}
+inline char** qtArgv() {
+  static char arg0[] = "dral_qt_tests";
+  static char* argv[] = {arg0, nullptr};
+  return argv;
+}
+
+// Base: the fixture the test needs around the host (a fresh working directory, say).
+template <class Base = ::testing::Test>
+class QtHostFixture : public Base {
+ protected:
+  kit::Host* qtHost = nullptr;
+
+  void SetUp() override {
+    Base::SetUp();
+    auto h = kit::makeQtHost(qtArgc(), qtArgv());
+    qtHost = h.get();
+    kit::setHost(std::move(h));
+    kit::WStartUp(" ");
+  }
+  void TearDown() override {
+    kit::WShutDown();
+    kit::setHost(nullptr);
+    Base::TearDown();
+  }
+
+  // The window's backing image as it stands.
+  QImage image() { return *static_cast<QImage*>(kit::qtBackingImage(*qtHost)); }
+
+  // Works off what a newly opened window brings, and the error number it may leave:
+  // whatever they are, they are not the test's. Gives the event's type.
+  int settle() {
+    int type;
+    kit::EventRecord r;
+    kit::WEventWait(type, r);
+    (void)kit::WErrorNumber(1);
+    return type;
+  }
+};
+
+class QtHostTest : public QtHostFixture<> {};
+
+}  // namespace testutil
