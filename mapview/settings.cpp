@@ -1,6 +1,8 @@
 #include "mapview/settings.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "platform/channels.h"
 #include "platform/fixedcol.h"
@@ -29,6 +31,13 @@ void readAuxRecord(std::string_view fmt, std::initializer_list<fixedcol::Target>
   }
 }
 
+// The fields are read back into single precision: a value rounded past the largest
+// single-precision number (-3.4028E38 to four digits is -.3403E+39) would not be.
+bool readsAsSingle(const std::string& field) {
+  double x = 0;
+  return fixedcol::readF(field, 0, x) && std::fabs(x) <= std::numeric_limits<float>::max();
+}
+
 }  // namespace
 
 std::string readableField(double v, int w, int d) {
@@ -38,7 +47,7 @@ std::string readableField(double v, int w, int d) {
   }
   for (int k = w; k >= 1; --k) {
     std::string f = fixedcol::fmtE(v, w, k);
-    if (f[0] != '*') return f;
+    if (f[0] != '*' && readsAsSingle(f)) return f;
   }
   return fixedcol::fmtF(v, w, d);
 }

@@ -534,6 +534,30 @@ TEST_F(SettingsFile, FirstRunCreatesTheFileAndTheNextRunReadsIt) {
   EXPECT_EQ(testutil::slurp("CASE.aux"), editedText);
 }
 
+// Values at the end of the single-precision range are written so that the next run
+// reads them: -3.4028E38 rounded to four digits (-.3403E+39) would lie past the range,
+// and every later run of the case would stop at its settings file.
+TEST_F(SettingsFile, ValuesAtTheEndOfTheRangeComeBackInTheNextRun) {
+  casewriter::saveCase("CASE.qwk", casewriter::simpleCase(3, 4));
+  std::ofstream("end.scr") << "600\n";
+  auto recs = goodRecords();
+  recs[5] = "-3.4028E38     -0.94";
+  recs[8] = "-3.4028E38 3.4028E38-3.4026E38     14.00     15.00     16.00";
+  save("CASE.aux", recs);
+  ASSERT_EQ(run({"case", "-end.scr"}), 0) << ioBox();
+  trx::resetFootTables();
+  trx::mapState() = trx::MapState{};
+  ASSERT_EQ(run({"case", "-end.scr"}), 0) << ioBox() << testutil::slurp("CASE.aux");
+  const auto& S = trx::mapState();
+  const auto& L = trx::footTables().LEVELS;
+  // A negative value there keeps three digits (-.340E+39), a positive one five.
+  EXPECT_EQ(S.LABELPOS[0][0], -3.40e38f);
+  EXPECT_EQ(L(1, 1), -3.40e38f);
+  EXPECT_EQ(L(2, 1), 3.4028e38f);
+  EXPECT_EQ(L(3, 1), -3.40e38f);
+  EXPECT_EQ(L(4, 1), 14.0f);
+}
+
 // A file that cannot be read ends the run before the map, and a run that ends
 // there does not write the file.
 TEST_F(SettingsFile, UnreadableFileEndsTheRunBeforeTheMap) {
