@@ -1,4 +1,5 @@
 // The help window's RTF reader on any bytes.
+// Reader files: platform/rtf.cpp
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
