@@ -1,6 +1,8 @@
 #include "mapview/settings.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 
 #include "platform/channels.h"
 #include "platform/fixedcol.h"
@@ -36,9 +38,16 @@ std::string readableField(double v, int w, int d) {
     std::string f = fixedcol::fmtF(v, w, k);
     if (f.empty() || f[0] != '*') return f;
   }
+  // Rounded to the digits that fit, a value at the edge of single precision can
+  // pass it ("-.3403E+39" for -3.40282E+38), which the reader then refuses: fewer
+  // digits keep it a number that it takes.
+  const auto readsBack = [](const std::string& f) {
+    double back = 0;
+    return f[0] != '*' && fixedcol::readF(f, 0, back) && std::fabs(back) <= FLT_MAX;
+  };
   for (int k = w; k >= 1; --k) {
     std::string f = fixedcol::fmtE(v, w, k);
-    if (f[0] != '*') return f;
+    if (readsBack(f)) return f;
   }
   return fixedcol::fmtF(v, w, d);
 }
