@@ -384,32 +384,6 @@ TEST_F(SettingsFile, ReplacedFileKeepsItsPermissions) {
 // ---------------------------------------------------------------------------
 // Replacement whole or not at all
 
-// Runs `body` in a child process with its standard error in `errFile`; the child's
-// exit status, or 128 + the signal that ended it.
-int inChild(const std::function<void()>& body, const std::string& errFile,
-            const std::function<void(pid_t)>& whileRunning = nullptr) {
-  std::fflush(nullptr);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int fd = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (fd >= 0) ::dup2(fd, 2);
-    int status = 0;
-    try {
-      body();
-    } catch (const rt::ProgramEnded& e) {
-      status = e.status;
-    } catch (...) {
-      status = 99;
-    }
-    std::fflush(nullptr);
-    ::_exit(status);
-  }
-  if (whileRunning) whileRunning(pid);
-  int ws = 0;
-  ::waitpid(pid, &ws, 0);
-  return WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
-}
-
 const std::vector<std::string> kOldFile = {"the previous settings", "kept byte for byte", "\x01\x02 odd bytes"};
 
 TEST_F(SettingsFile, WriteFailureAfterAFewRecordsKeepsTheOldFile) {
@@ -434,7 +408,7 @@ TEST_F(SettingsFile, KilledWhileWritingKeepsTheOldFile) {
   const std::string before = testutil::slurp("CASE.aux");
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
-  const int status = inChild(
+  const int status = testutil::inChild(
       [&] {
         ::close(ready[0]);
         trx::MapState S;
@@ -469,7 +443,7 @@ TEST_F(SettingsFile, FullDiskKeepsTheOldFileAndSaysSo) {
   std::vector<std::string> big(40, std::string(70, 'o'));  // larger than the limit below
   save("CASE.aux", big);
   const std::string before = testutil::slurp("CASE.aux");
-  const int status = inChild(
+  const int status = testutil::inChild(
       [&] {
         ::signal(SIGXFSZ, SIG_IGN);
         rlimit lim{300, 300};
@@ -495,7 +469,7 @@ TEST_F(SettingsFile, ReadOnlyFolderKeepsTheOldFileAndSaysSo) {
   const std::string before = testutil::slurp("ro/CASE.aux");
   fs::permissions("ro", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-  const int status = inChild(
+  const int status = testutil::inChild(
       [&] {
         // Permissions do not bind the superuser: the writer runs as nobody.
         if (::geteuid() == 0 && ::setuid(65534) != 0) ::_exit(98);
