@@ -209,12 +209,19 @@ void openReplacement(int ch, const std::string& name) {
     ioFailure(Failure::OpenFailed, ch, std::strerror(ELOOP));
   }
   // A device or a pipe has no contents to keep and cannot be renamed over: it is
-  // written as it is, as any output would be.
+  // written as it is, as any output would be. A pipe that nobody reads cannot be
+  // opened rather than holding the run for good.
   struct stat target;
   if (::stat(c.targetPath.c_str(), &target) == 0 && !S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode)) {
-    c.f = std::fopen(c.targetPath.c_str(), "w");
+    const int fd = ::open(c.targetPath.c_str(), O_WRONLY | O_NONBLOCK);
     c.targetPath.clear();
-    if (!c.f) ioFailure(Failure::OpenFailed, ch);
+    if (fd < 0) ioFailure(Failure::OpenFailed, ch, std::strerror(errno));
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    c.f = ::fdopen(fd, "w");
+    if (!c.f) {
+      ::close(fd);
+      ioFailure(Failure::OpenFailed, ch);
+    }
     return;
   }
   // The new file must sit in the target's folder, or the rename could not replace

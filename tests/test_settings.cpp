@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -506,6 +507,7 @@ TEST_P(SettingsLink, LinkIsKept) {
   save("elsewhere/kept.aux", kOldFile);
   fs::permissions("elsewhere/kept.aux", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   const std::string before = testutil::slurp("elsewhere/kept.aux");
+  ::mkfifo("unread.fifo", 0644);
   fs::create_symlink(c.link, "CASE.aux");
   trx::MapState S;
   someState(S);
@@ -529,7 +531,7 @@ TEST_P(SettingsLink, LinkIsKept) {
     EXPECT_EQ(testutil::slurp("elsewhere/kept.aux"), before);
   }
   // No new file left in either folder.
-  EXPECT_EQ(strayFiles({"CASE.aux", "elsewhere", "new.aux", "loop.aux"}), std::vector<std::string>{});
+  EXPECT_EQ(strayFiles({"CASE.aux", "elsewhere", "new.aux", "unread.fifo"}), std::vector<std::string>{});
   std::vector<std::string> there;
   for (const auto& e : fs::directory_iterator("elsewhere")) there.push_back(e.path().filename().string());
   EXPECT_EQ(there, std::vector<std::string>{"kept.aux"});
@@ -541,7 +543,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LinkCase{"ToNothingYet", "new.aux", -1, "new.aux"},
                       LinkCase{"ToAFullDevice", "/dev/full", 33, ""},
                       LinkCase{"ToTheNullDevice", "/dev/null", -1, ""},
-                      LinkCase{"ToItself", "CASE.aux", 31, ""}),
+                      LinkCase{"ToItself", "CASE.aux", 31, ""},
+                      LinkCase{"ToAPipeNobodyReads", "unread.fifo", 31, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
