@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
@@ -107,6 +108,27 @@ bool commitReplacement(Channel& c, std::FILE* f) {
   return true;
 }
 
+// The file that `path` leads to through symbolic links, each relative one taken from
+// the folder of its link; a link to nothing gives the name it points to. False on a
+// loop of links.
+bool followLinks(const std::string& path, std::string& target) {
+  target = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    std::string link(std::size_t(st.st_size > 0 ? st.st_size : 0) + 256, '\0');
+    const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+    if (n <= 0) return true;
+    link.resize(static_cast<std::size_t>(n));
+    const std::size_t slash = target.rfind('/');
+    if (link.empty() || link[0] == '/' || slash == std::string::npos)
+      target = link;
+    else
+      target = target.substr(0, slash + 1) + link;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string resolvePath(const std::string& name) {
@@ -178,7 +200,27 @@ void openOutput(int ch, const std::string& name) {
 
 void openReplacement(int ch, const std::string& name) {
   Channel& c = claimSlot(ch, name, Access::Text, 0, true);
-  c.targetPath = resolvePath(name);
+  // A symbolic link stays a link: the file it leads to is the one replaced.
+  if (!followLinks(resolvePath(name), c.targetPath)) {
+    c.targetPath.clear();
+    ioFailure(Failure::OpenFailed, ch, std::strerror(ELOOP));
+  }
+  // A device or a pipe has no contents to keep and cannot be renamed over: it is
+  // written as it is, as any output would be. A pipe that nobody reads cannot be
+  // opened rather than holding the run for good.
+  struct stat target;
+  if (::stat(c.targetPath.c_str(), &target) == 0 && !S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode)) {
+    const int fd = ::open(c.targetPath.c_str(), O_WRONLY | O_NONBLOCK);
+    c.targetPath.clear();
+    if (fd < 0) ioFailure(Failure::OpenFailed, ch, std::strerror(errno));
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    c.f = ::fdopen(fd, "w");
+    if (!c.f) {
+      ::close(fd);
+      ioFailure(Failure::OpenFailed, ch);
+    }
+    return;
+  }
   // The new file must sit in the target's folder, or the rename could not replace
   // it in one step. mkstemp creates it exclusively, never reusing a file that is there.
   std::string templ = c.targetPath + ".XXXXXX";

@@ -29,7 +29,10 @@ void openOutput(int ch, const std::string& name);
 // Opens a text file that replaces `name` whole, or not at all: the lines go to a new
 // file in the same folder, and only closeChannel, once every line is written and on
 // the disk, renames it over `name`. A failure at any point, or a program end without
-// closeChannel, removes the new file and leaves `name` as it was.
+// closeChannel, removes the new file and leaves `name` as it was. A symbolic link
+// is followed: the file it leads to is replaced and the link stays; a device or pipe
+// at its end is written in place, as it cannot be renamed over (a pipe without a
+// reader fails to open rather than wait).
 void openReplacement(int ch, const std::string& name);
 
 // For tests: called before each line written to a replacement file; returning false

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <functional>
 
@@ -304,6 +306,37 @@ TEST_F(SettingsFile, WideValuesAreReadBack) {
   }
 }
 
+// Values at the edge of single precision: the digits that fit would round some of
+// them past it, which the reader refuses; fewer digits keep them readable.
+TEST_F(SettingsFile, ValuesAtTheEdgeOfSinglePrecisionAreReadBack) {
+  for (const float v : {-FLT_MAX, FLT_MAX, -3.40276e38f, 3.40276e38f, -3.4e38f, std::nextafter(-FLT_MAX, 0.0f)}) {
+    const std::string f = trx::readableField(v, 10, 4);
+    SCOPED_TRACE(f);
+    ASSERT_EQ(f.size(), 10u);
+    float back = 0;
+    bool once = true;
+    ASSERT_EQ(fixedcol::readFormatted("(F10.0)", [&](std::string& s) {
+      if (!once) return false;
+      once = false;
+      s = f;
+      return true;
+    }, {&back}), fixedcol::ReadStatus::Ok);
+    EXPECT_NEAR(back / v, 1.0f, 1e-3f);
+  }
+  EXPECT_EQ(trx::readableField(-FLT_MAX, 10, 4), "-0.340E+39");
+}
+
+// A level typed as the lowest number the dialog takes comes through the next start.
+TEST_F(SettingsFile, LowestLevelComesBackFromTheFile) {
+  trx::MapState S;
+  someState(S);
+  trx::footTables().LEVELS(2, 3) = -FLT_MAX;
+  trx::writeSettingsFile(S, "CASE.aux");
+  trx::MapState R;
+  ASSERT_EQ(testutil::endStatus([&] { trx::readSettingsFile(R, "CASE.aux"); }), -1) << ioBox();
+  EXPECT_NEAR(R.AUXLEVELS[2][1] / -FLT_MAX, 1.0f, 1e-3f);
+}
+
 TEST_F(SettingsFile, HugeLevelComesBackFromTheFile) {
   trx::MapState S;
   someState(S);
@@ -352,32 +385,6 @@ TEST_F(SettingsFile, ReplacedFileKeepsItsPermissions) {
 // ---------------------------------------------------------------------------
 // Replacement whole or not at all
 
-// Runs `body` in a child process with its standard error in `errFile`; the child's
-// exit status, or 128 + the signal that ended it.
-int inChild(const std::function<void()>& body, const std::string& errFile,
-            const std::function<void(pid_t)>& whileRunning = nullptr) {
-  std::fflush(nullptr);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int fd = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (fd >= 0) ::dup2(fd, 2);
-    int status = 0;
-    try {
-      body();
-    } catch (const rt::ProgramEnded& e) {
-      status = e.status;
-    } catch (...) {
-      status = 99;
-    }
-    std::fflush(nullptr);
-    ::_exit(status);
-  }
-  if (whileRunning) whileRunning(pid);
-  int ws = 0;
-  ::waitpid(pid, &ws, 0);
-  return WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
-}
-
 const std::vector<std::string> kOldFile = {"the previous settings", "kept byte for byte", "\x01\x02 odd bytes"};
 
 TEST_F(SettingsFile, WriteFailureAfterAFewRecordsKeepsTheOldFile) {
@@ -402,7 +409,7 @@ TEST_F(SettingsFile, KilledWhileWritingKeepsTheOldFile) {
   const std::string before = testutil::slurp("CASE.aux");
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
-  const int status = inChild(
+  const int status = testutil::inChild(
       [&] {
         ::close(ready[0]);
         trx::MapState S;
@@ -437,7 +444,7 @@ TEST_F(SettingsFile, FullDiskKeepsTheOldFileAndSaysSo) {
   std::vector<std::string> big(40, std::string(70, 'o'));  // larger than the limit below
   save("CASE.aux", big);
   const std::string before = testutil::slurp("CASE.aux");
-  const int status = inChild(
+  const int status = testutil::inChild(
       [&] {
         ::signal(SIGXFSZ, SIG_IGN);
         rlimit lim{300, 300};
@@ -463,7 +470,7 @@ TEST_F(SettingsFile, ReadOnlyFolderKeepsTheOldFileAndSaysSo) {
   const std::string before = testutil::slurp("ro/CASE.aux");
   fs::permissions("ro", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-  const int status = inChild(
+  const int status = testutil::inChild(
       [&] {
         // Permissions do not bind the superuser: the writer runs as nobody.
         if (::geteuid() == 0 && ::setuid(65534) != 0) ::_exit(98);
@@ -480,6 +487,65 @@ TEST_F(SettingsFile, ReadOnlyFolderKeepsTheOldFileAndSaysSo) {
   EXPECT_NE(err.find("Input/output error 31"), std::string::npos) << err;
   EXPECT_NE(err.find("ro/CASE.aux"), std::string::npos) << err;
 }
+
+// A settings file that is a symbolic link stays one: the file it leads to is
+// replaced, in its own folder; a device is written as it is, never renamed over.
+struct LinkCase {
+  const char* name;
+  const char* link;      // what CASE.aux points to
+  int status;            // -1: the run goes on
+  const char* written;   // the file that must hold the new records ("" for none)
+};
+
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
+
+class SettingsLink : public SettingsFile, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(SettingsLink, LinkIsKept) {
+  const LinkCase& c = GetParam();
+  fs::create_directories("elsewhere");
+  save("elsewhere/kept.aux", kOldFile);
+  fs::permissions("elsewhere/kept.aux", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  const std::string before = testutil::slurp("elsewhere/kept.aux");
+  ::mkfifo("unread.fifo", 0644);
+  fs::create_symlink(c.link, "CASE.aux");
+  trx::MapState S;
+  someState(S);
+  kit::WStartUp();
+  kit::WShutDown();  // written at the end of the run, after the kit is closed
+  EXPECT_EQ(testutil::endStatus([&] { trx::writeSettingsFile(S, "CASE.aux"); }), c.status) << ioBox();
+  ASSERT_TRUE(fs::is_symlink("CASE.aux"));
+  EXPECT_EQ(fs::read_symlink("CASE.aux").string(), c.link);
+  if (*c.written) {
+    const auto recs = linesOf(testutil::slurp(c.written));
+    ASSERT_EQ(recs.size(), 14u);
+    EXPECT_EQ(recs[0], trx::settingsRecord(S, 1));
+  }
+  if (std::string(c.link) == "elsewhere/kept.aux") {
+    EXPECT_EQ(fs::status(c.link).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  }
+  if (c.status > 0) {
+    EXPECT_NE(ioBox().find("Input/output error " + std::to_string(c.status)), std::string::npos) << ioBox();
+    EXPECT_NE(ioBox().find("file \\\"CASE.aux\\\""), std::string::npos) << ioBox();
+    EXPECT_EQ(testutil::slurp("elsewhere/kept.aux"), before);
+  }
+  // No new file left in either folder.
+  EXPECT_EQ(strayFiles({"CASE.aux", "elsewhere", "new.aux", "unread.fifo"}), std::vector<std::string>{});
+  std::vector<std::string> there;
+  for (const auto& e : fs::directory_iterator("elsewhere")) there.push_back(e.path().filename().string());
+  EXPECT_EQ(there, std::vector<std::string>{"kept.aux"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SettingsLink,
+    ::testing::Values(LinkCase{"ToAFileInAnotherFolder", "elsewhere/kept.aux", -1, "elsewhere/kept.aux"},
+                      LinkCase{"ToNothingYet", "new.aux", -1, "new.aux"},
+                      LinkCase{"ToAFullDevice", "/dev/full", 33, ""},
+                      LinkCase{"ToTheNullDevice", "/dev/null", -1, ""},
+                      LinkCase{"ToItself", "CASE.aux", 31, ""},
+                      LinkCase{"ToAPipeNobodyReads", "unread.fifo", 31, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
 // Whole runs

@@ -288,6 +288,23 @@ TEST_F(TableFile, GridFileRecordsOfTheirEdgeCases) {
   EXPECT_EQ(unit, "dB    ");  // left-adjusted in place
 }
 
+// Writes that fail, whether in a block of records or at the end, end the program
+// with the failure box naming the grid file.
+TEST_F(TableFile, GridFileOnAFullDeviceEndsWithFailure33) {
+  std::string unit = "psf", desc = "Max Overpressure";
+  const double orig[5] = {-117.25, 34.5, 0.0, 0.0, 0.0};
+  trx::PEMPLINE empty;
+  const float tx[2] = {0.0f, 0.0f}, ty[2] = {0.0f, 6076.1f};
+  const int status = testutil::endStatus([&] {
+    trx::WRGRID("/dev/full", nullptr, nullptr, nullptr, 0, unit, 23, orig, 2, tx, ty, 1, &empty, desc, false);
+  });
+  EXPECT_EQ(status, 33);
+  const auto& log = host->log();
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& l) {
+    return l.find("Input/output error 33") != std::string::npos && l.find("/dev/full") != std::string::npos;
+  }));
+}
+
 TEST(GridNumber, TrimmedEightDecimalsOrFifteenAsterisks) {
   struct Case {
     double v;

@@ -1,7 +1,9 @@
 // Small helpers shared by the tests: a scratch working directory and a way to run
 // code that may end the program.
 #pragma once
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -83,6 +85,32 @@ inline ::testing::AssertionResult runTool(const std::string& tool, const std::st
   if (status != 0)
     return ::testing::AssertionFailure() << "\"" << commandLine << "\" failed with status " << status;
   return ::testing::AssertionSuccess();
+}
+
+// Runs `body` in a child process with its standard error in `errFile`; the child's
+// exit status, or 128 + the signal that ended it.
+inline int inChild(const std::function<void()>& body, const std::string& errFile,
+                    const std::function<void(pid_t)>& whileRunning = nullptr) {
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int fd = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (fd >= 0) ::dup2(fd, 2);
+    int status = 0;
+    try {
+      body();
+    } catch (const rt::ProgramEnded& e) {
+      status = e.status;
+    } catch (...) {
+      status = 99;
+    }
+    std::fflush(nullptr);
+    ::_exit(status);
+  }
+  if (whileRunning) whileRunning(pid);
+  int ws = 0;
+  ::waitpid(pid, &ws, 0);
+  return WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
 }
 
 }  // namespace testutil

@@ -1,0 +1,169 @@
+#!/bin/bash
+# Whole-program runs of dral whose outputs cannot be written: each output in turn is
+# pointed at /dev/full (writes fail with "no space left") or put in a folder the run
+# may not write. Every such run ends with the input/output error box naming the
+# channel and the file, and the failure number as its status; it never says it
+# succeeded, never crashes, and leaves the settings file as it was.
+# Usage: output_failures.sh DRAL MKDEMO
+set -uo pipefail
+DRAL=$1
+MKDEMO=$2
+work=$(mktemp -d "${TMPDIR:-/tmp}/dral_outfail.XXXXXX")
+trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
+# The runs of another user must reach the cases.
+chmod 755 "$work"
+cd "$work" || exit 1
+failures=0
+passes=0
+skips=0
+check() {  # name, condition result
+  if [ "$2" -eq 0 ]; then passes=$((passes + 1)); echo "ok   $1"; else failures=$((failures + 1)); echo "FAIL $1"; fi
+}
+run() { timeout 60 "$@"; }
+
+mkdir demo && "$MKDEMO" --out demo >/dev/null || { echo "FAIL mkdemo"; exit 1; }
+printf '>BADTAG \0\0\0\0\0\0\0\0' > demo/BAD.qwk
+echo "leak:libfontconfig.so" > lsan.supp
+chmod 644 lsan.supp
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
+export QT_QPA_PLATFORM=offscreen
+
+# Runs in a folder without write permission need a user whom permissions bind: as
+# root, the user nobody through setpriv. The program is copied where that user can
+# reach it when its own folder is closed to others.
+ASUSER=""
+nobody_reason=""
+if [ "$(id -u)" -eq 0 ]; then
+  if ! command -v setpriv >/dev/null; then
+    nobody_reason="setpriv is missing (Debian package util-linux)"
+  else
+    ASUSER="setpriv --reuid=65534 --regid=65534 --clear-groups"
+    if ! $ASUSER test -x "$DRAL"; then
+      mkdir bin && cp "$DRAL" bin/ && cp "$(dirname "$DRAL")"/*.rtf bin/ 2>/dev/null
+      chmod -R a+rX bin
+      DRAL=$work/bin/$(basename "$DRAL")
+    fi
+    $ASUSER test -x "$DRAL" || nobody_reason="the user nobody cannot run $DRAL"
+  fi
+fi
+
+# A full disk: a small file system of its own (tmpfs), mounted in a mount namespace
+# of the case's own, which needs the right to mount (root, or a user namespace).
+DISK=(unshare -m)
+[ "$(id -u)" -eq 0 ] || DISK=(unshare -rm)
+disk_reason=""
+mkdir probe
+"${DISK[@]}" mount -t tmpfs -o size=1m tmpfs probe 2>/dev/null ||
+  disk_reason="no small file system can be mounted here (unshare and mount of tmpfs refused)"
+rmdir probe
+
+bms=DEMO_-0115000_00015000.bms          # the boom file of the point below
+point='80\n-115000 15000\n'             # P at a point of the demo's footprint
+old_aux="$(printf '%-58s%5d\n' "Kept title" 10; for i in 2 3 4 5; do printf '%-58s%5d\n' "" 0; done
+  printf '%10.2f%10.2f\n' 0.78 -0.94 0.76 0 0.03 -0.04
+  for i in 1 2 3 4 5 6; do printf '%10.2f%10.2f%10.2f%10.2f%10.2f%10.2f\n' 1 2 3 4 5 6; done)"
+
+# One case a line: name | how the output is spoiled | the file the box must name |
+# status | script lines (printf form) | case | files made writable beforehand.
+#   full   a symbolic link named like the output points to /dev/full
+#   typed  the script gives /dev/full where the program reads the file's name
+#   ro     the folder cannot be written: the run is made by the user nobody
+#   disk   the folder is a file system with no room left
+cases="
+settings file on a full device|full|DEMO.aux|33|600\n|demo|
+settings file on a full disk|disk|DEMO.aux|33|600\n|demo|
+settings file in a read-only folder|ro|DEMO.aux|31|600\n|demo|
+table file .pdx on a full device|full|DEMO_psf.pdx|33|307\n600\n|demo|
+table file .pdx on a full disk|disk|DEMO_psf.pdx|33|307\n600\n|demo|
+table file .pdx in a read-only folder|ro|DEMO_psf.pdx|31|307\n600\n|demo|
+grid file .grd on a full device|full|DEMO_psf.grd|33|307\n600\n|demo|
+grid file .grd in a read-only folder|ro|DEMO_psf.grd|31|307\n600\n|demo|DEMO_psf.pdx
+grid file _CART.grd on a full device|full|DEMO_psf_CART.grd|33|307\n600\n|demo|
+grid file _CART.grd in a read-only folder|ro|DEMO_psf_CART.grd|31|307\n600\n|demo|DEMO_psf.pdx DEMO_psf.grd
+table and grid files of the next metric on a full device|full|DEMO_dBC.grd|33|307\n312\n307\n600\n|demo|
+boom file .bms on a full device|full|$bms|33|${point}27\n600\n|demo|
+boom file .bms on a full disk|disk|$bms|33|${point}27\n600\n|demo|
+boom file .bms in a read-only folder|ro|$bms|31|${point}27\n600\n|demo|
+point display's signature table named /dev/full|typed|/dev/full|33|${point}307\n/dev/full\n27\n600\n|demo|
+point display's spectrum table named /dev/full|typed|/dev/full|33|${point}83\n307\n/dev/full\n27\n600\n|demo|
+point display's table in a read-only folder|ro|sig.txt|31|${point}307\nsig.txt\n27\n600\n|demo|$bms
+ac2grnd.txt on a full device|full|ac2grnd.txt|33|${point}103\n27\n600\n|demo|
+ac2grnd.txt in a read-only folder|ro|ac2grnd.txt|31|${point}103\n27\n600\n|demo|$bms
+test.pcx on a full device|full|test.pcx|33|${point}312\n27\n600\n|demo|
+test.pcx in a read-only folder|ro|test.pcx|31|${point}312\n27\n600\n|demo|$bms
+status file fort.69 on a full device|full|fort.69|33|600\n|bad|
+status file fort.69 in a read-only folder|ro|fort.69|31|600\n|bad|
+"
+
+# One case, run in its own folder (the working directory): the folder is laid out,
+# the output spoiled, the program run and what it left checked. Exits 0 when right.
+one_case() {
+  if [ "$how" = disk ]; then cp ../demo/* .; else ln ../demo/* .; fi
+  printf "$script" > s.scr
+  # Every case starts from a settings file of its own, which no failure may touch.
+  printf '%s\n' "$old_aux" > DEMO.aux
+  [ "$how" = full ] && { rm -f "$file"; ln -s /dev/full "$file"; }
+  for w in $writable; do : > "$w"; chmod 666 "$w"; done
+  if [ "$how" = disk ]; then
+    # What room is left is taken, to the last page.
+    dd if=/dev/zero of=filler bs=64k 2>/dev/null
+    dd if=/dev/zero of=filler2 bs=4k 2>/dev/null
+  fi
+  # What the run says is kept outside the folder, which may have no room for it.
+  local out=$work/c$n.out err=$work/c$n.err caseword=DEMO rc ok=0
+  [ "$case" = bad ] && caseword=BAD
+  if [ "$how" = ro ]; then
+    chmod 555 .
+    run $ASUSER "$DRAL" "$caseword" -s.scr >"$out" 2>"$err"
+    rc=$?
+    chmod 755 .
+  else
+    run "$DRAL" "$caseword" -s.scr >"$out" 2>"$err"
+    rc=$?
+  fi
+  [ "$rc" -eq "$status" ] || { echo "  status $rc, not $status"; ok=1; }
+  grep -q "Input/output error $status" "$err" || { echo "  no box with failure $status"; ok=1; }
+  # The channel and the file, on the box's second line; a picture has no channel
+  # and is named on the line after.
+  if [ "$file" = test.pcx ]; then
+    grep -A1 "^Channel 0, file (none)$" "$err" | tail -n 1 | grep -qF "$file" || { echo "  box does not name $file"; ok=1; }
+  else
+    grep -q "^Channel [0-9]*, file \"\(\./\)\?$file\"" "$err" || { echo "  box does not name channel and $file"; ok=1; }
+  fi
+  ! grep -qi "success" "$out" "$err" || { echo "  success reported"; ok=1; }
+  ! grep -q "Sanitizer\|runtime error:" "$err" || { echo "  sanitizer report"; ok=1; }
+  if [ ! -L DEMO.aux ]; then [ "$(cat DEMO.aux)" = "$old_aux" ] || { echo "  settings file changed"; ok=1; }; fi
+  ! ls | grep -q 'DEMO\.aux\.' || { echo "  replacement file left behind"; ok=1; }
+  if [ "$how" = full ]; then [ "$(readlink "$file")" = /dev/full ] || { echo "  link replaced"; ok=1; }; fi
+  [ "$ok" -eq 0 ] || sed 's/^/  | /' "$err"
+  return "$ok"
+}
+
+export DRAL old_aux ASUSER work
+n=0
+while IFS='|' read -r name how file status script case writable; do
+  [ -n "$name" ] || continue
+  n=$((n + 1))
+  reason=""
+  [ "$how" = ro ] && reason=$nobody_reason
+  [ "$how" = disk ] && reason=$disk_reason
+  if [ -n "$reason" ]; then
+    skips=$((skips + 1))
+    echo "skip $name: $reason"
+    continue
+  fi
+  d=$work/c$n
+  mkdir "$d"
+  export n name how file status script case writable
+  if [ "$how" = disk ]; then
+    # A small disk of its own, in a mount namespace of its own: gone with the run.
+    "${DISK[@]}" bash -c "$(declare -f run one_case); mount -t tmpfs -o size=24m tmpfs '$d' && cd '$d' && one_case"
+  else
+    (cd "$d" && one_case)
+  fi
+  check "$name: status $status" $?
+  rm -rf "$d" "$d.out" "$d.err"
+done <<< "$cases"
+
+echo "$passes passed, $failures failed, $skips skipped"
+[ "$failures" -eq 0 ]
