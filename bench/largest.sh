@@ -44,7 +44,7 @@ timed() {  # script file
   rm -f DEMO.aux
   /usr/bin/time -f "%e %M %x" -o time.txt "$DRAL" DEMO "-$1" > out.txt 2> err.txt
   read -r secs kb status < time.txt
-  [ "$status" = 0 ] || { echo "FAIL dral on $1 ended with status $status"; tail -n 5 err.txt; exit 1; }
+  [ "$status" = 0 ] || { echo "FAIL dral on $1 ended with status $status" >&2; tail -n 5 err.txt >&2; exit 1; }
   echo "$kb" >> rss.txt
   echo "$secs"
 }
