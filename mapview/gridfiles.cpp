@@ -80,17 +80,16 @@ void WRGRID(const std::string& FNAME, const float* PTX, const float* PTY, const 
       out.line(rec);
     }
 
+    // Each point is turned into longitude and latitude as its record is written: on
+    // the largest case a list of them all would hold some 47 MB for nothing.
     const double orgLon = ORIG[0], orgLat = ORIG[1];
     const int npt = std::max(NPT, 0), ntrk = std::max(NTRK, 0);
-    std::vector<LatLon> points(static_cast<std::size_t>(npt)), track(static_cast<std::size_t>(ntrk));
-    for (int i = 0; i < npt; ++i) points[static_cast<std::size_t>(i)] = toGeo(PTX[i], PTY[i], orgLat, orgLon);
-    for (int i = 0; i < ntrk; ++i) track[static_cast<std::size_t>(i)] = toGeo(TRKX[i], TRKY[i], orgLat, orgLon);
 
     std::string rec;
     out.line("{DPAL " + count10(NPT));
     for (int i = 0; i < npt; ++i) {
       rec.clear();
-      position(rec, points[static_cast<std::size_t>(i)]);
+      position(rec, toGeo(PTX[i], PTY[i], orgLat, orgLon));
       rec += ' ';
       appendGridNumber(rec, PTV[i]);
       out.line(rec);
@@ -98,9 +97,9 @@ void WRGRID(const std::string& FNAME, const float* PTX, const float* PTY, const 
     out.line("}");
 
     out.line(std::string("{LINS ") + kQuote + "Flight Track" + kQuote + " " + count10(NTRK));
-    for (const LatLon& g : track) {
+    for (int i = 0; i < ntrk; ++i) {
       rec.clear();
-      position(rec, g);
+      position(rec, toGeo(TRKX[i], TRKY[i], orgLat, orgLon));
       out.line(rec);
     }
     out.line("}");

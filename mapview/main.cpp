@@ -1,10 +1,19 @@
 // dral: the footprint viewer. The whole run is the main routine.
 #include "mapview/boomview.h"
+#include "mapview/metricsetup.h"
+#include "mapview/sigindex.h"
 #include "platform/kit.h"
 #include "platform/qt_host.h"
 #include "platform/runtime.h"
+#include "results/foottables.h"
 
 int main(int argc, char** argv) {
+  // The footprint tables, the signature index and the map's tables: some 175 MB of
+  // static storage that the largest case fills before its first map. In small pages
+  // their first touch alone is over 40,000 page faults.
+  rt::adviseLargePages(&trx::footTables(), sizeof(trx::FootTables));
+  rt::adviseLargePages(&trx::sigIdx(), sizeof(trx::SigIdx));
+  rt::adviseLargePages(&trx::mapTables(), sizeof(trx::MapTables));
   rt::setArguments(argc, argv);
   kit::setHost(kit::makeQtHost(argc, argv));
   const int status = trx::BOOMVIEW();

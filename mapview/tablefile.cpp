@@ -143,9 +143,20 @@ void writeGridFiles(TableFileState& T) {
 
   const int nr = rows();
   T.PEMPLINES.assign(static_cast<std::size_t>(nr), PEMPLINE{});
+  // The lists are sized before they are filled: grown step by step they would hold up
+  // to twice the room on the largest case (some 35 MB more) while the files are written.
+  std::size_t spanPoints = 0;
+  for (int k = 1; k <= nr; ++k) {
+    int first, last;
+    clampedSpan(mt.ROWSPAN[static_cast<std::size_t>(k - 1)], first, last);
+    if (first <= last) spanPoints += static_cast<std::size_t>(last - first + 1);
+  }
   T.PTX.clear();
   T.PTY.clear();
   T.PTV.clear();
+  T.PTX.reserve(spanPoints);
+  T.PTY.reserve(spanPoints);
+  T.PTV.reserve(spanPoints);
   const FootXY& f = ft.FOOTXY;
   for (int k = 1; k <= nr; ++k) {
     const RowSpan& span = mt.ROWSPAN[static_cast<std::size_t>(k - 1)];
@@ -153,6 +164,10 @@ void writeGridFiles(TableFileState& T) {
     clampedSpan(span, first, last);
     PEMPLINE& line = T.PEMPLINES[static_cast<std::size_t>(k - 1)];
     line.count = span.last - span.first + 1;
+    if (first <= last) {
+      line.x.reserve(static_cast<std::size_t>(last - first + 1));
+      line.y.reserve(static_cast<std::size_t>(last - first + 1));
+    }
     for (int j = first; j <= last; ++j) {
       line.x.push_back(f.XGRID(j, k));
       line.y.push_back(f.YGRID(j, k));

@@ -1,5 +1,8 @@
 #include "platform/runtime.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -77,6 +80,18 @@ void ioFailureFile(Failure f, const std::string& file, const std::string& detail
   if (!detail.empty()) text += "\n" + detail;
   kit::WMessageBox(0, 1, 1, text, "Input/output error");
   endProgram(number);
+}
+
+void adviseLargePages(void* p, std::size_t n) {
+#ifdef MADV_HUGEPAGE
+  constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
+  const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(p) + kLarge - 1) & ~(kLarge - 1);
+  const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(p) + n) & ~(kLarge - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);  // a hint: a refusal changes nothing
+#else
+  (void)p;
+  (void)n;
+#endif
 }
 
 }  // namespace rt

@@ -1,6 +1,7 @@
 // Process-level services of the program: command-line arguments, standard output,
 // and the ways the program ends (normal end, fatal stop, input/output failure).
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -41,5 +42,12 @@ void setExitHook(std::function<void(int)> hook);  // empty function: std::exit
 // The same box for a file written outside the channels (the kit's hardcopy output):
 // failure number, the file's name and what the system said.
 [[noreturn]] void ioFailureFile(Failure f, const std::string& file, const std::string& detail);
+
+// Asks the system to back the memory from p to p + n with large pages where it can:
+// a hint for the large static tables, which a big case fills whole, so that their
+// first touch takes a few hundred page faults instead of tens of thousands. Only the
+// whole large pages inside the range are advised; it changes nothing else, and where
+// the system has no such pages nothing at all.
+void adviseLargePages(void* p, std::size_t n);
 
 }  // namespace rt
