@@ -128,7 +128,7 @@ one_case() {
   if [ "$file" = test.pcx ]; then
     grep -A1 "^Channel 0, file (none)$" "$err" | tail -n 1 | grep -qF "$file" || { echo "  box does not name $file"; ok=1; }
   else
-    grep -q "^Channel [0-9]*, file \"\(\./\)\?$file\"" "$err" || { echo "  box does not name channel and $file"; ok=1; }
+    grep -q "^Channel [0-9]*, file \"\(\./\|$PWD/\)\?$file\"" "$err" || { echo "  box does not name channel and $file"; ok=1; }
   fi
   ! grep -qi "success" "$out" "$err" || { echo "  success reported"; ok=1; }
   ! grep -q "Sanitizer\|runtime error:" "$err" || { echo "  sanitizer report"; ok=1; }
