@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fuzzrun.h"
+#include "mapview/mapstate.h"
 #include "scriptcase.h"
 
 namespace {
@@ -80,8 +81,16 @@ void seeds(const std::filesystem::path& dir) {
   writeSeed(dir, "binary", std::string("\x00\xff\x01\n308\n\x1a\n", 11) + "600\n");
 }
 
-// The whole run and the reads alone take the same scripts.
+// The reads alone take the same scripts, and one that fills the list of picked
+// points and goes on past it (too slow for the whole run: a boom display each).
+void readsSeeds(const std::filesystem::path& dir) {
+  seeds(dir);
+  const fuzz::scriptcase::Points p = fuzz::scriptcase::points();
+  fuzz::writeSeed(dir, "point_picks_past_full",
+                  repeat(lines({"80", pair(p.insideX, p.insideY), "27"}), trx::MAXPICK + 2) + "600\n");
+}
+
 fuzz::SeedRegistration reg("script", seeds);
-fuzz::SeedRegistration regReads("scriptreads", seeds);
+fuzz::SeedRegistration regReads("scriptreads", readsSeeds);
 
 }  // namespace
