@@ -5,8 +5,9 @@
 //
 // Runs must not depend on each other. Before each run the program's state is put back
 // as at start and a fresh host installed; the case is read again by the run itself
-// (the same files give the same tables). After it, everything the run wrote into the
-// working directory is removed and any case file it changed is written back.
+// (the same files give the same tables, and the program's start cannot be skipped
+// from outside). After it, everything the run wrote into the working directory is
+// removed and any case file it changed (a table named like it) is written back.
 //
 // The script names the point display's table files. So that no name can reach outside
 // the working directory, this target is linked with fopen wrapped (CMakeLists.txt):
@@ -154,6 +155,8 @@ void freshProgram() {
   trx::pointDisplayState() = trx::PointDisplayState{};
   trx::pbSig() = trx::PbSig{};
   trx::pbSpec() = trx::PbSpec{};
+  // A fresh host: windows, dialogs and queued events of the last run go with the old
+  // one. (It replaces the host fuzz::setUp made, so fuzz::setUp is called only once.)
   auto host = std::make_unique<kit::RecordingHost>();
   host->setInteractive(false);
   kit::setHost(std::move(host));
