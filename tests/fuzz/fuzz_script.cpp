@@ -48,10 +48,18 @@
 
 namespace {
 bool g_inRun = false;
+char g_workDir[4096] = "";      // the working directory, "/" at its end
 char g_artifactDir[4096] = "";  // the directory part of -artifact_prefix, "/" at its end
 
-// Plain C: libFuzzer may write a finding from a signal handler.
+bool startsWith(const char* s, const char* prefix) {
+  return prefix[0] && std::strncmp(s, prefix, std::strlen(prefix)) == 0;
+}
+
+// Plain C: libFuzzer may write a finding from a signal handler. A name in the working
+// directory is a plain name, after "./" or the directory's own path (the case's data
+// directory, made absolute when the case is picked).
 bool leadsElsewhere(const char* path) {
+  if (startsWith(path, g_workDir)) path += std::strlen(g_workDir);
   while (path[0] == '.' && path[1] == '/') path += 2;
   return std::strchr(path, '/') != nullptr;
 }
@@ -61,8 +69,7 @@ bool writes(const char* mode) { return std::strpbrk(mode, "wa+") != nullptr; }
 extern "C" FILE* __real_fopen(const char* path, const char* mode);
 
 extern "C" FILE* __wrap_fopen(const char* path, const char* mode) {
-  if (g_inRun && path && mode && writes(mode) && leadsElsewhere(path) &&
-      !(g_artifactDir[0] && std::strncmp(path, g_artifactDir, std::strlen(g_artifactDir)) == 0)) {
+  if (g_inRun && path && mode && writes(mode) && leadsElsewhere(path) && !startsWith(path, g_artifactDir)) {
     errno = EACCES;
     return nullptr;
   }
@@ -116,6 +123,8 @@ void putBack(const CaseFiles& cf, const std::string& name) {
 const CaseFiles& caseFiles() {
   static const CaseFiles cf = [] {
     fuzz::setUp();  // the working directory, standard output, the program's end
+    const std::string dir = fs::current_path().string() + "/";
+    if (dir.size() < sizeof g_workDir) std::memcpy(g_workDir, dir.c_str(), dir.size() + 1);
     fuzz::scriptcase::writeCase(".");
     CaseFiles c;
     for (const auto& e : fs::directory_iterator("."))
