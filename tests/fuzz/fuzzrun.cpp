@@ -52,6 +52,10 @@ kit::RecordingHost& setUp() {
 }
 
 void writeInput(const std::string& name, const uint8_t* data, std::size_t size) {
+  // A new file each time: ext4 forces a file cut to nothing and written again out to
+  // the disk at its close, which costs milliseconds an input.
+  std::error_code ec;
+  std::filesystem::remove(name, ec);
   std::ofstream out(name, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }

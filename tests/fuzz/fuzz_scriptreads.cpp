@@ -1,0 +1,93 @@
+// The event script's reads without the rest of the program, many times faster than
+// the whole run of fuzz_script: the map's key lines (readScriptKey), its point
+// requests P and L with their value lines and picked points (pointrequests.cpp, as
+// they are), and, in place of the point display, a stand-in that makes the display's
+// own reads in the display's order: its key lines, the table name after F7, and the
+// three lines dropped after a point without a boom (taken here as any point west of
+// x = 0 or not a number).
+// Reader files: mapview/eventloop.cpp mapview/pointrequests.cpp pointboom/pointkeys.cpp pointboom/pointrequest.cpp
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "democase.h"
+#include "fuzzrun.h"
+#include "mapview/boomview.h"
+#include "mapview/eventloop.h"
+#include "mapview/mapstate.h"
+#include "mapview/pointrequests.h"
+#include "mapview/sigindex.h"
+#include "platform/channels.h"
+#include "platform/kit.h"
+#include "pointboom/pointkeys.h"
+#include "pointboom/pointrequest.h"
+#include "results/foottables.h"
+
+namespace {
+
+void standInDisplay(int& ICASE, float& XPT, float& /*YPT*/, float& /*ZPT*/, bool& /*HELPON*/,
+                    int& /*HELPWIN*/, bool& SCRIPTON, const std::string& /*RUNNAME*/, bool /*GEOOK*/,
+                    const std::string& /*PTHELP*/) {
+  if (!(XPT >= 0.0f)) {
+    ICASE = -2;
+    trx::dropScriptLinesAfterNoBoom(SCRIPTON);
+    return;
+  }
+  int key = 0;
+  while (SCRIPTON && trx::readPointScriptKey(SCRIPTON, key)) {
+    if (key == 27) return;
+    if (key == 307) (void)trx::readScriptTableName();
+  }
+}
+
+void setUpOnce() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  kit::WStartUp(" ");  // the failure box goes to the host, not to standard error
+  trx::setPointDisplay(standInDisplay);
+  // L converts through the case's origin.
+  trx::GeoOrig& g = trx::footTables().GEOORIG;
+  g.OLON = static_cast<float>(democase::ORIGIN_LON);
+  g.OLAT = static_cast<float>(democase::ORIGIN_LAT);
+  g.LON0 = democase::ORIGIN_LON;
+  g.LAT0 = democase::ORIGIN_LAT;
+  trx::sigIdx().NSIGREC = 1;  // P and L act only with signature records
+}
+
+// The map's event loop as far as the script goes: keys until the script ends or
+// leaves the map. Every key read takes a line or ends the script, so this ends.
+void mapScript() {
+  trx::MapState& S = trx::mapState();
+  while (S.SCRIPTON) {
+    int code = 0;
+    if (!trx::readScriptKey(code)) continue;
+    switch (code) {
+      case 'P':
+      case 'p': (void)trx::pointByXYRequest(); break;
+      case 'L':
+      case 'l': (void)trx::pointByLonLatRequest(); break;
+      case 'Q':
+      case 'q':
+      case 600: return;
+      default: break;
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::setUp();
+  setUpOnce();
+  trx::MapState& S = trx::mapState();
+  S = trx::MapState{};
+  S.GEOOK = true;
+  S.RUN = "DEMO.qwk";
+  S.NRUN = 4;
+  S.SCRIPTON = true;
+  fuzz::writeInput("s.scr", data, size);
+  rt::openInput(trx::SCRIPTCHANNEL, "s.scr", rt::Access::Text);
+  fuzz::run(mapScript);
+  return 0;
+}
