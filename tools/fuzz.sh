@@ -40,7 +40,7 @@ for t in "${targets[@]}"; do
   if build-fuzz/tests/fuzz/fuzz_"$t" "$corpus" "$seeds/$t" -max_total_time="$seconds" \
        -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 \
        -artifact_prefix="$PWD/build-fuzz/findings/$t-" >"$log" 2>&1; then
-    grep -E "stat::number_of_executed_units|cov:" "$log" | tail -2
+    grep -aE "stat::number_of_executed_units|cov:" "$log" | tail -2
   else
     echo "FOUND something: see $log and build-fuzz/findings/$t-*"
     status=1
