@@ -37,15 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!(in.flags & fuzz::OVLFLAG_NOOVERLAY))
     fuzz::writeInput(trx::OVERLAYFILE, reinterpret_cast<const uint8_t*>(in.corr.data()), in.corr.size());
 
-  trx::MapState& S = trx::mapState();
-  S = trx::MapState{};
-  S.RUN = "CASE.qwk";
-  S.ORGFILE = "CASE.org";
+  trx::MapState& S = fuzz::caseState();
   S.GEOOK = (in.flags & fuzz::OVLFLAG_GEO) != 0;
-  S.TITLES[0] = "Case: CASE";
-  S.TITLELEN[0] = 10;
-  S.SHOWTRACK = S.SHOWPEMPS = S.SHOWCNTR = true;
-  trx::cursorState() = trx::CursorState{};
 
   fuzz::run([&] {
     trx::readOverlay();

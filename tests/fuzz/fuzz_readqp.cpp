@@ -53,21 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   clearWhatARunWrote(lastSize);
   lastSize = size;
 
-  trx::MapState& S = trx::mapState();
-  S = trx::MapState{};
-  S.DATADIR = "./";
-  S.RUN = "CASE.qwk";
-  S.INDFILE = "CASE.ind";
-  S.SIGFILE = "CASE.sig";
-  S.ENSFILE = "CASE.ens";
-  S.AUXFILE = "CASE.aux";
-  S.ORGFILE = "CASE.org";
+  trx::MapState& S = fuzz::caseState();
   if (size > 7 && data[7] == 'x') {
     S.MASKOUT = true;
     S.OPTS = "tpc";
   }
-  S.SHOWTRACK = S.SHOWPEMPS = S.SHOWCNTR = true;
-  trx::cursorState() = trx::CursorState{};
 
   fuzz::writeInput("CASE.qwk", data, size);
   fuzz::run([&] {

@@ -64,15 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   trx::FootTables& T = trx::footTables();
   T.PRETAB.NPRET = 2;  // as read: the first set-up counts the trajectory point in
 
-  trx::MapState& S = trx::mapState();
-  S = trx::MapState{};
-  S.DATADIR = "./";
-  S.RUN = "CASE.qwk";
-  S.AUXFILE = "CASE.aux";
-  S.TITLES[0] = "Case: CASE";
-  S.TITLELEN[0] = 10;
-  S.SHOWTRACK = S.SHOWPEMPS = S.SHOWCNTR = true;
-  trx::cursorState() = trx::CursorState{};
+  trx::MapState& S = fuzz::caseState();
 
   fuzz::writeInput("CASE.aux", data, size);
   const int status = fuzz::run([&] {

@@ -72,12 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool script = (in.flags & fuzz::SIGFLAG_SCRIPT) != 0;
   const bool geook = (in.flags & fuzz::SIGFLAG_GEO) != 0;
 
-  trx::MapState& S = trx::mapState();
-  S = trx::MapState{};
-  S.DATADIR = "./";
-  S.INDFILE = "CASE.ind";
-  S.SIGFILE = "CASE.sig";
-  S.ENSFILE = "CASE.ens";
+  trx::MapState& S = fuzz::caseState();
   S.GEOOK = geook;
 
   trx::pointDisplayState() = trx::PointDisplayState{};

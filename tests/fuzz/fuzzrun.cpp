@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 
+#include "mapview/cursorpanel.h"
 #include "platform/channels.h"
 #include "platform/kit.h"
 #include "platform/runtime.h"
@@ -58,6 +59,23 @@ void writeInput(const std::string& name, const uint8_t* data, std::size_t size) 
   std::filesystem::remove(name, ec);
   std::ofstream out(name, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+trx::MapState& caseState() {
+  trx::MapState& S = trx::mapState();
+  S = trx::MapState{};
+  S.DATADIR = "./";
+  S.RUN = "CASE.qwk";
+  S.INDFILE = "CASE.ind";
+  S.SIGFILE = "CASE.sig";
+  S.ENSFILE = "CASE.ens";
+  S.AUXFILE = "CASE.aux";
+  S.ORGFILE = "CASE.org";
+  S.TITLES[0] = "Case: CASE";
+  S.TITLELEN[0] = 10;
+  S.SHOWTRACK = S.SHOWPEMPS = S.SHOWCNTR = true;
+  trx::cursorState() = trx::CursorState{};
+  return S;
 }
 
 int run(const std::function<void()>& f) {

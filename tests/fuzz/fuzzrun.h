@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "mapview/mapstate.h"
 #include "platform/recording_host.h"
 
 namespace fuzz {
@@ -18,6 +19,11 @@ kit::RecordingHost& setUp();
 
 // Writes the input as the file `name` in the working directory.
 void writeInput(const std::string& name, const uint8_t* data, std::size_t size);
+
+// The map state as the program's start leaves it for the case CASE in the working
+// directory: its file names, its first title, the track, isopemps and contours shown,
+// and the cursor at rest. Targets set what their input decides on top of it.
+trx::MapState& caseState();
 
 // Runs f. Returns the exit status when f ends the program, -1 when it returns.
 // Every channel is closed afterwards either way.
