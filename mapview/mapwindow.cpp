@@ -122,8 +122,7 @@ void drawTitles(const Frame& f) {
     const int len = std::clamp(S.TITLELEN[static_cast<std::size_t>(i)], 0, TITLEWIDTH);
     if (len == 0) continue;
     const std::string& t = S.TITLES[static_cast<std::size_t>(i)];
-    kit::IGrTextAt(x3, y3 - static_cast<float>(i) * 0.038f * f.W,
-                   fixedcol::fmtA(t, len));
+    kit::IGrTextAt(x3, y3 - static_cast<float>(i) * 0.038f * f.W, fixedcol::fitLeft(t, len));
   }
 }
 
