@@ -131,7 +131,9 @@ TEST_F(MapWindow, KeyPanelTextsPositionsAndOrder) {
     };
     const std::vector<std::string> expected = {
         at(1, "PgUp: zoom out x2"),  at(2, "PgDn: zoom in x2"),  at(3, "Home: zoom original"),
-        at(4, "Click L: zm window"), at(5, "Click R: pan data"), at(6, "F2: chg pan select"),
+        at(4, "Click L: zm window"),
+        at(5, "                      "),  // the line blanked over its longest text first
+        at(5, "Click R: pan data"),  at(6, "F2: chg pan select"),
         at(11, "F8: traj on/off"),   at(12, "F9: conts on/off"), at(13, "F11: pemps on/off"),
         at(14, "F12: Change metric"), at(7, "F4: change levels"), at(8, "F5: change title"),
         at(9, "F6: Graphic Output"), at(10, "F7: ASCII Output"),
