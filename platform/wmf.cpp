@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/cp1252.h"
 #include "platform/hardcopy.h"
 #include "platform/kitpriv.h"
 
@@ -65,36 +66,6 @@ constexpr int kPreferredUnitsPerInch = 1440;
 int16_t coord(float v) {
   if (!(v == v)) return 0;  // not a number: nowhere better to put it
   return static_cast<int16_t>(std::lround(std::clamp(v, kCoordMin, kCoordMax)));
-}
-
-// Metafile text is in the Windows ANSI code page: the kit's UTF-8 is taken back to
-// Latin-1, a character beyond it becomes "?", and a byte that is not UTF-8 stays as it is.
-std::string latin1(const std::string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      out += char(c);
-      ++i;
-      continue;
-    }
-    int len = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-    bool ok = len > 0 && i + size_t(len) <= s.size();
-    uint32_t cp = ok ? c & (0x7F >> len) : 0;
-    for (int k = 1; ok && k < len; ++k) {
-      const auto cc = static_cast<unsigned char>(s[i + size_t(k)]);
-      if ((cc & 0xC0) != 0x80) ok = false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if (!ok) {
-      out += char(c);
-      ++i;
-      continue;
-    }
-    out += cp <= 0xFF ? char(cp) : '?';
-    i += size_t(len);
-  }
-  return out;
 }
 
 class MetafileDevice final : public PageDevice {
@@ -198,7 +169,9 @@ class MetafileDevice final : public PageDevice {
   }
 
   void text(float x, float y, const std::string& text, const TextStyle& st) override {
-    const std::string s = latin1(text);
+    // Metafile text is in the Windows code page that the font's ANSI character set
+    // names.
+    const std::string s = cp1252::fromUtf8(text);
     if (s.empty()) return;
     selectFont(st);
     if (!textColourSet_ || textColour_ != pen_.colour) {
