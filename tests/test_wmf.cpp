@@ -221,6 +221,79 @@ TEST_F(Wmf, TextIsInTheWindowsCodePage) {
   }
 }
 
+// Under a clip rectangle lines and polygons are cut to it before they are written
+// (however far outside the page their points lie), a clip record holds what cannot be
+// cut (circles, text), shapes wholly outside are left out, a clear reaching beyond the
+// rectangle is not held to it, and the whole page lifts the clip again.
+TEST_F(Wmf, ClipCutsShapesToTheRectangle) {
+  std::string error;
+  auto d = openMetafile("clip.wmf", PageSetup{}, error);  // 15120 x 10800
+  ASSERT_TRUE(d) << error;
+  d->setClip(1000, 1000, 5001, 4001);
+  d->clearRect(0, 0, 15120, 10800, kWhite);
+  d->setPen({Rgb{255, 0, 0}, 10, Dash::Solid});
+  const PointF zigzag[] = {{0, 2000}, {3000, 2000}, {3000, 6000}, {4000, 3000}, {9000, 3000}};
+  d->polyline(zigzag);
+  const PointF outside[] = {{6000, 6000}, {8000, 8000}};
+  d->polyline(outside);
+  const PointF far[] = {{-100000, 2500}, {100000, 2500}};
+  d->polyline(far);
+  d->setPen({Rgb{0, 0, 255}, 10, Dash::Solid});
+  const PointF tri[] = {{4000, 500}, {6000, 3000}, {4000, 3000}};
+  d->polygon(tri, true);
+  d->ellipse(10000, 8000, 500, 500, true);  // wholly outside
+  d->ellipse(1000, 1000, 300, 300, false);  // a quarter inside
+  TextStyle st;
+  st.height = 300;
+  d->text(900, 1500, "cut by the clip", st);
+  d->setClip(0, 0, 15120, 10800);
+  d->polyline(outside);
+  ASSERT_TRUE(d->finish(error)) << error;
+  d.reset();
+
+  const Metafile m = readMetafile("clip.wmf");
+  EXPECT_TRUE(testutil::objectsHoldTogether(m));
+  ASSERT_EQ(m.all(0x0416).size(), 2u) << "the clip, and again after the clear";
+  EXPECT_EQ(m.all(0x0416)[0]->params, (std::vector<uint16_t>{4001, 5001, 1000, 1000}));  // bottom, right, top, left
+  EXPECT_EQ(m.all(0x0127).size(), 2u);
+
+  using Points = std::vector<std::pair<int, int>>;
+  std::vector<Points> clippedLines, freeLines, clippedFills;
+  int depth = 0, ellipses = 0, texts = 0;
+  for (const Record& r : m.records) {
+    if (r.function == 0x001E) ++depth;
+    if (r.function == 0x0127) --depth;
+    if (r.function == 0x041B) {
+      EXPECT_EQ(depth, 0) << "the clear is held to the clip";
+    }
+    if (r.function == 0x0418) {
+      ++ellipses;
+      EXPECT_EQ(depth, 1);
+    }
+    if (r.function == 0x0521) {
+      ++texts;
+      EXPECT_EQ(depth, 1);
+    }
+    if (r.function == 0x0325) (depth ? clippedLines : freeLines).push_back(testutil::recordPoints(r));
+    if (r.function == 0x0324) clippedFills.push_back(testutil::recordPoints(r));
+  }
+  EXPECT_EQ(ellipses, 1);
+  EXPECT_EQ(texts, 1);
+  ASSERT_GE(clippedLines.size(), 3u);
+  EXPECT_EQ(clippedLines[0], (Points{{1000, 2000}, {3000, 2000}, {3000, 4001}}));
+  EXPECT_EQ(clippedLines[1], (Points{{3666, 4001}, {4000, 3000}, {5001, 3000}}));
+  EXPECT_EQ(clippedLines[2], (Points{{1000, 2500}, {5001, 2500}}));
+  for (const Points& line : clippedLines)
+    for (auto [x, y] : line) {
+      EXPECT_TRUE(x >= 1000 && x <= 5001 && y >= 1000 && y <= 4001) << x << "," << y;
+    }
+  // The triangle's area inside the rectangle, then what of its outline is inside.
+  ASSERT_EQ(clippedFills.size(), 1u);
+  for (auto [x, y] : clippedFills[0]) EXPECT_TRUE(x >= 4000 && x <= 5001 && y >= 1000 && y <= 3000) << x << "," << y;
+  EXPECT_GE(clippedFills[0].size(), 4u);
+  EXPECT_EQ(freeLines, (std::vector<Points>{{{6000, 6000}, {8000, 8000}}}));
+}
+
 TEST_F(Wmf, LargePagesTakeCoarserUnits) {
   struct Case {
     float w, h;
