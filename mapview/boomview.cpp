@@ -97,7 +97,7 @@ void endOfRun() {
     std::string text;
     kit::WErrorText(err, text);
     kit::WindowTextAt(2, 1000, fixedcol::formatText("('Interacter error code ',I5)", {err}));
-    kit::WindowTextAt(2, 1500, fixedcol::fmtA(text, 60));
+    kit::WindowTextAt(2, 1500, fixedcol::fitLeft(text, 60));
     kit::WindowTextAt(2, 2000, "Feel free to report this.  Press any key to continue ");
     int type = 0;
     kit::WEventWait(type, mapEvent().EVREC);

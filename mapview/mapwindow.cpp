@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include "mapview/cursorpanel.h"
 #include "mapview/maphooks.h"
 #include "mapview/mapstate.h"
 #include "mapview/metricsetup.h"
+#include "mapview/zoompan.h"
 #include "platform/fixedcol.h"
 #include "platform/kit.h"
 #include "results/foottables.h"
@@ -26,6 +29,13 @@ constexpr std::array<int, NLEVELS> LEVELCOLOURS = {159, 127, 95, 48, 31, 191};
 constexpr int MAXPOWER = 11;
 
 void keyText(int row, int step, const char* text) { kit::WindowTextAt(7700, row * step, text); }
+
+// The longest text the right button's key-panel line can hold.
+std::size_t panLineWidth() {
+  std::size_t w = std::strlen("Click R: pan data");
+  for (int t = PANDATA; t <= PANTITLE; ++t) w = std::max(w, std::strlen(panTargetText(t)));
+  return w;
+}
 
 // The texts of the map pass share two sizes: the scale bar's and legend's, and the
 // titles', which also stays current between passes.
@@ -122,8 +132,7 @@ void drawTitles(const Frame& f) {
     const int len = std::clamp(S.TITLELEN[static_cast<std::size_t>(i)], 0, TITLEWIDTH);
     if (len == 0) continue;
     const std::string& t = S.TITLES[static_cast<std::size_t>(i)];
-    kit::IGrTextAt(x3, y3 - static_cast<float>(i) * 0.038f * f.W,
-                   fixedcol::fmtA(t, len));
+    kit::IGrTextAt(x3, y3 - static_cast<float>(i) * 0.038f * f.W, fixedcol::fitLeft(t, len));
   }
 }
 
@@ -269,6 +278,9 @@ void keyPanel() {
   keyText(2, s, "PgDn: zoom in x2");
   keyText(3, s, "Home: zoom original");
   keyText(4, s, "Click L: zm window");
+  // F2 writes longer texts on this line, and window text covers only its own length:
+  // the line is blanked over its longest text first, or the end of that would stay.
+  kit::WindowTextAt(7700, 5 * s, std::string(panLineWidth(), ' '));
   keyText(5, s, "Click R: pan data");
   keyText(6, s, "F2: chg pan select");
   keyText(11, s, "F8: traj on/off");

@@ -942,6 +942,13 @@ std::string fmtA(std::string_view s, int w) {
   return std::string(static_cast<size_t>(w) - s.size(), ' ') + std::string(s);
 }
 
+std::string fitLeft(std::string_view s, int w) {
+  if (w <= 0) return {};
+  std::string out(s.substr(0, std::min(s.size(), static_cast<size_t>(w))));
+  out.resize(static_cast<size_t>(w), ' ');
+  return out;
+}
+
 std::string fmtL(bool v, int w) {
   if (w <= 0) return {};
   return std::string(static_cast<size_t>(w) - 1, ' ') + (v ? 'T' : 'F');

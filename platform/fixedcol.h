@@ -85,6 +85,9 @@ ReadStatus readList(const LineSource& next, std::initializer_list<Target> target
 
 // A blank-padded text without its trailing blanks.
 std::string trimRight(std::string_view s);
+// A text variable of w characters, as drawn or shown: the first w characters of s,
+// left-aligned, with blanks after a shorter text (where Aw would put them in front).
+std::string fitLeft(std::string_view s, int w);
 
 // Reading one Fw.d field as a double; false when it is not a number. The field is
 // already cut out, so a comma in it is no field end but an unreadable character.

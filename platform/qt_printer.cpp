@@ -73,6 +73,8 @@ class PrinterPage final : public PageDevice {
   void text(float x, float y, const std::string& text, const TextStyle& style) override {
     device_.text(x, y, text, style);
   }
+  // The page keeps to the current area as the screen does: a zoomed map stays in its frame.
+  void setClip(float x1, float y1, float x2, float y2) override { device_.setClip(x1, y1, x2, y2); }
   // Window text belongs to the screen only.
   void windowText(float, float, const std::string&, Rgb, Rgb, int) override {}
 

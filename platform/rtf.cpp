@@ -1,27 +1,14 @@
 #include "platform/rtf.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstdio>
+
+#include "platform/cp1252.h"
 
 namespace rtf {
 
 namespace {
-
-// Code page 1252 from 0x80 to 0x9f; the rest of the page is Latin-1. The five holes
-// of the page read as the replacement character.
-constexpr std::array<char32_t, 32> kCp1252High = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
-    0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
-};
-
-char32_t fromCp1252(unsigned char b) {
-  if (b >= 0x80 && b < 0xA0) return kCp1252High[b - 0x80];
-  return b;
-}
 
 void appendUtf8(std::string& out, char32_t c) {
   if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
@@ -129,7 +116,7 @@ class Reader {
       default:
         ++i_;
         if (static_cast<unsigned char>(c) < 0x20) return;  // other control bytes mean nothing
-        text(fromCp1252(static_cast<unsigned char>(c)));
+        text(cp1252::toUnicode(static_cast<unsigned char>(c)));
     }
   }
 
@@ -187,7 +174,7 @@ class Reader {
           return;
         }
         i_ += 2;
-        text(fromCp1252(static_cast<unsigned char>(hi * 16 + lo)));
+        text(cp1252::toUnicode(static_cast<unsigned char>(hi * 16 + lo)));
         return;
       }
       case '*': fmt().skip = true; return;

@@ -10,8 +10,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <span>
 #include <vector>
 
+#include "platform/cp1252.h"
 #include "platform/hardcopy.h"
 #include "platform/kitpriv.h"
 
@@ -22,12 +25,14 @@ namespace {
 // Record function numbers.
 enum : uint16_t {
   kEof = 0x0000,
+  kSaveDc = 0x001E,
   kSetBkMode = 0x0102,
   kSetMapMode = 0x0103,
   kSetRop2 = 0x0104,
   kSetPolyFillMode = 0x0106,
   kSelectObject = 0x012D,
   kSetTextAlign = 0x012E,
+  kRestoreDc = 0x0127,
   kDeleteObject = 0x01F0,
   kSetTextColor = 0x0209,
   kSetWindowOrg = 0x020B,
@@ -37,6 +42,7 @@ enum : uint16_t {
   kCreateBrush = 0x02FC,
   kPolygon = 0x0324,
   kPolyline = 0x0325,
+  kIntersectClipRect = 0x0416,
   kEllipse = 0x0418,
   kRectangle = 0x041B,
   kTextOut = 0x0521,
@@ -67,34 +73,117 @@ int16_t coord(float v) {
   return static_cast<int16_t>(std::lround(std::clamp(v, kCoordMin, kCoordMax)));
 }
 
-// Metafile text is in the Windows ANSI code page: the kit's UTF-8 is taken back to
-// Latin-1, a character beyond it becomes "?", and a byte that is not UTF-8 stays as it is.
-std::string latin1(const std::string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      out += char(c);
-      ++i;
+// The clip rectangle in page units: left, top, right, bottom.
+struct ClipRect {
+  double l = 0, t = 0, r = 0, b = 0;
+  bool contains(PointF p) const { return p.x >= l && p.x <= r && p.y >= t && p.y <= b; }
+};
+
+bool finite(PointF p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// The part of the segment a-b inside the rectangle as parameters t0 <= t1 along it
+// (Liang-Barsky); false when no part of it is inside.
+bool clipSegment(PointF a, PointF b, const ClipRect& r, double& t0, double& t1) {
+  t0 = 0;
+  t1 = 1;
+  const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {double(a.x) - r.l, r.r - a.x, double(a.y) - r.t, r.b - a.y};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;  // parallel to this edge and outside it
       continue;
     }
-    int len = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-    bool ok = len > 0 && i + size_t(len) <= s.size();
-    uint32_t cp = ok ? c & (0x7F >> len) : 0;
-    for (int k = 1; ok && k < len; ++k) {
-      const auto cc = static_cast<unsigned char>(s[i + size_t(k)]);
-      if ((cc & 0xC0) != 0x80) ok = false;
-      cp = (cp << 6) | (cc & 0x3F);
+    const double t = q[i] / p[i];
+    if (p[i] < 0) {
+      if (t > t1) return false;
+      t0 = std::max(t0, t);
+    } else {
+      if (t < t0) return false;
+      t1 = std::min(t1, t);
     }
-    if (!ok) {
-      out += char(c);
-      ++i;
-      continue;
-    }
-    out += cp <= 0xFF ? char(cp) : '?';
-    i += size_t(len);
   }
-  return out;
+  return true;
+}
+
+PointF along(PointF a, PointF b, double t) {
+  return {float(a.x + (double(b.x) - a.x) * t), float(a.y + (double(b.y) - a.y) * t)};
+}
+
+// The pieces of a polyline inside the rectangle, each handed on as a line of its own.
+template <class F>
+void clipPolyline(std::span<const PointF> pts, const ClipRect& r, F&& piece) {
+  std::vector<PointF> run;
+  auto flush = [&] {
+    if (!run.empty()) piece(std::span<const PointF>(run));
+    run.clear();
+  };
+  if (pts.size() == 1) {
+    if (finite(pts[0]) && r.contains(pts[0])) piece(pts);
+    return;
+  }
+  for (size_t i = 0; i + 1 < pts.size(); ++i) {
+    const PointF a = pts[i], b = pts[i + 1];
+    double t0 = 0, t1 = 1;
+    if (!finite(a) || !finite(b) || !clipSegment(a, b, r, t0, t1)) {
+      flush();
+      continue;
+    }
+    // A segment that comes in from outside starts a new piece.
+    if (t0 > 0) flush();
+    if (run.empty()) run.push_back(t0 > 0 ? along(a, b, t0) : a);
+    run.push_back(t1 < 1 ? along(a, b, t1) : b);
+    if (t1 < 1) flush();
+  }
+  flush();
+}
+
+// A filled polygon cut to the rectangle (Sutherland-Hodgman): the filled area is the
+// same inside it; the cut runs along the rectangle's edges.
+std::vector<PointF> clipPolygon(std::span<const PointF> pts, const ClipRect& r) {
+  std::vector<PointF> poly;
+  for (const PointF& p : pts)
+    if (finite(p)) poly.push_back(p);
+  // Each edge of the rectangle: whether a point is on its inner side, and where a
+  // segment crosses it.
+  for (int edge = 0; edge < 4 && !poly.empty(); ++edge) {
+    auto inside = [&](PointF p) {
+      switch (edge) {
+        case 0: return p.x >= r.l;
+        case 1: return p.x <= r.r;
+        case 2: return p.y >= r.t;
+        default: return p.y <= r.b;
+      }
+    };
+    auto cross = [&](PointF a, PointF b) {
+      const double t = edge == 0 ? (r.l - a.x) / (double(b.x) - a.x)
+                       : edge == 1 ? (r.r - a.x) / (double(b.x) - a.x)
+                       : edge == 2 ? (r.t - a.y) / (double(b.y) - a.y)
+                                   : (r.b - a.y) / (double(b.y) - a.y);
+      PointF p = along(a, b, t);
+      // Exactly on the edge, whatever the rounding of the step along the segment.
+      if (edge == 0) p.x = float(r.l);
+      if (edge == 1) p.x = float(r.r);
+      if (edge == 2) p.y = float(r.t);
+      if (edge == 3) p.y = float(r.b);
+      return p;
+    };
+    std::vector<PointF> out;
+    for (size_t i = 0; i < poly.size(); ++i) {
+      const PointF a = poly[i], b = poly[(i + 1) % poly.size()];
+      const bool ina = inside(a), inb = inside(b);
+      if (ina && inb) {
+        out.push_back(b);
+      } else if (ina) {
+        out.push_back(cross(a, b));
+      } else if (inb) {
+        out.push_back(cross(a, b));
+        out.push_back(b);
+      }
+    }
+    poly = std::move(out);
+  }
+  return poly;
 }
 
 class MetafileDevice final : public PageDevice {
@@ -127,18 +216,32 @@ class MetafileDevice final : public PageDevice {
   SizePx size() const override { return size_; }
 
   void clearRect(float x1, float y1, float x2, float y2, Rgb colour) override {
-    // Filled over with the colour whatever the pen and the mode; GDI leaves out the
-    // right and bottom edge of a rectangle drawn without a pen, hence the extra unit.
-    const Pen old = pen_;
-    const bool wasXor = xor_;
-    if (wasXor) record(kSetRop2, {kR2CopyPen});
-    selectNullPen();
-    selectBrush(true, colour);
-    const int16_t l = coord(std::min(x1, x2)), r = coord(std::max(x1, x2) + 1);
-    const int16_t t = coord(std::min(y1, y2)), b = coord(std::max(y1, y2) + 1);
-    record(kRectangle, {uint16_t(b), uint16_t(r), uint16_t(t), uint16_t(l)});
-    selectPen(old);
-    if (wasXor) record(kSetRop2, {kR2XorPen});
+    // A clear is not held to the clip rectangle: one that reaches beyond it is drawn
+    // with the clip lifted.
+    const bool lift = clip_ && !(clip_->contains({std::min(x1, x2), std::min(y1, y2)}) &&
+                                 clip_->contains({std::max(x1, x2), std::max(y1, y2)}));
+    if (lift) liftClip();
+    fill(x1, y1, x2, y2, colour);
+    if (lift) applyClip();
+  }
+
+  // Shapes are cut to the rectangle twice over: a clip record holds whatever a player
+  // draws to it (text and circles included), and lines and polygons are cut here
+  // before they are written, so that what lies outside never reaches the file and the
+  // points kept stay within the 16-bit coordinates however far the map is zoomed.
+  void setClip(float x1, float y1, float x2, float y2) override {
+    const ClipRect r{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+    const bool whole = r.l <= 0 && r.t <= 0 && r.r >= size_.width && r.b >= size_.height;
+    if (whole) {
+      if (!clip_) return;
+      clip_.reset();
+      liftClip();
+      return;
+    }
+    if (clip_ && clip_->l == r.l && clip_->t == r.t && clip_->r == r.r && clip_->b == r.b) return;
+    clip_ = r;
+    liftClip();
+    applyClip();
   }
 
   void setPen(const Pen& pen) override {
@@ -153,52 +256,48 @@ class MetafileDevice final : public PageDevice {
   }
 
   void polyline(std::span<const PointF> pts) override {
-    if (pts.empty()) return;
-    if (pts.size() == 1) {
-      // A dot: a segment of one unit, as a pen of width one would leave it.
-      const PointF p = pts[0];
-      const PointF two[2] = {p, {p.x + 1, p.y}};
-      points(kPolyline, two);
+    if (!clip_) {
+      lines(pts);
       return;
     }
-    // Long lines go in pieces that share their end points, so that the line is unbroken.
-    for (size_t start = 0; start + 1 < pts.size(); start += kMaxPoints - 1) {
-      const size_t n = std::min(kMaxPoints, pts.size() - start);
-      points(kPolyline, pts.subspan(start, n));
-    }
+    clipPolyline(pts, *clip_, [this](std::span<const PointF> piece) { lines(piece); });
   }
 
   void polygon(std::span<const PointF> pts, bool filled) override {
-    if (pts.empty()) return;
-    if (pts.size() <= kMaxPoints) {
-      selectBrush(filled, pen_.colour);
-      points(kPolygon, pts);
+    if (!clip_ || std::all_of(pts.begin(), pts.end(), [this](PointF p) { return clip_->contains(p); })) {
+      shape(pts, filled);
       return;
     }
-    if (!filled) {
-      // An outline too long for one record: the same line, closed, in pieces.
-      std::vector<PointF> closed(pts.begin(), pts.end());
-      closed.push_back(pts.front());
-      polyline(closed);
-      return;
+    if (filled) {
+      // The area inside the rectangle without an outline (the cut edges are none of
+      // the polygon's), then the polygon's own outline as far as it is inside.
+      const std::vector<PointF> inside = clipPolygon(pts, *clip_);
+      if (inside.size() >= 3) {
+        const Pen keep = pen_;
+        selectNullPen();
+        shape(inside, true);
+        selectPen(keep);
+      }
     }
-    // A filled area beyond the record's limit: every k-th corner keeps its shape
-    // within the limit; the kit draws nothing near that large.
-    std::vector<PointF> fewer;
-    const size_t step = (pts.size() + kMaxPoints - 1) / kMaxPoints;
-    for (size_t i = 0; i < pts.size(); i += step) fewer.push_back(pts[i]);
-    selectBrush(true, pen_.colour);
-    points(kPolygon, fewer);
+    std::vector<PointF> closed(pts.begin(), pts.end());
+    if (!closed.empty()) closed.push_back(pts.front());
+    polyline(closed);
   }
 
   void ellipse(float cx, float cy, float rx, float ry, bool filled) override {
+    // Wholly outside the clip: not written at all. Otherwise the clip record cuts it.
+    if (clip_ && (cx + std::abs(rx) < clip_->l || cx - std::abs(rx) > clip_->r || cy + std::abs(ry) < clip_->t ||
+                  cy - std::abs(ry) > clip_->b))
+      return;
     selectBrush(filled, pen_.colour);
     record(kEllipse, {uint16_t(coord(cy + ry)), uint16_t(coord(cx + rx)), uint16_t(coord(cy - ry)),
                       uint16_t(coord(cx - rx))});
   }
 
   void text(float x, float y, const std::string& text, const TextStyle& st) override {
-    const std::string s = latin1(text);
+    // Metafile text is in the Windows code page that the font's ANSI character set
+    // names.
+    const std::string s = cp1252::fromUtf8(text);
     if (s.empty()) return;
     selectFont(st);
     if (!textColourSet_ || textColour_ != pen_.colour) {
@@ -244,7 +343,10 @@ class MetafileDevice final : public PageDevice {
       error = path_ + ": the metafile has already been written";
       return false;
     }
-    // Every object made is deleted again before the end.
+    // The state saved under the clip is given back first: no object it holds is deleted
+    // while it is saved. Then every object made is deleted again before the end.
+    clip_.reset();
+    liftClip();
     for (int slot = 0; slot < int(slots_.size()); ++slot)
       if (slots_[size_t(slot)]) deleteObject(slot);
     record(kEof, {});
@@ -288,6 +390,60 @@ class MetafileDevice final : public PageDevice {
   }
 
  private:
+  void fill(float x1, float y1, float x2, float y2, Rgb colour) {
+    // Filled over with the colour whatever the pen and the mode; GDI leaves out the
+    // right and bottom edge of a rectangle drawn without a pen, hence the extra unit.
+    const Pen old = pen_;
+    const bool wasXor = xor_;
+    if (wasXor) record(kSetRop2, {kR2CopyPen});
+    selectNullPen();
+    selectBrush(true, colour);
+    const int16_t l = coord(std::min(x1, x2)), r = coord(std::max(x1, x2) + 1);
+    const int16_t t = coord(std::min(y1, y2)), b = coord(std::max(y1, y2) + 1);
+    record(kRectangle, {uint16_t(b), uint16_t(r), uint16_t(t), uint16_t(l)});
+    selectPen(old);
+    if (wasXor) record(kSetRop2, {kR2XorPen});
+  }
+
+  void lines(std::span<const PointF> pts) {
+    if (pts.empty()) return;
+    if (pts.size() == 1) {
+      // A dot: a segment of one unit, as a pen of width one would leave it.
+      const PointF p = pts[0];
+      const PointF two[2] = {p, {p.x + 1, p.y}};
+      points(kPolyline, two);
+      return;
+    }
+    // Long lines go in pieces that share their end points, so that the line is unbroken.
+    for (size_t start = 0; start + 1 < pts.size(); start += kMaxPoints - 1) {
+      const size_t n = std::min(kMaxPoints, pts.size() - start);
+      points(kPolyline, pts.subspan(start, n));
+    }
+  }
+
+  void shape(std::span<const PointF> pts, bool filled) {
+    if (pts.empty()) return;
+    if (pts.size() <= kMaxPoints) {
+      selectBrush(filled, pen_.colour);
+      points(kPolygon, pts);
+      return;
+    }
+    if (!filled) {
+      // An outline too long for one record: the same line, closed, in pieces.
+      std::vector<PointF> closed(pts.begin(), pts.end());
+      closed.push_back(pts.front());
+      lines(closed);
+      return;
+    }
+    // A filled area beyond the record's limit: every k-th corner keeps its shape
+    // within the limit; the kit draws nothing near that large.
+    std::vector<PointF> fewer;
+    const size_t step = (pts.size() + kMaxPoints - 1) / kMaxPoints;
+    for (size_t i = 0; i < pts.size(); i += step) fewer.push_back(pts[i]);
+    selectBrush(true, pen_.colour);
+    points(kPolygon, fewer);
+  }
+
   static std::vector<uint16_t> colorRef(Rgb c) {
     return {uint16_t(c.r | (c.g << 8)), uint16_t(c.b)};
   }
@@ -337,11 +493,42 @@ class MetafileDevice final : public PageDevice {
     slots_[size_t(slot)] = false;
   }
 
-  // Makes the object current and deletes the one it replaces.
+  // Makes the object current and deletes the one it replaces, unless the state saved
+  // under the clip holds it: that one goes when the clip is lifted.
   void replace(int& current, int made) {
     record(kSelectObject, {uint16_t(made)});
-    if (current >= 0) deleteObject(current);
+    if (current >= 0 && std::find(pinned_.begin(), pinned_.end(), current) == pinned_.end())
+      deleteObject(current);
     current = made;
+  }
+
+  // The clip: the state as it stands is saved, then narrowed to the rectangle. GDI
+  // excludes a clip rectangle's right and bottom edges, as the kit's rectangle does.
+  void applyClip() {
+    if (!clip_ || clipSaved_) return;
+    pinned_.clear();
+    for (int slot : {penSlot_, brushSlot_, fontSlot_})
+      if (slot >= 0) pinned_.push_back(slot);
+    record(kSaveDc, {});
+    record(kIntersectClipRect, {uint16_t(coord(float(clip_->b))), uint16_t(coord(float(clip_->r))),
+                                uint16_t(coord(float(clip_->t))), uint16_t(coord(float(clip_->l)))});
+    clipSaved_ = true;
+  }
+
+  // Back to the state saved before the clip, then the current objects, drawing mode
+  // and text settings again; the objects only the saved state held are deleted now.
+  void liftClip() {
+    if (!clipSaved_) return;
+    record(kRestoreDc, {uint16_t(int16_t(-1))});
+    clipSaved_ = false;
+    for (int slot : {penSlot_, brushSlot_, fontSlot_})
+      if (slot >= 0) record(kSelectObject, {uint16_t(slot)});
+    record(kSetRop2, {xor_ ? kR2XorPen : kR2CopyPen});
+    textColourSet_ = false;
+    alignSet_ = false;
+    for (int slot : pinned_)
+      if (slot != penSlot_ && slot != brushSlot_ && slot != fontSlot_) deleteObject(slot);
+    pinned_.clear();
   }
 
   void selectPen(const Pen& pen) {
@@ -415,6 +602,9 @@ class MetafileDevice final : public PageDevice {
   Rgb textColour_;
   bool alignSet_ = false;
   uint16_t align_ = 0;
+  std::optional<ClipRect> clip_;  // none: the whole page
+  bool clipSaved_ = false;        // the clip's saved state and clip record are written
+  std::vector<int> pinned_;       // object slots the saved state holds
 };
 
 }  // namespace

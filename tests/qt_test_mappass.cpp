@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "mapview/mapstate.h"
 #include "mapview/mapwindow.h"
 #include "mapview/metricsetup.h"
+#include "mapview/zoompan.h"
 #include "platform/kit.h"
 #include "platform/kithost.h"
 #include "platform/qt_host.h"
@@ -20,6 +22,7 @@
 #include "readdemo.h"
 #include "results/foottables.h"
 #include "testutil.h"
+#include "wmfreader.h"
 
 namespace {
 
@@ -152,6 +155,110 @@ TEST_F(QtMapPass, PrintedCopyIsAPageHoldingTheContourColours) {
     }
   }
   EXPECT_GT(levelsDrawn, 1);
+}
+
+// The map zoomed in twice (PgDn, PgDn) reaches far beyond its frame: its page copies,
+// like the screen, show only what lies in the frame, the left three quarters of the page.
+class QtZoomedCopy : public QtMapPass {
+ protected:
+  std::string base;
+  void SetUp() override {
+    QtMapPass::SetUp();
+    base = (std::filesystem::temp_directory_path() / ("dral_zoomed_" + std::to_string(::getpid()))).string();
+    trx::windowSetup();
+    auto& S = trx::mapState();
+    trx::zoomInView(S.VIEWBOX);
+    trx::zoomInView(S.VIEWBOX);
+    S.SHOWFILL = true;
+  }
+  void TearDown() override {
+    for (const char* ext : {".wmf", ".pdf", ".png"}) std::filesystem::remove(base + ext);
+    QtMapPass::TearDown();
+  }
+  // Pixels right of the frame (beyond a pixel's margin for its line) that are not
+  // white, and pixels inside it in any level's colour.
+  struct Split {
+    int outside = 0, levelInside = 0;
+  };
+  static Split split(const QImage& img, int frameRight) {
+    Split n;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) {
+        const QRgb c = img.pixel(x, y);
+        if (x > frameRight + 1) {
+          if (c != qRgb(255, 255, 255)) ++n.outside;
+        } else if (x < frameRight - 1) {
+          for (QRgb level : kLevelRgb)
+            if (std::abs(qRed(c) - qRed(level)) <= 8 && std::abs(qGreen(c) - qGreen(level)) <= 8 &&
+                std::abs(qBlue(c) - qBlue(level)) <= 8) {
+              ++n.levelInside;
+              break;
+            }
+        }
+      }
+    return n;
+  }
+};
+
+TEST_F(QtZoomedCopy, MetafileHoldsNothingOutsideTheFrame) {
+  auto& S = trx::mapState();
+  S.HCFILE = base + ".wmf";
+  S.HCDRIVER = 11;
+  S.HCPENDING = true;
+  trx::mapPass();
+  ASSERT_FALSE(S.HCPENDING);
+  const testutil::Metafile m = testutil::readMetafile(base + ".wmf");
+  ASSERT_EQ(m.placeable[5], 11520);  // 8 x 6 inches in twips
+  ASSERT_EQ(m.placeable[6], 8640);
+  EXPECT_TRUE(testutil::objectsHoldTogether(m));
+  // The frame: 0 to 8640 across and down, its right and bottom lines included.
+  const auto clips = m.all(0x0416);
+  ASSERT_FALSE(clips.empty());
+  EXPECT_EQ(clips[0]->params, (std::vector<uint16_t>{8641, 8641, 0, 0}));
+  int lines = 0, inLevelColour = 0;
+  std::set<uint32_t> levelPens;
+  for (QRgb c : kLevelRgb) levelPens.insert(uint32_t(qRed(c) | qGreen(c) << 8) | uint32_t(qBlue(c)) << 16);
+  bool levelPen = false;
+  int depth = 0;  // states saved under a clip
+  for (const testutil::Record& r : m.records) {
+    if (r.function == 0x001E) ++depth;
+    if (r.function == 0x0127) --depth;
+    if (r.function == 0x0521) {
+      EXPECT_GT(depth, 0) << "text drawn with no clip";
+    }
+    if (r.function == 0x02FA) levelPen = levelPens.count(uint32_t(r.params[3]) | uint32_t(r.params[4]) << 16) > 0;
+    if (r.function != 0x0325 && r.function != 0x0324 && r.function != 0x0418) continue;
+    ++lines;
+    EXPECT_GT(depth, 0) << "a shape drawn with no clip";
+    if (levelPen && r.function == 0x0325) ++inLevelColour;
+    if (r.function == 0x0418) {
+      // Circles: those wholly outside are left out; the rest reach into the frame.
+      EXPECT_TRUE(int16_t(r.params[3]) <= 8641 && int16_t(r.params[1]) >= 0 && int16_t(r.params[2]) <= 8641 &&
+                  int16_t(r.params[0]) >= 0);
+      continue;
+    }
+    for (auto [x, y] : testutil::recordPoints(r))
+      ASSERT_TRUE(x >= 0 && x <= 8641 && y >= 0 && y <= 8641) << "a point at " << x << "," << y << " twips";
+  }
+  EXPECT_GT(lines, 0);
+  EXPECT_GT(inLevelColour, 0) << "the contours are there, cut";
+}
+
+TEST_F(QtZoomedCopy, PrintedCopyShowsNothingOutsideTheFrame) {
+  kit::qtPrintToPdf(*qtHost, base + ".pdf");
+  auto& S = trx::mapState();
+  S.HCFILE = "prn";
+  S.HCDRIVER = 10;
+  S.HCPENDING = true;
+  trx::mapPass();
+  ASSERT_FALSE(S.HCPENDING);
+  const std::string render = "pdftoppm -r 72 -aa no -aaVector no -png -singlefile " + base + ".pdf " + base;
+  ASSERT_TRUE(testutil::runTool("pdftoppm", "poppler-utils", render));
+  const QImage page = QImage(QString::fromStdString(base + ".png")).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(page.size(), QSize(576, 432));
+  const Split n = split(page, 432);
+  EXPECT_EQ(n.outside, 0);
+  EXPECT_GT(n.levelInside, 0);
 }
 
 }  // namespace

@@ -159,7 +159,13 @@ TEST_F(MainRoutine, PendingKitErrorIsShownAtTheEnd) {
   auto it = std::find_if(log.begin(), log.end(),
                          [](const std::string& l) { return l.rfind("WindowTextAt 2 1000 \"Interacter error code ", 0) == 0; });
   ASSERT_NE(it, log.end());
-  EXPECT_TRUE(loggedPrefix("WindowTextAt 2 1500 \""));
+  // The kit's text for the number, as a text of 60 characters: its words first.
+  const int number = std::stoi(it->substr(it->find("code ") + 5));
+  kit::WErrorText(number, text);
+  ASSERT_FALSE(text.empty());
+  ASSERT_NE(text[0], ' ');
+  ASSERT_LT(text.size(), 60u);
+  EXPECT_TRUE(logged("WindowTextAt 2 1500 \"" + text + std::string(60 - text.size(), ' ') + "\""));
   EXPECT_TRUE(logged("WindowTextAt 2 2000 \"Feel free to report this.  Press any key to continue \""));
   EXPECT_EQ(host->pendingEvents(), 0u);
 }

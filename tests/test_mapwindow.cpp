@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "mapview/mapstate.h"
 #include "mapview/mapwindow.h"
 #include "mapview/metricsetup.h"
+#include "mapview/settings.h"
+#include "platform/fixedcol.h"
 #include "platform/kit.h"
 #include "platform/recording_host.h"
 #include "programtest.h"
@@ -128,7 +131,9 @@ TEST_F(MapWindow, KeyPanelTextsPositionsAndOrder) {
     };
     const std::vector<std::string> expected = {
         at(1, "PgUp: zoom out x2"),  at(2, "PgDn: zoom in x2"),  at(3, "Home: zoom original"),
-        at(4, "Click L: zm window"), at(5, "Click R: pan data"), at(6, "F2: chg pan select"),
+        at(4, "Click L: zm window"),
+        at(5, "                      "),  // the line blanked over its longest text first
+        at(5, "Click R: pan data"),  at(6, "F2: chg pan select"),
         at(11, "F8: traj on/off"),   at(12, "F9: conts on/off"), at(13, "F11: pemps on/off"),
         at(14, "F12: Change metric"), at(7, "F4: change levels"), at(8, "F5: change title"),
         at(9, "F6: Graphic Output"), at(10, "F7: ASCII Output"),
@@ -365,6 +370,61 @@ TEST_F(MapPass, EmptyViewDrawsNoScaleBarAndGoesOn) {
   trx::mapPass();
   for (const auto& l : layers()) EXPECT_NE(l, "scale");
   EXPECT_TRUE(hasText("Case: DEMO"));
+}
+
+// Titles as the settings file gives them back (trailing blanks trimmed by the reader):
+// each line shows its first TITLELEN characters from the title block's left edge,
+// its text first and blanks after, however long the length field.
+TEST_F(MapPass, TitlesAreDrawnLeftAlignedAtTheirLength) {
+  struct TitleCase {
+    std::string text;
+    int len;
+    std::string drawn;
+  };
+  const std::vector<TitleCase> cases = {
+      {"Hello World", 15, "Hello World    "},
+      {"Hello World", 58, "Hello World" + std::string(47, ' ')},
+      {"Hello World", 5, "Hello"},
+      {"  indented", 12, "  indented  "},
+      {"", 0, ""},  // not drawn
+  };
+  std::string aux;
+  for (const auto& c : cases) {
+    if (c.len == 0) continue;
+    std::string line = c.text;
+    line.resize(58, ' ');
+    aux += line + fixedcol::fmtI(c.len, 5) + "\n";
+  }
+  aux += std::string(58, ' ') + "    0\n";  // the last line: length 0
+  aux += "      0.78     -0.94\n      0.76      0.00\n      0.10     -0.04\n";
+  for (int m = 0; m < 6; ++m) aux += "      1.00      2.00      3.00      4.00      5.00      6.00\n";
+  ASSERT_EQ(cases.size(), 5u);  // the file's five title lines
+  {
+    std::ofstream("CASE.aux") << aux;
+  }
+  auto& S = mapState();
+  trx::readSettingsFile(S, "CASE.aux");
+  ASSERT_TRUE(S.AUXOK);
+  S.SHOWCNTR = S.SHOWTRACK = false;
+  S.PICKPTS.NPICK = 0;
+  trx::mapPass();
+  // Map area 7500 pixels for 100,000 feet: the block's left edge at 0.1 W.
+  std::vector<std::string> drawn;
+  for (const auto& l : linesStarting("Text ")) {
+    const std::string t = quoted(l);
+    if (t.find("Hello") == std::string::npos && t.find("indented") == std::string::npos) continue;
+    drawn.push_back(t);
+    std::istringstream in(l.substr(5));
+    float x = 0, y = 0, h = 0, w = 0;
+    std::string align;
+    in >> x >> y >> h >> w >> align;
+    EXPECT_EQ(x, 750.0f) << l;
+    EXPECT_EQ(align, "l") << l;
+  }
+  std::vector<std::string> want;
+  for (const auto& c : cases)
+    if (c.len > 0) want.push_back(c.drawn);
+  EXPECT_EQ(drawn, want);
 }
 
 TEST_F(MapPass, EmptyTrajectoryDrawsNoTrackOrIsopemps) {

@@ -11,67 +11,14 @@
 
 #include "platform/hardcopy.h"
 #include "testutil.h"
+#include "wmfreader.h"
 
 using namespace kit;
+using testutil::Metafile;
+using testutil::readMetafile;
+using testutil::Record;
 
 namespace {
-
-struct Record {
-  uint32_t words;
-  uint16_t function;
-  std::vector<uint16_t> params;
-};
-
-// A reader that knows only the file layout: headers, then records up to the end.
-struct Metafile {
-  std::vector<uint16_t> placeable;  // 11 words
-  std::vector<uint16_t> header;     // 9 words
-  std::vector<Record> records;
-  size_t bytes = 0;
-
-  uint32_t key() const { return placeable[0] | uint32_t(placeable[1]) << 16; }
-  uint32_t sizeWords() const { return header[3] | uint32_t(header[4]) << 16; }
-  uint16_t objects() const { return header[5]; }
-  uint32_t maxRecord() const { return header[6] | uint32_t(header[7]) << 16; }
-  std::vector<const Record*> all(uint16_t function) const {
-    std::vector<const Record*> out;
-    for (const Record& r : records)
-      if (r.function == function) out.push_back(&r);
-    return out;
-  }
-};
-
-Metafile readMetafile(const std::string& path) {
-  const std::string raw = testutil::slurp(path);
-  Metafile m;
-  m.bytes = raw.size();
-  EXPECT_EQ(raw.size() % 2, 0u);
-  std::vector<uint16_t> w(raw.size() / 2);
-  for (size_t i = 0; i < w.size(); ++i)
-    w[i] = uint16_t(static_cast<unsigned char>(raw[2 * i]) | static_cast<unsigned char>(raw[2 * i + 1]) << 8);
-  if (w.size() < 20) {
-    ADD_FAILURE() << path << " is too short for the headers";
-    return m;
-  }
-  m.placeable.assign(w.begin(), w.begin() + 11);
-  m.header.assign(w.begin() + 11, w.begin() + 20);
-  size_t at = 20;
-  while (at + 3 <= w.size()) {
-    Record r;
-    r.words = w[at] | uint32_t(w[at + 1]) << 16;
-    r.function = w[at + 2];
-    if (r.words < 3 || at + r.words > w.size()) {
-      ADD_FAILURE() << "record at word " << at << " runs past the end";
-      break;
-    }
-    r.params.assign(w.begin() + long(at) + 3, w.begin() + long(at + r.words));
-    m.records.push_back(r);
-    at += r.words;
-    if (r.function == 0) break;
-  }
-  EXPECT_EQ(at, w.size()) << "bytes after the end record";
-  return m;
-}
 
 // Every kind of record the writer makes.
 void drawEverything(PageDevice& d) {
@@ -239,6 +186,112 @@ TEST_F(Wmf, LongPolylinesArePiecesThatJoin) {
   }
   EXPECT_EQ(lines[3]->params, (std::vector<uint16_t>{2, uint16_t(int16_t(-32768)), 5, 32767, 32767}));
   EXPECT_EQ(m.maxRecord(), 3u + 1 + 2 * 32767);
+}
+
+// Text is written in the Windows code page: the typographic characters of 0x80 to
+// 0x9f included, "?" for what the page lacks, a stray byte as it is.
+TEST_F(Wmf, TextIsInTheWindowsCodePage) {
+  struct TextCase {
+    std::string utf8;
+    std::string bytes;
+  };
+  const std::vector<TextCase> cases = {
+      {"Hello \xe2\x80\x94 World", "Hello \x97 World"},  // em dash
+      {"\xe2\x80\x9cq\xe2\x80\x9d \xe2\x80\x93 \xe2\x82\xac" "5", "\x93q\x94 \x96 \x80" "5"},
+      {"psf\xc2\xb2/Hz \xc3\xa9t\xc3\xa9", "psf\xb2/Hz \xe9t\xe9"},
+      {"\xce\xb1 \xe2\x88\x9e", "? ?"},  // Greek alpha, infinity: not in the page
+      {"ab\xff" "c", "ab\xff" "c"},           // not UTF-8: the byte itself
+  };
+  std::string error;
+  auto d = openMetafile("text.wmf", PageSetup{}, error);
+  ASSERT_TRUE(d) << error;
+  TextStyle st;
+  st.height = 300;
+  for (const auto& c : cases) d->text(1000, 1000, c.utf8, st);
+  ASSERT_TRUE(d->finish(error)) << error;
+  d.reset();
+  const Metafile m = readMetafile("text.wmf");
+  const auto texts = m.all(0x0521);
+  ASSERT_EQ(texts.size(), cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const auto& p = texts[i]->params;
+    std::string got;
+    for (size_t k = 0; k < p[0]; ++k) got += char(k % 2 ? p[1 + k / 2] >> 8 : p[1 + k / 2] & 0xFF);
+    EXPECT_EQ(got, cases[i].bytes) << i;
+  }
+}
+
+// Under a clip rectangle lines and polygons are cut to it before they are written
+// (however far outside the page their points lie), a clip record holds what cannot be
+// cut (circles, text), shapes wholly outside are left out, a clear reaching beyond the
+// rectangle is not held to it, and the whole page lifts the clip again.
+TEST_F(Wmf, ClipCutsShapesToTheRectangle) {
+  std::string error;
+  auto d = openMetafile("clip.wmf", PageSetup{}, error);  // 15120 x 10800
+  ASSERT_TRUE(d) << error;
+  d->setClip(1000, 1000, 5001, 4001);
+  d->clearRect(0, 0, 15120, 10800, kWhite);
+  d->setPen({Rgb{255, 0, 0}, 10, Dash::Solid});
+  const PointF zigzag[] = {{0, 2000}, {3000, 2000}, {3000, 6000}, {4000, 3000}, {9000, 3000}};
+  d->polyline(zigzag);
+  const PointF outside[] = {{6000, 6000}, {8000, 8000}};
+  d->polyline(outside);
+  const PointF far[] = {{-100000, 2500}, {100000, 2500}};
+  d->polyline(far);
+  d->setPen({Rgb{0, 0, 255}, 10, Dash::Solid});
+  const PointF tri[] = {{4000, 500}, {6000, 3000}, {4000, 3000}};
+  d->polygon(tri, true);
+  d->ellipse(10000, 8000, 500, 500, true);  // wholly outside
+  d->ellipse(1000, 1000, 300, 300, false);  // a quarter inside
+  TextStyle st;
+  st.height = 300;
+  d->text(900, 1500, "cut by the clip", st);
+  d->setClip(0, 0, 15120, 10800);
+  d->polyline(outside);
+  ASSERT_TRUE(d->finish(error)) << error;
+  d.reset();
+
+  const Metafile m = readMetafile("clip.wmf");
+  EXPECT_TRUE(testutil::objectsHoldTogether(m));
+  ASSERT_EQ(m.all(0x0416).size(), 2u) << "the clip, and again after the clear";
+  EXPECT_EQ(m.all(0x0416)[0]->params, (std::vector<uint16_t>{4001, 5001, 1000, 1000}));  // bottom, right, top, left
+  EXPECT_EQ(m.all(0x0127).size(), 2u);
+
+  using Points = std::vector<std::pair<int, int>>;
+  std::vector<Points> clippedLines, freeLines, clippedFills;
+  int depth = 0, ellipses = 0, texts = 0;
+  for (const Record& r : m.records) {
+    if (r.function == 0x001E) ++depth;
+    if (r.function == 0x0127) --depth;
+    if (r.function == 0x041B) {
+      EXPECT_EQ(depth, 0) << "the clear is held to the clip";
+    }
+    if (r.function == 0x0418) {
+      ++ellipses;
+      EXPECT_EQ(depth, 1);
+    }
+    if (r.function == 0x0521) {
+      ++texts;
+      EXPECT_EQ(depth, 1);
+    }
+    if (r.function == 0x0325) (depth ? clippedLines : freeLines).push_back(testutil::recordPoints(r));
+    if (r.function == 0x0324) clippedFills.push_back(testutil::recordPoints(r));
+  }
+  EXPECT_EQ(ellipses, 1);
+  EXPECT_EQ(texts, 1);
+  ASSERT_GE(clippedLines.size(), 3u);
+  EXPECT_EQ(clippedLines[0], (Points{{1000, 2000}, {3000, 2000}, {3000, 4001}}));
+  EXPECT_EQ(clippedLines[1], (Points{{3666, 4001}, {4000, 3000}, {5001, 3000}}));
+  EXPECT_EQ(clippedLines[2], (Points{{1000, 2500}, {5001, 2500}}));
+  for (const Points& line : clippedLines)
+    for (auto [x, y] : line) {
+      EXPECT_TRUE(x >= 1000 && x <= 5001 && y >= 1000 && y <= 4001) << x << "," << y;
+    }
+  // The triangle's area inside the rectangle, then what of its outline is inside.
+  ASSERT_EQ(clippedFills.size(), 1u);
+  for (auto [x, y] : clippedFills[0]) EXPECT_TRUE(x >= 4000 && x <= 5001 && y >= 1000 && y <= 3000) << x << "," << y;
+  EXPECT_GE(clippedFills[0].size(), 4u);
+  EXPECT_EQ(freeLines, (std::vector<Points>{{{6000, 6000}, {8000, 8000}}}));
 }
 
 TEST_F(Wmf, LargePagesTakeCoarserUnits) {

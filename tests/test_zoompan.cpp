@@ -412,13 +412,41 @@ TEST_F(ZoomPan, F2CyclesThroughTheFourTargetsAndBackToTheView) {
   for (const std::string& line : host->log())
     if (line.starts_with("WindowTextAt 7700 1650 ")) f2lines.push_back(line);
   EXPECT_EQ(f2lines, (std::vector<std::string>{
-                         "WindowTextAt 7700 1650 \"Click R: pan data\"",  // the key panel's own
+                         "WindowTextAt 7700 1650 \"                      \"",  // the key panel's own
+                         "WindowTextAt 7700 1650 \"Click R: pan data\"",
                          "WindowTextAt 7700 1650 \"Click R: pan scale    \"",
                          "WindowTextAt 7700 1650 \"Click R: pan legnd    \"",
                          "WindowTextAt 7700 1650 \"Click R: pan title    \"",
                          "WindowTextAt 7700 1650 \"Click R: pan data     \""}));
   EXPECT_EQ(trx::mapState().VIEWBOX,
             (View{start[0] - 1000.0f, start[1] + 500.0f, start[2] - 1000.0f, start[3] + 500.0f}));
+}
+
+// Window text is opaque over its own characters only: what the right button's line
+// shows is every text written there laid over the ones before.
+TEST_F(ZoomPan, KeyPanelAfterF2LeavesNoLetterOfTheLongerText) {
+  auto shownLine = [&] {
+    std::string shown;
+    const std::string prefix = "WindowTextAt 7700 1650 \"";
+    for (const std::string& line : host->log()) {
+      if (!line.starts_with(prefix)) continue;
+      const std::string t = line.substr(prefix.size(), line.size() - prefix.size() - 1);
+      if (shown.size() < t.size()) shown.resize(t.size(), ' ');
+      shown.replace(0, t.size(), t);
+    }
+    return shown.substr(0, shown.find_last_not_of(' ') + 1);
+  };
+  // Each target, then a click beside the map, which writes the key panel again.
+  for (int target = 2; target <= 4; ++target) {
+    SCOPED_TRACE(target);
+    fresh();
+    for (int i = 1; i < target; ++i) host->pushKey(302);
+    press(1, start[2] + 0.1f * (start[2] - start[0]), cy());
+    host->pushKey('q');
+    ASSERT_EQ(run(), -1);
+    EXPECT_EQ(keyPanels(), 2);
+    EXPECT_EQ(shownLine(), "Click R: pan data");
+  }
 }
 
 TEST_F(ZoomPan, CloseBoxDuringABandEndsTheMap) {
