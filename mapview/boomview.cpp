@@ -51,6 +51,7 @@ void caseAndNames(MapState& S) {
   if (script.size() >= 2) {
     S.SCRIPTON = true;
     rt::openInput(SCRIPTCHANNEL, script, rt::Access::Text);
+    rt::limitLineLength(SCRIPTCHANNEL, SCRIPTLINEKEEP);
   }
   // The case name is cut at its first blank.
   const std::size_t blank = S.RUN.find(' ');

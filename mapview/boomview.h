@@ -1,5 +1,6 @@
 // The main routine: one case from start to end.
 #pragma once
+#include <cstddef>
 
 namespace trx {
 
@@ -9,5 +10,10 @@ int BOOMVIEW();
 
 // Channels of the map's own files.
 constexpr int SCRIPTCHANNEL = 20;
+
+// The most of one event-script line that is kept: far more than any key code, value
+// or file name that a line carries. A longer line (a script without line ends) is
+// read to its end and the rest dropped, so that memory stays bounded.
+constexpr std::size_t SCRIPTLINEKEEP = 64 * 1024;
 
 }  // namespace trx

@@ -64,7 +64,8 @@ void WRGRID(const std::string& FNAME, const float* PTX, const float* PTY, const 
             int NPT, std::string& UNITW, int IUNIT, const double ORIG[5], int NTRK,
             const float* TRKX, const float* TRKY, int NLIN, const PEMPLINE* PEMPLINES,
             std::string& MDESC, bool CART) {
-  rt::openOutput(IUNIT, fixedcol::trimRight(FNAME));
+  // Replaced whole or not at all: a write that fails part-way leaves the earlier file.
+  rt::openReplacement(IUNIT, fixedcol::trimRight(FNAME));
   {
     // Millions of records on a large case: gathered in blocks.
     rt::BlockWriter out(IUNIT);
@@ -117,6 +118,7 @@ void WRGRID(const std::string& FNAME, const float* PTX, const float* PTY, const 
     }
     out.line("}");
     out.line("{ENDF}");
+    out.flush();  // here rather than in the destructor, which must not end the program
   }
   rt::closeChannel(IUNIT);
 }

@@ -13,7 +13,8 @@ struct PEMPLINE {
   std::vector<float> x, y;
 };
 
-// Writes one grid file on channel IUNIT. MDESC and UNITW are left-adjusted in place.
+// Writes one grid file on channel IUNIT, replacing an earlier file of that name whole
+// or not at all. MDESC and UNITW are left-adjusted in place.
 // ORIG: longitude and latitude of the origin, then three values that only the
 // Cartesian origin record (written when CART) shows.
 void WRGRID(const std::string& FNAME, const float* PTX, const float* PTY, const float* PTV,

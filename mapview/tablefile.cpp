@@ -204,8 +204,11 @@ void writeTableFile() {
   const MapState& S = mapState();
   const MapTables& mt = mapTables();
   TableFileState& T = tableFileState();
-  T.PDXNAME = (caseName() + "_" + fileUnit(mt.METUNIT) + ".pdx").substr(0, 60);
-  rt::openOutput(TABLECHANNEL, fixedcol::trimRight(S.DATADIR) + T.PDXNAME);
+  // The name is not cut: cut, the names of the metrics of a long case would fall
+  // together, or onto a file named like the case alone.
+  T.PDXNAME = caseName() + "_" + fileUnit(mt.METUNIT) + ".pdx";
+  // Replaced whole or not at all: a failed F7 leaves the table of the last one.
+  rt::openReplacement(TABLECHANNEL, fixedcol::trimRight(S.DATADIR) + T.PDXNAME);
 
   TableWriter w;
   const GeoOrig& g = ft.GEOORIG;

@@ -14,7 +14,7 @@ constexpr int GRIDCHANNEL = 23;
 
 // What the command keeps from one F7 to the next (read by nothing else).
 struct TableFileState {
-  std::string PDXNAME;  // the table file's name without directory, at most 60 characters
+  std::string PDXNAME;  // the table file's name without directory, never cut
   float GRIDMIN = 0;
   std::string GRIDUNIT, GRIDDESC, GRIDBASE;
   std::array<double, 5> GRIDORIG{};
@@ -31,7 +31,8 @@ TableFileState& tableFileState();
 // nothing and changes nothing the map shows.
 void tableFileCommand();
 
-// The table file alone, on channel 4, under the data directory + PDXNAME.
+// The table file alone, on channel 4, under the data directory + PDXNAME. Like the
+// grid files it replaces an earlier file whole or not at all.
 void writeTableFile();
 
 }  // namespace trx

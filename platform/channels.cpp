@@ -28,6 +28,7 @@ struct Channel {
   Access access = Access::Text;
   int recordBytes = 0;
   bool output = false;
+  std::size_t lineKeep = 0;  // text lines kept up to this many characters (0: whole)
   std::unique_ptr<char[]> buffer;
   // A replacement file: the new file being written, and the file it replaces.
   std::string tempPath, targetPath;
@@ -56,6 +57,7 @@ Channel& claimSlot(int ch, const std::string& name, Access access, int recordByt
   c.access = access;
   c.recordBytes = recordBytes;
   c.output = output;
+  c.lineKeep = 0;
   return c;
 }
 
@@ -76,6 +78,9 @@ void giveBuffer(Channel& c) {
 }
 
 std::function<bool(int, const std::string&)> g_replacementHook;
+
+// The new file of a replacement: hidden, and short whatever the name it replaces.
+constexpr const char* REPLACEMENTPREFIX = ".dral.";
 
 // The new file of a replacement is dropped; the file it would have replaced stays.
 void discardReplacement(Channel& c) {
@@ -198,6 +203,29 @@ void openOutput(int ch, const std::string& name) {
   giveBuffer(c);
 }
 
+namespace {
+
+// No new file can be made beside the target (a folder the user may not write, ...):
+// an existing file that the user may write is written from its start in place, as
+// any output would be. Without such a file the open fails.
+void openInPlace(Channel& c, int ch) {
+  int fd = -1;
+  if (isRegularFile(c.targetPath)) fd = ::open(c.targetPath.c_str(), O_WRONLY);
+  c.targetPath.clear();
+  if (fd >= 0 && ::ftruncate(fd, 0) != 0) {
+    ::close(fd);
+    fd = -1;
+  }
+  if (fd < 0) ioFailure(Failure::OpenFailed, ch);
+  c.f = ::fdopen(fd, "w");
+  if (!c.f) {
+    ::close(fd);
+    ioFailure(Failure::OpenFailed, ch);
+  }
+}
+
+}  // namespace
+
 void openReplacement(int ch, const std::string& name) {
   Channel& c = claimSlot(ch, name, Access::Text, 0, true);
   // A symbolic link stays a link: the file it leads to is the one replaced.
@@ -222,12 +250,16 @@ void openReplacement(int ch, const std::string& name) {
     return;
   }
   // The new file must sit in the target's folder, or the rename could not replace
-  // it in one step. mkstemp creates it exclusively, never reusing a file that is there.
-  std::string templ = c.targetPath + ".XXXXXX";
+  // it in one step. Its name is short whatever the target's: a name close to the
+  // longest a folder allows would leave no room for a suffix. mkstemp creates it
+  // exclusively, never reusing a file that is there.
+  const std::size_t slash = c.targetPath.rfind('/');
+  std::string templ = (slash == std::string::npos ? std::string() : c.targetPath.substr(0, slash + 1)) +
+                      REPLACEMENTPREFIX + "XXXXXX";
   const int fd = ::mkstemp(templ.data());
   if (fd < 0) {
-    c.targetPath.clear();
-    ioFailure(Failure::OpenFailed, ch);
+    openInPlace(c, ch);
+    return;
   }
   c.tempPath = templ;
   // mkstemp gives owner-only access; the file keeps the permissions that the one it
@@ -299,16 +331,21 @@ bool readLine(int ch, std::string& line) {
   line.clear();
   int k;
   bool any = false;
+  std::size_t length = 0;  // characters of the line, kept or not
   while ((k = std::fgetc(c.f)) != EOF) {
     any = true;
     if (k == '\n') break;
-    line.push_back(static_cast<char>(k));
+    if (c.lineKeep == 0 || length < c.lineKeep) line.push_back(static_cast<char>(k));
+    ++length;
   }
   if (k == EOF && std::ferror(c.f)) ioFailure(Failure::ReadFailed, ch);
   if (!any) return false;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  // The carriage return of a Windows line end, when it was kept as the line's last.
+  if (length == line.size() && !line.empty() && line.back() == '\r') line.pop_back();
   return true;
 }
+
+void limitLineLength(int ch, std::size_t keep) { openSlot(ch).lineKeep = keep; }
 
 void writeLine(int ch, const std::string& line) {
   Channel& c = openSlot(ch);
@@ -322,6 +359,10 @@ void writeLine(int ch, const std::string& line) {
 
 void writeText(int ch, std::string_view text) {
   Channel& c = openSlot(ch);
+  if (!c.tempPath.empty() && g_replacementHook && !g_replacementHook(ch, std::string(text))) {
+    errno = ENOSPC;
+    ioFailure(Failure::WriteFailed, ch);
+  }
   if (std::fwrite(text.data(), 1, text.size(), c.f) != text.size()) ioFailure(Failure::WriteFailed, ch);
 }
 

@@ -27,16 +27,20 @@ void openInput(int ch, const std::string& name, Access access, int recordBytes =
 void openOutput(int ch, const std::string& name);
 
 // Opens a text file that replaces `name` whole, or not at all: the lines go to a new
-// file in the same folder, and only closeChannel, once every line is written and on
-// the disk, renames it over `name`. A failure at any point, or a program end without
+// file in the same folder (a hidden one, ".dral." and six characters, whatever the
+// length of `name`), and only closeChannel, once every line is written and on the
+// disk, renames it over `name`. A failure at any point, or a program end without
 // closeChannel, removes the new file and leaves `name` as it was. A symbolic link
 // is followed: the file it leads to is replaced and the link stays; a device or pipe
 // at its end is written in place, as it cannot be renamed over (a pipe without a
-// reader fails to open rather than wait).
+// reader fails to open rather than wait). When no new file can be made in the folder
+// (one the user may not write), an existing file that the user may write is written
+// in place from its start; without one the open fails.
 void openReplacement(int ch, const std::string& name);
 
-// For tests: called before each line written to a replacement file; returning false
-// makes that write fail as a full disk would. An empty function removes the hook.
+// For tests: called before each line or block written to a replacement file's new
+// file; returning false makes that write fail as a full disk would. An empty
+// function removes the hook.
 void setReplacementWriteHook(std::function<bool(int ch, const std::string& line)> hook);
 
 // Opens an unnamed scratch file for text, written then read back; it is deleted on
@@ -59,6 +63,10 @@ void readRecord(int ch, std::int64_t recno, void* buf, std::size_t bufBytes);
 // Text access. readLine returns false at the end of the file; the line comes
 // without its line end (a trailing carriage return is dropped too).
 bool readLine(int ch, std::string& line);
+// From now until the channel is opened again, readLine keeps at most `keep`
+// characters of a line (0: all of them); the rest of a longer line is read and
+// dropped, so that the next read starts on the next line.
+void limitLineLength(int ch, std::size_t keep);
 void writeLine(int ch, const std::string& line);
 // Several records at once: `text` holds whole lines, each ending with '\n'.
 void writeText(int ch, std::string_view text);

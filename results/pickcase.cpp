@@ -16,6 +16,25 @@ bool endsWithQwk(const std::string& s) {
   return s.size() >= 4 && s.compare(s.size() - 4, 4, ".QWK") == 0;
 }
 
+// The folder `dir` (a path ending with "/", or empty for the working directory) as
+// its resolved absolute path ending with "/". Its components are first matched
+// without regard to case, as the result file was found. Should the folder not
+// resolve, it is taken from the working directory as written.
+std::string dataFolder(const std::string& dir) {
+  std::error_code ec;
+  const std::string found = dir.empty() ? std::string(".") : rt::resolvePath(dir);
+  std::string path = std::filesystem::canonical(found, ec).string();
+  if (ec || path.empty()) {
+    if (!dir.empty() && dir[0] == '/') return dir;
+    path = std::filesystem::current_path(ec).string();
+    if (ec) path = ".";
+    if (path.empty() || path.back() != '/') path += '/';
+    return path + dir;
+  }
+  if (path.back() != '/') path += '/';
+  return path;
+}
+
 }  // namespace
 
 void PICKCASE(std::string& RUN, std::string& DATADIR, std::string& OPTS, std::string& SCRIPTFILE) {
@@ -32,19 +51,13 @@ void PICKCASE(std::string& RUN, std::string& DATADIR, std::string& OPTS, std::st
     if (rt::fileExists(name)) {
       // The case's other files sit beside its result file: the name's own folder is the
       // data directory, and the case name is what follows it, as for a picked file. The
-      // directory is made absolute now, since saving an output through a file dialog
-      // changes the working directory and must not move the case's files with it.
+      // directory is resolved now to the folder's own absolute path (no "..", no link),
+      // since saving an output through a file dialog changes the working directory, and
+      // the folder the run started in may be gone by the time the files are written.
       const std::size_t slash = name.rfind('/');
       const std::size_t i = slash == std::string::npos ? 0 : slash + 1;
       RUN = name.substr(i, name.size() - i - 4);
-      DATADIR = name.substr(0, i);
-      if (DATADIR.empty() || DATADIR[0] != '/') {
-        std::error_code ec;
-        std::string cwd = std::filesystem::current_path(ec).string();
-        if (ec) cwd = ".";
-        if (cwd.empty() || cwd.back() != '/') cwd += '/';
-        DATADIR = cwd + DATADIR;
-      }
+      DATADIR = dataFolder(name.substr(0, i));
       found = true;
     } else {
       kit::WMessageBox(0, 3, 1, "File does not exist\rTry again.  Hit OK to proceed", "Tarvix6 File System");

@@ -5,9 +5,10 @@
 namespace trx {
 
 // RUN: the case name (result file name without its folder and extension), empty when
-// none was chosen. DATADIR: the result file's folder with its trailing "/", made
-// absolute for a case named on the command line (the working directory when the name
-// has no folder), as given for a picked file. OPTS: three option letters ("tpc" unless
+// none was chosen. DATADIR: the result file's folder with its trailing "/": for a case
+// named on the command line the folder's resolved absolute path, without "." or ".."
+// or symbolic links (the working directory when the name has no folder); as given
+// for a picked file. OPTS: three option letters ("tpc" unless
 // an argument gives others). SCRIPTFILE: the event-script name, empty when none.
 void PICKCASE(std::string& RUN, std::string& DATADIR, std::string& OPTS, std::string& SCRIPTFILE);
 

@@ -133,7 +133,7 @@ one_case() {
   ! grep -qi "success" "$out" "$err" || { echo "  success reported"; ok=1; }
   ! grep -q "Sanitizer\|runtime error:" "$err" || { echo "  sanitizer report"; ok=1; }
   if [ ! -L DEMO.aux ]; then [ "$(cat DEMO.aux)" = "$old_aux" ] || { echo "  settings file changed"; ok=1; }; fi
-  ! ls | grep -q 'DEMO\.aux\.' || { echo "  replacement file left behind"; ok=1; }
+  ! ls -A | grep -q '^\.dral\.' || { echo "  replacement file left behind"; ok=1; }
   if [ "$how" = full ]; then [ "$(readlink "$file")" = /dev/full ] || { echo "  link replaced"; ok=1; }; fi
   [ "$ok" -eq 0 ] || sed 's/^/  | /' "$err"
   return "$ok"
@@ -164,6 +164,35 @@ while IFS='|' read -r name how file status script case writable; do
   check "$name: status $status" $?
   rm -rf "$d" "$d.out" "$d.err"
 done <<< "$cases"
+
+# Not a failure: in a folder the run may not write, the settings, table and grid files
+# that it may write are written in place, and the run ends normally. The settings
+# file comes in with levels without decimals and goes out with two.
+if [ -n "$nobody_reason" ]; then
+  skips=$((skips + 1))
+  echo "skip files written in place in a read-only folder: $nobody_reason"
+else
+  d=$work/inplace
+  mkdir "$d"
+  (
+    cd "$d" || exit 1
+    ln ../demo/* .
+    printf '307\n600\n' > s.scr
+    printf '%s\n' "$old_aux" | sed '9,14s/\.00/   /g' > DEMO.aux
+    for w in DEMO.aux DEMO_psf.pdx DEMO_psf.grd DEMO_psf_CART.grd; do [ -e "$w" ] || : > "$w"; chmod 666 "$w"; done
+    chmod 555 .
+    run $ASUSER "$DRAL" DEMO -s.scr >../inplace.out 2>../inplace.err
+    rc=$?
+    chmod 755 .
+    ok=0
+    [ "$rc" -eq 0 ] || { echo "  status $rc"; sed 's/^/  | /' ../inplace.err; ok=1; }
+    [ "$(cat DEMO.aux)" = "$old_aux" ] || { echo "  settings file not written in place"; ok=1; }
+    for f in DEMO_psf.pdx DEMO_psf.grd DEMO_psf_CART.grd; do [ -s "$f" ] || { echo "  $f empty"; ok=1; }; done
+    exit "$ok"
+  )
+  check "settings, table and grid files that may be written are written in place in a read-only folder" $?
+  rm -rf "$d"
+fi
 
 echo "$passes passed, $failures failed, $skips skipped"
 [ "$failures" -eq 0 ]

@@ -92,7 +92,7 @@ mkdir aux && (
   cp edited.aux DEMO.aux
   run "$DRAL" demo -end.scr >out.txt 2>err.txt || exit 1
   cmp -s DEMO.aux edited.aux || exit 1
-  ls | grep -q 'DEMO.aux.' && exit 1
+  ls -A | grep -q '^\.dral\.' && exit 1
   exit 0
 )
 check "settings file created with 14 records and carried to the next runs" $?
@@ -115,7 +115,7 @@ check "unreadable settings file ends with status 35" $?
   rm -f DEMO.aux && mkdir DEMO.aux && touch DEMO.aux/keep
   run "$DRAL" demo -end.scr >out.txt 2>err.txt
   [ $? -eq 33 ] && grep -q "Input/output error 33" err.txt && grep -q "DEMO.aux" err.txt &&
-    [ -f DEMO.aux/keep ] && ! ls | grep -q 'DEMO.aux.'
+    [ -f DEMO.aux/keep ] && ! ls -A | grep -q '^\.dral\.'
 )
 check "settings file that cannot be written ends with status 33" $?
 
@@ -138,6 +138,48 @@ done
 [ "$(ls DEMO_*.pdx | wc -l)" -eq 2 ] || ok=1
 ! grep -q "successfully written" err.txt || ok=1
 check "script F7, F12, F7, 600 writes the table and grid files of two metrics, status 0 ($rc)" $((rc + ok))
+
+# A case named from a sibling folder (../data/demo) keeps its files beside it even
+# when the folder the run started in is removed during the run. The script is a pipe:
+# once the program has opened it, the case is chosen; then the folder goes, and only
+# then come F7 and 600.
+mkdir -p sib/data sib/gone && "$MKDEMO" --out sib/data >/dev/null && (
+  cd sib/gone || exit 1
+  mkfifo ../s.fifo
+  "$DRAL" ../data/demo -../s.fifo >../out.txt 2>../err.txt &
+  pid=$!
+  # Bounded as every run: ended after 60 s.
+  (sleep 60; kill "$pid") >/dev/null 2>&1 &
+  watchdog=$!
+  # Opened both ways, the pipe never blocks this shell, whatever the program does.
+  exec 3<>../s.fifo
+  for _ in $(seq 1 600); do
+    ls -l /proc/$pid/fd 2>/dev/null | grep -q 's\.fifo' && break
+    sleep 0.1
+  done
+  cd .. && rmdir gone || exit 1
+  printf '307\n600\n' >&3
+  exec 3>&-
+  wait $pid
+  rc=$?
+  kill "$watchdog" 2>/dev/null
+  [ "$rc" -eq 0 ] || { cat err.txt; exit 1; }
+  [ -s data/DEMO_psf.pdx ] && [ -s data/DEMO_psf.grd ] && [ "$(wc -l < data/DEMO.aux)" -eq 14 ]
+)
+check "case from ../data keeps its files there after the starting folder is removed" $?
+rm -rf sib
+
+# A script line without end is read through without holding it: a 96 MB line of zero
+# bytes (as from /dev/zero) takes no more memory than a short script.
+if command -v /usr/bin/time >/dev/null; then
+  truncate -s 96M long.scr && printf '\n600\n' >> long.scr
+  peak() { /usr/bin/time -f '%M' -o peak.txt "$DRAL" DEMO "-$1" >out.txt 2>err.txt && tail -n 1 peak.txt; }
+  short=$(peak end.scr) && long=$(peak long.scr) && [ $((long - short)) -lt 32768 ]
+  check "a 96 MB script line takes no more memory than a short script (peak KiB $short, $long)" $?
+  rm -f long.scr
+else
+  echo "skip script line memory (/usr/bin/time missing)"
+fi
 
 # A missing script is created empty and the run goes on (and, unattended, ends).
 run "$DRAL" DEMO -absent.scr >out.txt 2>err.txt

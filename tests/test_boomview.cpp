@@ -2,7 +2,11 @@
 // and names, options, result file, window, script, and the end of the run.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 
 #include "casewriter.h"
 #include "mapview/boomview.h"
@@ -212,6 +216,42 @@ TEST_F(MainRoutine, ScriptLinesAsTheMapReadsThem) {
   EXPECT_FALSE(rt::isOpen(trx::SCRIPTCHANNEL));
 }
 
+// A size in KiB from this process's /proc status ("VmRSS:", "VmHWM:"); -1 if absent.
+long statusKiB(const std::string& key) {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(key, 0) == 0) return std::stol(line.substr(key.size()));
+  return -1;
+}
+
+// A script line without end (here 96 MiB of zero bytes, as from /dev/zero) is read
+// through without holding it: the run's memory stays near what a short script takes.
+TEST_F(MainRoutine, EndlessScriptLineKeepsMemoryBounded) {
+  casewriter::saveCase("CASE.qwk", casewriter::simpleCase(3, 4));
+  constexpr off_t kLine = off_t{96} << 20;
+  {
+    const int fd = ::open("big.scr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    // A hole reads as zero bytes and takes no room on the disk.
+    ASSERT_EQ(::pwrite(fd, "\n309\n600\n", 9, kLine), 9);
+    ::close(fd);
+  }
+  const int status = testutil::inChild(
+      [] {
+        // The peak is counted from here: its mark is set back to what the child holds now.
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const long start = statusKiB("VmRSS:");
+        rt::setArguments(std::vector<std::string>{"case", "-big.scr"});
+        trx::BOOMVIEW();
+        const long grew = statusKiB("VmHWM:") - start;
+        std::fprintf(stderr, "grew %ld KiB\n", grew);
+        if (start <= 0 || grew > 32 * 1024) ::_exit(3);
+        if (trx::mapState().SHOWCNTR) ::_exit(4);  // 309 after the long line was read
+      },
+      "child.err");
+  EXPECT_EQ(status, 0) << testutil::slurp("child.err");
+}
+
 // A case named with a folder, here an absolute one: its signature index, table file and
 // settings file are found and written in the case's folder, not below the working directory.
 TEST_F(MainRoutine, CaseInAnotherFolderKeepsItsFilesBesideIt) {
@@ -263,13 +303,32 @@ INSTANTIATE_TEST_SUITE_P(
         PickCase{{"demo"}, {"DEMO.QWK"}, "DEMO", "", "tpc", ""},
         PickCase{{"demo"}, {"demo.qwk"}, "DEMO", "", "tpc", ""},
         PickCase{{"Demo.QwK"}, {"demo.qwk"}, "DEMO", "", "tpc", ""},
-        PickCase{{"sub/case"}, {"sub/case.qwk"}, "CASE", "SUB/", "tpc", ""},
+        PickCase{{"sub/case"}, {"sub/case.qwk"}, "CASE", "sub/", "tpc", ""},
+        PickCase{{"./sub/../sub/case"}, {"sub/case.qwk"}, "CASE", "sub/", "tpc", ""},
         PickCase{{"demo", "-my.scr", "xyz"}, {"DEMO.qwk"}, "DEMO", "", "xyz", "my.scr"},
         PickCase{{"demo", "tp"}, {"DEMO.qwk"}, "DEMO", "", "tp ", ""},
         PickCase{{"demo", "-a.scr", "-b.scr"}, {"DEMO.qwk"}, "DEMO", "", "tpc", "b.scr"},
         // No such file: the box, then a cancelled dialog; the options still count.
         PickCase{{"none", "-s.scr", "c"}, {}, "", "", "c  ", "s.scr"},
         PickCase{{}, {}, "", "", "tpc", ""}));
+
+// A case named from a sibling folder: the data directory is that folder's own path,
+// so the case's files are still found and written there once the folder the run
+// started in is gone.
+TEST_F(MainRoutine, DataDirectoryOutlivesTheStartingFolder) {
+  std::filesystem::create_directories("data");
+  std::filesystem::create_directories("work");
+  casewriter::saveCase("data/case.qwk", casewriter::simpleCase(3, 4));
+  std::filesystem::current_path("work");
+  rt::setArguments(std::vector<std::string>{"../data/case"});
+  std::string RUN, DATADIR, OPTS, SCRIPTFILE;
+  trx::PICKCASE(RUN, DATADIR, OPTS, SCRIPTFILE);
+  EXPECT_EQ(RUN, "CASE");
+  EXPECT_EQ(DATADIR, std::filesystem::canonical(dir / "data").string() + "/");
+  std::filesystem::current_path(dir);
+  std::filesystem::remove("work");
+  EXPECT_TRUE(rt::fileExists(DATADIR + "CASE.qwk"));
+}
 
 TEST_F(MainRoutine, DialogNameKeepsItsCaseAndLosesFourCharacters) {
   host->pushFileAnswer("/data/flights/Run7.qwk");

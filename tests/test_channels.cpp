@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "casewriter.h"
 #include "platform/channels.h"
@@ -78,6 +80,46 @@ TEST_F(Channels, TextLinesAndScratchFile) {
   EXPECT_EQ(l, "a");
   rt::closeChannel(1);
   rt::closeChannel(1);  // a second close does nothing
+}
+
+// A channel whose lines are kept in part: a longer line is read to its end, only its
+// start is kept, and the next read starts on the next line; a Windows line end is
+// dropped only when it ends what was kept.
+TEST_F(Channels, LongLinesAreKeptInPart) {
+  struct Case {
+    std::string line;  // as written, before its '\n'
+    std::string kept;
+  };
+  const std::size_t keep = 8;
+  const std::vector<Case> cases = {
+      {"short", "short"},
+      {"12345678", "12345678"},
+      {"1234567\r", "1234567"},
+      {"12345678\r", "12345678"},       // the carriage return is the first character dropped
+      {"123456789\r", "12345678"},
+      {std::string(300000, 'x') + "\r", std::string(keep, 'x')},
+      {std::string(5, '\0') + "abcdefgh", std::string(5, '\0') + "abc"},
+      {"", ""},
+  };
+  {
+    std::ofstream out(p("long.scr"), std::ios::binary);
+    for (const Case& c : cases) out << c.line << '\n';
+    out << "last without an end";
+  }
+  rt::openInput(20, p("long.scr"), rt::Access::Text);
+  rt::limitLineLength(20, keep);
+  std::string l;
+  for (const Case& c : cases) {
+    ASSERT_TRUE(rt::readLine(20, l)) << c.kept;
+    EXPECT_EQ(l, c.kept);
+  }
+  ASSERT_TRUE(rt::readLine(20, l));
+  EXPECT_EQ(l, "last wit");
+  EXPECT_FALSE(rt::readLine(20, l));
+  // Opened again, the channel keeps whole lines.
+  rt::openInput(20, p("long.scr"), rt::Access::Text);
+  for (int k = 0; k < 6; ++k) ASSERT_TRUE(rt::readLine(20, l));
+  EXPECT_EQ(l.size(), 300000u);
 }
 
 TEST_F(Channels, OpenFailureNamesTheFile) {

@@ -488,6 +488,54 @@ TEST_F(SettingsFile, ReadOnlyFolderKeepsTheOldFileAndSaysSo) {
   EXPECT_NE(err.find("ro/CASE.aux"), std::string::npos) << err;
 }
 
+// A folder that cannot take a new file, and a settings file there that the user may
+// write: the file is written in place, and the session's edits are kept.
+TEST_F(SettingsFile, ReadOnlyFolderWithAWritableFileIsWrittenInPlace) {
+  fs::create_directories("ro");
+  save("ro/CASE.aux", kOldFile);
+  fs::permissions("ro/CASE.aux", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                     fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+  fs::permissions("ro", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  trx::MapState S;
+  someState(S);
+  const int status = testutil::inChild(
+      [&] {
+        // Permissions do not bind the superuser: the writer runs as nobody.
+        if (::geteuid() == 0 && ::setuid(65534) != 0) ::_exit(98);
+        kit::setHost(nullptr);
+        trx::writeSettingsFile(S, "ro/CASE.aux");
+      },
+      "child.err");
+  fs::permissions("ro", fs::perms::owner_all);
+  EXPECT_EQ(status, 0) << testutil::slurp("child.err");
+  const auto recs = linesOf(testutil::slurp("ro/CASE.aux"));
+  ASSERT_EQ(recs.size(), 14u);
+  for (int k = 1; k <= 14; ++k) EXPECT_EQ(recs[static_cast<std::size_t>(k - 1)], trx::settingsRecord(S, k));
+  std::vector<std::string> there;
+  for (const auto& e : fs::directory_iterator("ro")) there.push_back(e.path().filename().string());
+  EXPECT_EQ(there, std::vector<std::string>{"CASE.aux"});
+}
+
+// Case names up to the longest that leaves room for ".aux" in a file name (255
+// characters): a whole run of the case writes its settings file and leaves nothing else.
+TEST_F(SettingsFile, LongestCaseNamesKeepTheirSettings) {
+  for (const std::size_t n : {244u, 245u, 251u}) {
+    SCOPED_TRACE(n);
+    fresh();
+    const std::string name(n, 'L');
+    casewriter::saveCase(name + ".qwk", casewriter::simpleCase(3, 4));
+    std::ofstream("end.scr") << "600\n";
+    ASSERT_EQ(run({name, "-end.scr"}), 0) << ioBox();
+    const auto recs = linesOf(testutil::slurp(name + ".aux"));
+    ASSERT_EQ(recs.size(), 14u);
+    EXPECT_EQ(recs[0].substr(0, 10), "Case: LLLL");
+    EXPECT_EQ(strayFiles({name + ".aux", name + ".qwk", "end.scr"}), std::vector<std::string>{});
+    fs::remove(name + ".aux");
+    fs::remove(name + ".qwk");
+  }
+}
+
 // A settings file that is a symbolic link stays one: the file it leads to is
 // replaced, in its own folder; a device is written as it is, never renamed over.
 struct LinkCase {

@@ -2,7 +2,12 @@
 // records built from their formats.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <fstream>
 #include <random>
 #include <vector>
@@ -303,6 +308,133 @@ TEST_F(TableFile, GridFileOnAFullDeviceEndsWithFailure33) {
   EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& l) {
     return l.find("Input/output error 33") != std::string::npos && l.find("/dev/full") != std::string::npos;
   }));
+}
+
+// Case names around 60 characters: every metric has a table file of its own, named
+// in full, and the grid files match it; no file takes the case's name alone.
+TEST_F(TableFile, LongCaseNamesGiveEveryMetricItsOwnFiles) {
+  namespace fs = std::filesystem;
+  for (const std::size_t n : {56u, 59u, 60u, 61u}) {
+    SCOPED_TRACE(n);
+    for (const auto& e : fs::directory_iterator(".")) fs::remove(e.path());
+    fresh();
+    const std::string name(n, 'N');
+    casewriter::saveCase(name + ".qwk", smallCase(true));
+    std::ofstream("s.scr") << "307\n312\n307\n600\n";
+    ASSERT_EQ(run({name, "-s.scr"}), -1);
+    std::vector<std::string> want = {name + ".qwk", name + ".aux", "s.scr"};
+    for (const char* unit : {"psf", "dBC"})
+      for (const char* ext : {".pdx", ".grd", "_CART.grd"}) want.push_back(name + "_" + unit + ext);
+    std::vector<std::string> got;
+    for (const auto& e : fs::directory_iterator(".")) got.push_back(e.path().filename().string());
+    std::sort(want.begin(), want.end());
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, want);
+    const auto dbc = lines(name + "_dBC.pdx");
+    ASSERT_GE(dbc.size(), 3u);
+    EXPECT_EQ(dbc[2], "       0.0    1    0     mnmx");
+    EXPECT_EQ(trx::tableFileState().PDXNAME, name + "_dBC.pdx");
+  }
+  // The box names the file in full.
+  kit::WStartUp();
+  mapState().SCRIPTON = false;
+  trx::tableFileCommand();
+  EXPECT_EQ(host->log().back(), "WMessageBox 0 4 1 \"File " + std::string(61, 'N') +
+                                    "_dBC.pdx successfully written\" \"Tarvix6 File System\"");
+}
+
+// F7 whose writing fails part-way: each file is the earlier one or the new one whole,
+// never a part; no new file is left behind.
+TEST_F(TableFile, FailedWriteLeavesEachFileWhole) {
+  namespace fs = std::filesystem;
+  load(smallCase(true));
+  mapState().SCRIPTON = true;
+  const char* files[3] = {"T_psf.pdx", "T_psf.grd", "T_psf_CART.grd"};
+  trx::tableFileCommand();
+  std::string fresh[3];
+  for (int f = 0; f < 3; ++f) fresh[f] = testutil::slurp(files[f]);
+  ASSERT_EQ(lines(files[0]), expectedTable());
+
+  struct Case {
+    const char* what;
+    std::function<bool(int ch, const std::string& text)> write;  // false: the write fails
+    bool renewed[3];  // which files are new afterwards
+  };
+  const std::vector<Case> cases = {
+      {"table file", [](int ch, const std::string&) { return ch != trx::TABLECHANNEL; }, {false, false, false}},
+      {"first grid file", [](int ch, const std::string&) { return ch != trx::GRIDCHANNEL; }, {true, false, false}},
+      {"Cartesian grid file",
+       [](int, const std::string& text) { return text.find("{CART") == std::string::npos; },
+       {true, true, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int f = 0; f < 3; ++f) std::ofstream(files[f]) << "earlier " << files[f] << "\n";
+    rt::setReplacementWriteHook(c.write);
+    EXPECT_EQ(testutil::endStatus([] { trx::tableFileCommand(); }), 33);
+    rt::setReplacementWriteHook(nullptr);
+    for (int f = 0; f < 3; ++f)
+      EXPECT_EQ(testutil::slurp(files[f]), c.renewed[f] ? fresh[f] : "earlier " + std::string(files[f]) + "\n")
+          << files[f];
+    std::vector<std::string> there;
+    for (const auto& e : fs::directory_iterator(".")) there.push_back(e.path().filename().string());
+    std::sort(there.begin(), there.end());
+    EXPECT_EQ(there, (std::vector<std::string>{"T.qwk", "T_psf.grd", "T_psf.pdx", "T_psf_CART.grd"}));
+  }
+}
+
+// A disk that takes only part of the table, played by a file-size limit: the earlier
+// table stays whole and the failure is told.
+TEST_F(TableFile, FullDiskKeepsTheEarlierTable) {
+  load(smallCase(true));
+  mapState().SCRIPTON = true;
+  std::ofstream("T_psf.pdx") << "earlier table\n";
+  const int status = testutil::inChild(
+      [] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit lim{300, 300};
+        ::setrlimit(RLIMIT_FSIZE, &lim);
+        kit::setHost(nullptr);
+        trx::tableFileCommand();
+      },
+      "child.err");
+  EXPECT_EQ(status, 33);
+  EXPECT_EQ(testutil::slurp("T_psf.pdx"), "earlier table\n");
+  EXPECT_NE(testutil::slurp("child.err").find("T_psf.pdx"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists("T_psf.grd"));
+}
+
+// A folder that cannot take a new file, with files there that the user may write:
+// F7 writes them in place.
+TEST_F(TableFile, ReadOnlyFolderWithWritableFilesIsWrittenInPlace) {
+  namespace fs = std::filesystem;
+  load(smallCase(true));
+  mapState().SCRIPTON = true;
+  trx::tableFileCommand();
+  const char* files[3] = {"T_psf.pdx", "T_psf.grd", "T_psf_CART.grd"};
+  fs::create_directories("ro");
+  for (const char* f : files) {
+    std::ofstream("ro/" + std::string(f)) << "earlier\n";
+    fs::permissions("ro/" + std::string(f), fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec |
+                                                                 fs::perms::others_exec));
+  }
+  fs::permissions("ro", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  mapState().DATADIR = "ro/";
+  const int status = testutil::inChild(
+      [] {
+        // Permissions do not bind the superuser: the writer runs as nobody.
+        if (::geteuid() == 0 && ::setuid(65534) != 0) ::_exit(98);
+        kit::setHost(nullptr);
+        trx::tableFileCommand();
+      },
+      "child.err");
+  fs::permissions("ro", fs::perms::owner_all);
+  EXPECT_EQ(status, 0) << testutil::slurp("child.err");
+  for (const char* f : files) EXPECT_EQ(testutil::slurp("ro/" + std::string(f)), testutil::slurp(f)) << f;
+  std::size_t there = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator("ro")) ++there;
+  EXPECT_EQ(there, 3u);
 }
 
 TEST(GridNumber, TrimmedEightDecimalsOrFifteenAsterisks) {
