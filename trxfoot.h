@@ -45,9 +45,12 @@ constexpr int PBTABLENAME = 255;       // characters of a table file name read f
 constexpr float PBSCALEMIN = 1.0f / 1099511627776.0f;  // 2^-40
 constexpr float PBSCALEMAX = 1099511627776.0f;         // 2^40
 // The spectrum floor factor (keys n and m, by tens) stays within these bounds, so the
-// lower limit of a spectrum axis stays positive and below its upper limit.
+// lower limit of a spectrum axis stays positive and below its upper limit. The floor is
+// the factor times 1e-5 of the top for the energy spectral density and times 0.001 for
+// the residual shock spectrum, so each mode reaches a tenth of the top at its own bound.
 constexpr float PBDYNMIN = 1.0e-20f;
-constexpr float PBDYNMAX = 100.0f;
+constexpr float PBDYNMAX_ESD = 1.0e4f;
+constexpr float PBDYNMAX_RSS = 100.0f;
 
 constexpr int TITLELINES = 5;
 constexpr int TITLEWIDTH = 58;

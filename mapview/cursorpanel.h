@@ -27,7 +27,8 @@ struct CursorState {
   bool CURIN = false;
   double CURLAT = 0.0, CURLON = 0.0;  // made only with geographic data
   float CURZG = 0.0f;                 // ditto
-  int ICASE = 0;                      // signature record shown; key R hands it on
+  int ICASE = 0;                      // signature record shown; R, P and L hand this very
+                                      // variable to the point display, which may change it
   bool EMITON = false;                // the emission disc is on the screen
   std::array<float, 2> EMITXY{};      // where it is
 };

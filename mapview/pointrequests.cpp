@@ -50,8 +50,9 @@ void helpShows(const std::string& path) {
 }
 
 // The point display for ICASE at the cursor point, with the help window showing its
-// help while it runs. Returns ICASE as the display left it (-2: no boom there).
-int showPoint(int ICASE) {
+// help while it runs. ICASE is the cursor panel's record number itself: what the
+// display leaves in it (-2: no boom there) is what the panel starts from next time.
+void showPoint(int& ICASE) {
   MapState& S = mapState();
   helpShows(S.PTHELP);
   const std::string runName = S.RUN.substr(0, static_cast<std::size_t>(std::max(S.NRUN, 0)));
@@ -59,7 +60,6 @@ int showPoint(int ICASE) {
   callPointDisplay(ICASE, S.CURSORXY[0], S.CURSORXY[1], cursorState().CURZG, S.HELPON, S.HELPWIN, S.SCRIPTON,
                    runName, S.GEOOK, S.PTHELP);
   helpShows(S.MAPHELP);
-  return ICASE;
 }
 
 bool readScriptLine(std::string& line) { return rt::readLine(SCRIPTCHANNEL, line); }
@@ -101,7 +101,9 @@ void waitForPointDialog() {
 // Runs the display for a computed point, dropping the cross of this request when the
 // point had no boom.
 AfterRequest computedPoint(bool picked) {
-  const int ICASE = showPoint(-1);
+  int& ICASE = cursorState().ICASE;
+  ICASE = -1;
+  showPoint(ICASE);
   if (ICASE < -1 && picked) --mapState().PICKPTS.NPICK;
   kit::IGrArea(0.0f, 0.0f, 1.0f, 1.0f);
   return AfterRequest::Redraw;
@@ -125,7 +127,9 @@ AfterRequest storedBoomRequest() {
   for (int j = 1; j <= n && match == 0; ++j)
     if (idx.IDXTAC[j - 1] == tac && idx.IDXPHI[j - 1] == phi) match = j;
   if (match == 0) return AfterRequest::Wait;
-  showPoint(match);
+  int& ICASE = cursorState().ICASE;
+  ICASE = match;
+  showPoint(ICASE);
   kit::IGrArea(0.0f, 0.0f, 1.0f, 1.0f);
   return AfterRequest::Redraw;
 }

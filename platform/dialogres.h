@@ -2,7 +2,10 @@
 // all in dialog units. The kit loads a resource by its number; a host builds the
 // window from the table. No per-dialog widget code exists anywhere.
 #pragma once
+#include <cstddef>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace kit {
@@ -23,6 +26,9 @@ struct DialogControl {
   ControlKind kind;
   std::string_view text;
   int x, y, width, height;
+  // The most bytes of UTF-8 that a one-line edit field takes; typing stops there,
+  // and a character of several bytes goes in whole or not at all. 0: no limit.
+  int maxBytes = 0;
 };
 
 struct DialogResource {
@@ -39,6 +45,23 @@ struct DialogResource {
     return nullptr;
   }
 };
+
+// How many bytes at the start of `text` fit into `maxBytes` without splitting a
+// character of several bytes (all of them when maxBytes is 0 or less).
+std::size_t fitBytes(std::string_view text, int maxBytes);
+
+// An edit of a field that takes at most `maxBytes` bytes: the field held `before`,
+// the edit would leave `after` with the cursor `cursor` bytes in, at the end of what
+// was typed or pasted. When that is too long, what the edit put in is cut at its end
+// until the field fits (what stood in the field before is kept whole); the field's
+// new text and cursor are given back. Nothing when the edit fits as it is, or when it
+// put nothing in that could be cut.
+struct FittedEdit {
+  std::string text;
+  std::size_t cursor = 0;
+};
+std::optional<FittedEdit> fitEdit(std::string_view before, std::string_view after, std::size_t cursor,
+                                  int maxBytes);
 
 // The program's dialog resource with that number; nullptr when there is none.
 const DialogResource* findDialogResource(int id);

@@ -2,6 +2,7 @@
 // numbers and texts of its fields. The host builds and shows the window; the kit
 // checks numbers and ids, formats and reads the numbers, and answers for the user
 // where nobody can.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -102,6 +103,46 @@ void putNumber(int field, const fixedcol::Item& value, const std::string& format
 }  // namespace
 
 // ---- resources and dialog units ------------------------------------------------------
+
+namespace {
+
+// The second and later bytes of a UTF-8 character.
+bool continuationByte(char ch) { return (static_cast<unsigned char>(ch) & 0xC0) == 0x80; }
+
+}  // namespace
+
+std::size_t fitBytes(std::string_view text, int maxBytes) {
+  if (maxBytes <= 0 || text.size() <= static_cast<std::size_t>(maxBytes)) return text.size();
+  std::size_t n = static_cast<std::size_t>(maxBytes);
+  while (n > 0 && continuationByte(text[n])) --n;
+  return n;
+}
+
+std::optional<FittedEdit> fitEdit(std::string_view before, std::string_view after, std::size_t cursor,
+                                  int maxBytes) {
+  if (maxBytes <= 0 || after.size() <= static_cast<std::size_t>(maxBytes)) return std::nullopt;
+  cursor = std::min(cursor, after.size());
+  // What follows the cursor was there before; of the rest, the common start too. What
+  // lies between is what the edit put in, whole characters at both ends.
+  const std::size_t common = std::min(before.size(), after.size());
+  std::size_t tail = 0;
+  while (tail < common && tail < after.size() - cursor &&
+         before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+    ++tail;
+  while (tail > 0 && continuationByte(after[after.size() - tail])) --tail;
+  std::size_t head = 0;
+  while (head < common - tail && before[head] == after[head]) ++head;
+  while (head > 0 && head < after.size() && continuationByte(after[head])) --head;
+  const std::string_view put = after.substr(head, after.size() - tail - head);
+  const long room = static_cast<long>(maxBytes) - static_cast<long>(head + tail);
+  const std::size_t keep = room > 0 ? fitBytes(put, static_cast<int>(room)) : 0;
+  if (keep == put.size()) return std::nullopt;
+  FittedEdit out;
+  out.text.reserve(head + keep + tail);
+  out.text.append(after.substr(0, head)).append(put.substr(0, keep)).append(after.substr(after.size() - tail));
+  out.cursor = head + keep;
+  return out;
+}
 
 const DialogResource* findDialogResource(int id) {
   for (const DialogResource& res : resources::dialogs())

@@ -9,6 +9,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QValidator>
+#include <optional>
+#include <string_view>
 
 #include "platform/kit.h"
 #include "platform/qt_paint.h"
@@ -20,6 +23,32 @@ namespace {
 QString viewString(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 const char* const kIdProperty = "controlId";
+
+// A one-line field that takes at most so many bytes of UTF-8: what is typed or pasted
+// beyond them is not taken, so the user sees the limit while typing.
+class ByteLimit final : public QValidator {
+ public:
+  ByteLimit(int maxBytes, QLineEdit* edit) : QValidator(edit), maxBytes_(maxBytes), last_(edit->text()) {
+    connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { last_ = text; });
+  }
+  State validate(QString& input, int& pos) const override {
+    const QByteArray after = input.toUtf8();
+    if (after.size() <= maxBytes_) return Acceptable;
+    const QByteArray before = last_.toUtf8();
+    const auto cursor = static_cast<std::size_t>(input.left(pos).toUtf8().size());
+    const std::optional<FittedEdit> fit =
+        fitEdit(std::string_view(before.constData(), static_cast<std::size_t>(before.size())),
+                std::string_view(after.constData(), static_cast<std::size_t>(after.size())), cursor, maxBytes_);
+    if (!fit) return Acceptable;
+    input = QString::fromUtf8(fit->text.data(), qsizetype(fit->text.size()));
+    pos = int(QString::fromUtf8(fit->text.data(), qsizetype(fit->cursor)).size());
+    return Acceptable;
+  }
+
+ private:
+  int maxBytes_;
+  QString last_;  // the field's text before the edit being checked
+};
 
 }  // namespace
 
@@ -73,9 +102,12 @@ QtDialog::QtDialog(const DialogResource& res, QWidget* parent, std::function<voi
       }
       case ControlKind::LineEdit:
       case ControlKind::RealEdit:
-      case ControlKind::DoubleEdit:
-        w = new QLineEdit(text, this);
+      case ControlKind::DoubleEdit: {
+        auto* e = new QLineEdit(text, this);
+        if (c.maxBytes > 0) e->setValidator(new ByteLimit(c.maxBytes, e));
+        w = e;
         break;
+      }
     }
     const PixelRect r = dialogUnitsToPixels(c.x, c.y, c.width, c.height, baseX_, baseY_);
     w->setGeometry(r.x, r.y, r.width, r.height);

@@ -299,7 +299,11 @@ void RecordingHost::dialogLoad(const DialogResource& res) {
   dialogId_ = res.id;
   dialogShown_ = false;
   fields_.clear();
-  for (const DialogControl& c : res.controls) fields_[c.id] = std::string(c.text);
+  limits_.clear();
+  for (const DialogControl& c : res.controls) {
+    fields_[c.id] = std::string(c.text);
+    if (c.maxBytes > 0) limits_[c.id] = c.maxBytes;
+  }
 }
 
 void RecordingHost::dialogShow(int x, int y, int focus) {
@@ -336,7 +340,11 @@ void RecordingHost::type(const Typing& t) {
   } else if (fields_.find(t.control) == fields_.end()) {
     line += " (no such control)";
   } else {
-    fields_[t.control] = t.text;
+    // A field with a limit stops taking characters there, as it does for the user.
+    const auto limit = limits_.find(t.control);
+    const std::size_t taken = limit == limits_.end() ? t.text.size() : fitBytes(t.text, limit->second);
+    fields_[t.control] = t.text.substr(0, taken);
+    if (taken < t.text.size()) line += " (" + std::to_string(taken) + " bytes taken)";
   }
   log_.push_back(line);
 }

@@ -32,7 +32,8 @@
 //   WDialogGet <control> "<text>"                   (the text the kit read from the field)
 //   DialogField <control> "<text>"                  (a test's typing reached a shown dialog;
 //                                                    " (no dialog shown)" or " (no such control)"
-//                                                    after it when it was dropped)
+//                                                    after it when it was dropped, " (N bytes
+//                                                    taken)" when the field's limit cut it)
 //   WHardcopyOptions -> 10 | -> cancel               (the print dialog, confirmed with the system printer)
 //   SaveImage <pcx|png|bmp> "<path>"                 (the window's picture asked for; no file is written)
 //   PageOpen "<name>" <width pt> <height pt>         (openPrinter; the page is 1 unit per point)
@@ -99,10 +100,11 @@ class RecordingHost final : public Host {
   // A whole record, delivered word for word (words 10 and 11 as given).
   void pushEvent(int type, const EventRecord& record);
   void pushEvent(const RawEvent& ev);
-  // The user's typing: the control's text becomes `text`, in its turn among the
-  // queued events (so it follows whatever the program puts into the field after
-  // showing the dialog, and comes before the button pushed after it). It is not an
-  // event; it is dropped when no dialog is shown then.
+  // The user's typing: the control's text becomes `text` (as much of it as the field
+  // takes, when it has a limit), in its turn among the queued events (so it follows
+  // whatever the program puts into the field after showing the dialog, and comes
+  // before the button pushed after it). It is not an event; it is dropped when no
+  // dialog is shown then.
   void pushDialogField(int control, const std::string& text);
   // The close box of a child window (or of the main window, 0) pressed.
   void pushCloseRequest(int win) { pushEvent(CloseRequest, win, -1, 0); }
@@ -200,6 +202,7 @@ class RecordingHost final : public Host {
   int dialogId_ = 0;  // the dialog built last, 0 none
   bool dialogShown_ = false;
   std::map<int, std::string> fields_;
+  std::map<int, int> limits_;  // the most bytes a field takes, for fields with a limit
 };
 
 // The log's quoting of a text, for tests that build expected lines.

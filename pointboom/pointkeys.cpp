@@ -104,11 +104,14 @@ PointStep pointDispatch(PointDisplayState& st, int evtype, int key, int button,
       --st.PBKSHIFT;
       step.next = PointNext::StageX;
       return step;
-    case 'n':
-      // The spectrum floor stays positive and below the axis top.
-      if (st.PBDYN * 10.0f <= PBDYNMAX * 1.0001f) st.PBDYN *= 10.0f;
+    case 'n': {
+      // The floor stops a decade below the top of the spectrum shown. The signature
+      // mode shows none: there the bound of the energy spectral density holds.
+      const float most = st.PBMODE == PBMODE_SPECR ? PBDYNMAX_RSS : PBDYNMAX_ESD;
+      if (st.PBDYN * 10.0f <= most * 1.0001f) st.PBDYN *= 10.0f;
       step.next = PointNext::StageX;
       return step;
+    }
     case 'm':
       if (st.PBDYN / 10.0f >= PBDYNMIN * 0.9999f) st.PBDYN /= 10.0f;
       step.next = PointNext::StageX;

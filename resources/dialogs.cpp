@@ -3,6 +3,8 @@
 // included.
 #include "resources/dialogs.h"
 
+#include "trxfoot.h"
+
 namespace resources {
 
 namespace {
@@ -21,13 +23,14 @@ constexpr ControlKind Double = ControlKind::DoubleEdit;
 constexpr std::string_view kFont = "MS Sans Serif";
 
 // Five title lines, edited as they will stand in the title block. No buttons:
-// Enter accepts (id 1) and ESC cancels (id 2).
+// Enter accepts (id 1) and ESC cancels (id 2). A line holds what the settings file
+// keeps of it, so the fields stop taking characters there.
 constexpr DialogControl kTitles[] = {
-    {501, Line, "", 10, 18, 236, 10},
-    {502, Line, "", 10, 28, 236, 10},
-    {503, Line, "", 10, 38, 236, 10},
-    {504, Line, "", 10, 48, 236, 10},
-    {505, Line, "", 10, 58, 236, 10},
+    {501, Line, "", 10, 18, 236, 10, trx::TITLEWIDTH},
+    {502, Line, "", 10, 28, 236, 10, trx::TITLEWIDTH},
+    {503, Line, "", 10, 38, 236, 10, trx::TITLEWIDTH},
+    {504, Line, "", 10, 48, 236, 10, trx::TITLEWIDTH},
+    {505, Line, "", 10, 58, 236, 10, trx::TITLEWIDTH},
 };
 
 // Six contour levels between the metric's smallest and largest value (7 and 8

@@ -165,6 +165,50 @@ TEST_F(QtDialogTest, EnterIsOneAndEscapeAndCloseAreTwoInADialogWithoutDefault) {
   EXPECT_FALSE(d->isVisible());
 }
 
+// A title field stops taking characters at 58 bytes, as the user types: keys past
+// the limit, anywhere in the line, are not taken; a paste takes what fits; a
+// character of several bytes goes in whole or not at all.
+TEST_F(QtDialogTest, TitleFieldsStopTakingCharactersAt58Bytes) {
+  QtDialog* d = show(resources::kTitlesDialog, 501);
+  auto* e = qobject_cast<QLineEdit*>(d->control(501));
+  ASSERT_NE(e, nullptr);
+  const auto type = [&](QWidget* to, const QString& text) {
+    for (const QChar ch : text) {
+      QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+      QCoreApplication::sendEvent(to, &k);
+    }
+  };
+  type(e, QString(60, QLatin1Char('a')));
+  EXPECT_EQ(e->text(), QString(58, QLatin1Char('a')));
+  key(e, Qt::Key_Home);
+  type(e, QStringLiteral("XY"));
+  EXPECT_EQ(e->text(), QString(58, QLatin1Char('a')));
+  EXPECT_EQ(e->cursorPosition(), 0);
+  // Room for one byte more: a one-byte character goes in where it is typed, a
+  // two-byte one does not.
+  key(e, Qt::Key_Delete);
+  type(e, QString::fromUtf8("\xc3\xa9"));
+  EXPECT_EQ(e->text(), QString(57, QLatin1Char('a')));
+  type(e, QStringLiteral("XY"));
+  EXPECT_EQ(e->text(), QStringLiteral("X") + QString(57, QLatin1Char('a')));
+  // A paste into the middle keeps the line's end and takes the start of the paste.
+  e->setText(QString(50, QLatin1Char('b')) + QStringLiteral("END"));
+  e->setCursorPosition(50);
+  e->insert(QStringLiteral("0123456789"));
+  EXPECT_EQ(e->text(), QString(50, QLatin1Char('b')) + QStringLiteral("01234END"));
+  EXPECT_EQ(e->cursorPosition(), 55);
+  // Through the kit, the field gives what it took.
+  std::string got;
+  WDialogGetString(501, got);
+  EXPECT_EQ(got, std::string(50, 'b') + "01234END");
+  // Other fields take any length.
+  auto* x = qobject_cast<QLineEdit*>(show(resources::kPointDialog)->control(501));
+  ASSERT_NE(x, nullptr);
+  x->clear();
+  type(x, QString(70, QLatin1Char('1')));
+  EXPECT_EQ(x->text(), QString(70, QLatin1Char('1')));
+}
+
 TEST_F(QtDialogTest, EnterPressesTheDefaultOrTheFocusedButton) {
   QtDialog* d = show(resources::kPointDialog);
   key(d->control(502), Qt::Key_Return);

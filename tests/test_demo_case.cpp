@@ -7,11 +7,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "casewriter.h"
 #include "platform/channels.h"
 #include "pointboom/boomsat.h"
+#include "pointboom/pointaxes.h"
+#include "pointboom/pointdata.h"
 #include "pointboom/sigfiles.h"
 #include "results/foottables.h"
 #include "democase.h"
@@ -55,6 +59,27 @@ void expectRecordsInGridOrder(const Case& c) {
     ++expected;
   }
   EXPECT_EQ(static_cast<std::size_t>(expected - 1), c.ind.size());
+}
+
+// The time axis of the point display's first pass over these samples (seconds), with
+// sample 45 as time zero; every sample drawn that is not quiet must lie on it.
+void expectWaveOnTheFirstTimeAxis(const float* T, const float* P, int npts, int ng, const std::string& what) {
+  auto sig = std::make_unique<trx::PbSig>();
+  sig->PBNPTS = npts;
+  sig->PBNG = ng;
+  for (int i = 0; i < npts; ++i) {
+    sig->PBT[static_cast<std::size_t>(i)] = (T[i] - T[44]) * 1000.0f;
+    sig->PBP[static_cast<std::size_t>(i)] = P[i];
+  }
+  const trx::TimeAxis ax = trx::timeAxis(*sig, trx::PointDisplayState{});
+  ASSERT_TRUE(ax.hasSpan) << what;
+  for (int i = 0; i < ng; ++i) {
+    const float t = sig->PBT[static_cast<std::size_t>(i)];
+    if (P[i] != 0.0f) {
+      ASSERT_GE(t, ax.x0) << what << ": sample " << i + 1 << " of " << P[i] << " psf before the axis";
+      ASSERT_LE(t, ax.x1) << what << ": sample " << i + 1 << " of " << P[i] << " psf after the axis";
+    }
+  }
 }
 
 }  // namespace
@@ -322,15 +347,25 @@ TEST(DemoCase, LatitudeAndLongitudeMatchTheFlatEarthScaling) {
   EXPECT_NEAR(d.lat[static_cast<std::size_t>(d.cols / 2)], democase::ORIGIN_LAT, 1e-9);
 }
 
-TEST(DemoCase, SignaturesAreNWavesRunningFromTheirOwnStart) {
+// Quiet before the front shock, which rises right after sample 45, and quiet after the
+// tail shock; evenly spaced from the boom's own start at 0.
+TEST(DemoCase, SignaturesAreQuietNWavesRunningFromTheirOwnStart) {
   const Case& c = defaultCase();
+  constexpr std::size_t front = democase::SIG_QUIET_BEFORE;      // sample 45: the shock's foot
+  constexpr std::size_t tail = 199 - democase::SIG_QUIET_AFTER;  // the tail shock's foot
   for (std::size_t k = 0; k < c.ind.size(); ++k) {
     const auto& s = c.sig[k];
     ASSERT_EQ(s.t[0], 0.0f);  // the arrival time is the index record's, not the signature's
-    ASSERT_TRUE(std::is_sorted(s.t.begin(), s.t.end()));
-    const float dur = s.t[199] - s.t[0];
-    ASSERT_GT(dur, 0.13f);
-    ASSERT_LT(dur, 0.32f);
+    const float step = s.t[199] / 199.0f;
+    for (std::size_t i = 1; i < 200; ++i) ASSERT_NEAR(s.t[i] - s.t[i - 1], step, 1e-3f * step) << k << " " << i;
+    for (std::size_t i = 0; i <= front; ++i) ASSERT_EQ(s.p[i], 0.0f) << k << " " << i;
+    for (std::size_t i = tail; i < 200; ++i) ASSERT_EQ(s.p[i], 0.0f) << k << " " << i;
+    // Shocks one sample wide at both ends of the wave, which lasts the record's duration.
+    ASSERT_NEAR(s.p[front + 1], c.ind[k].psf, 0.02f * c.ind[k].psf) << k;
+    ASSERT_NEAR(s.p[tail - 1], -c.ind[k].psf, 0.02f * c.ind[k].psf) << k;
+    ASSERT_NEAR(s.t[tail] - s.t[front], c.sigDuration[k], 0.02f * c.sigDuration[k]) << k;
+    ASSERT_GT(c.sigDuration[k], 0.13f);
+    ASSERT_LT(c.sigDuration[k], 0.32f);
     const float peak = *std::max_element(s.p.begin(), s.p.end());
     const float trough = *std::min_element(s.p.begin(), s.p.end());
     ASSERT_NEAR(peak, c.ind[k].psf, 0.02f * c.ind[k].psf) << k;
@@ -339,6 +374,13 @@ TEST(DemoCase, SignaturesAreNWavesRunningFromTheirOwnStart) {
     ASSERT_EQ(again.t, s.t);
     ASSERT_EQ(again.p, s.p);
   }
+}
+
+TEST(DemoCase, StoredSignaturesShowWholeInTheFirstPointDisplay) {
+  const Case& c = defaultCase();
+  for (std::size_t k = 0; k < c.ind.size(); ++k)
+    ASSERT_NO_FATAL_FAILURE(expectWaveOnTheFirstTimeAxis(c.sig[k].t.data(), c.sig[k].p.data(), 200, 200,
+                                                         "record " + std::to_string(k + 1)));
 }
 
 TEST(DemoCase, SameParametersSameCase) {
@@ -487,7 +529,7 @@ TEST_F(DemoFiles, CombinedSignaturesStayWithinThePeakBounds) {
 
   ASSERT_GT(c.foldFirstRow, 0);
   std::vector<float> T(trx::MAXCOMBPTS), P(trx::MAXCOMBPTS);
-  int combined = 0;
+  int combined = 0, withData = 0;
   // The centres of the cells in and around the fold, where several booms arrive.
   for (int r = std::max(1, c.foldFirstRow - 3); r <= std::min(rows - 1, c.foldLastRow + 3); ++r)
     for (int col = 1; col < cols; ++col) {
@@ -512,6 +554,20 @@ TEST_F(DemoFiles, CombinedSignaturesStayWithinThePeakBounds) {
       EXPECT_GE(*lo, -1.05f * static_cast<float>(nboom) * peak) << "row " << r << " column " << col;
       EXPECT_TRUE(std::is_sorted(T.begin(), T.begin() + npts)) << "row " << r << " column " << col;
       EXPECT_LT(T[0], 1.0f) << "times run from the chosen boom's start";
+      // Every boom of it is quiet at both ends, and so is the combination, whose wave
+      // the first display shows whole. The display draws 200 samples unless a later
+      // boom puts sound beyond them. (Booms off the footprint's edge have no data and
+      // no time span: the display shows none of them.)
+      const auto& bw = trx::boomWork();
+      if (std::none_of(bw.HASDATA, bw.HASDATA + nboom, [](bool d) { return d; })) continue;
+      ++withData;
+      EXPECT_EQ(P[0], 0.0f) << "row " << r << " column " << col;
+      EXPECT_EQ(P[static_cast<std::size_t>(npts - 1)], 0.0f) << "row " << r << " column " << col;
+      const bool beyond = std::any_of(P.begin() + 200, P.begin() + std::max(npts, 200), [](float p) { return p != 0.0f; });
+      ASSERT_NO_FATAL_FAILURE(expectWaveOnTheFirstTimeAxis(T.data(), P.data(), npts,
+                                                           beyond ? npts : std::min(npts, 200),
+                                                           "row " + std::to_string(r) + " column " + std::to_string(col)));
     }
   EXPECT_GT(combined, 10) << "the fold gives too few combined points to show anything";
+  EXPECT_GT(withData, 10) << "too few combined points with data to show anything";
 }

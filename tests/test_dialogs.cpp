@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,69 @@ TEST(DialogResources, EachOfTheSixHoldsItsControlsAsGiven) {
   }
   EXPECT_EQ(findDialogResource(100), nullptr);
   EXPECT_EQ(findDialogResource(107), nullptr);
+}
+
+// Only the title lines have a limit: what the settings file keeps of a title.
+TEST(DialogResources, OnlyTheTitleFieldsHaveALimit) {
+  for (const DialogResource& res : resources::dialogs())
+    for (const DialogControl& c : res.controls) {
+      const bool title = res.id == resources::kTitlesDialog && c.id >= 501 && c.id <= 505;
+      EXPECT_EQ(c.maxBytes, title ? 58 : 0) << res.id << " " << c.id;
+    }
+}
+
+// "é" is two bytes (C3 A9), "€" three (E2 82 AC).
+TEST(FieldLimit, FitBytesNeverSplitsACharacter) {
+  struct Case {
+    std::string text;
+    int maxBytes;
+    std::size_t fits;
+  };
+  const Case cases[] = {
+      {"abc", 3, 3},          {"abcd", 3, 3},         {"ab\xc3\xa9", 3, 2}, {"ab\xc3\xa9", 4, 4},
+      {"\xe2\x82\xac", 2, 0}, {"\xe2\x82\xac", 3, 3}, {"abc", 0, 3},          {"", 5, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fitBytes(c.text, c.maxBytes), c.fits) << c.text << " " << c.maxBytes;
+}
+
+TEST(FieldLimit, AnEditIsCutToWhatItPutInThatFits) {
+  struct Case {
+    const char* name;
+    std::string before, after;
+    std::size_t cursor;  // after the edit, in bytes
+    int maxBytes;
+    bool cut;
+    std::string text;
+    std::size_t newCursor;
+  };
+  const Case cases[] = {
+      {"FitsAsItIs", "abc", "abcd", 4, 4, false, "", 0},
+      {"TypedAtTheEndOfAFullField", "abcd", "abcde", 5, 4, true, "abcd", 4},
+      {"TypedAtTheStartKeepsTheEnd", "abcd", "Xabcd", 1, 4, true, "abcd", 0},
+      {"TypedInTheMiddle", "abcd", "abXcd", 3, 4, true, "abcd", 2},
+      {"PasteTakesWhatFits", "ab", "abXYZ", 5, 4, true, "abXY", 4},
+      {"PasteInTheMiddleKeepsTheTail", "ab", "aXYZb", 4, 4, true, "aXYb", 3},
+      {"PasteOverASelection", "abcd", "aWXYZd", 5, 5, true, "aWXYd", 4},
+      // The same letter typed into a run of it: the cursor tells where it went.
+      {"SameLetterTypedFirst", "aaa", "aaaa", 1, 3, true, "aaa", 0},
+      {"SameLetterTypedLast", "aaa", "aaaa", 4, 3, true, "aaa", 3},
+      {"WideCharacterGoesWholeOrNot", "ab", "ab\xc3\xa9", 4, 3, true, "ab", 2},
+      {"WideCharacterThatFits", "ab", "ab\xc3\xa9x", 5, 4, true, "ab\xc3\xa9", 4},
+      // The same first byte before and after: the edit starts at that character.
+      {"ReplacedCharacterSharingItsLeadByte", "\xc3\xa9", "\xc3\xa8X", 3, 2, true, "\xc3\xa8", 2},
+      {"DifferentCharacterSameLeadByte", "\xc3\xa9", "\xc3\xa8\xc3\xa9", 2, 2, true, "\xc3\xa9", 0},
+      // Nothing put in: a field too long already keeps what is left of it.
+      {"DeletionFromATooLongText", "abcdef", "abcef", 3, 4, false, "", 0},
+      {"NoLimit", "", "abcdefgh", 8, 0, false, "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<FittedEdit> fit = fitEdit(c.before, c.after, c.cursor, c.maxBytes);
+    ASSERT_EQ(fit.has_value(), c.cut);
+    if (!fit) continue;
+    EXPECT_EQ(fit->text, c.text);
+    EXPECT_EQ(fit->cursor, c.newCursor);
+  }
 }
 
 TEST(DialogUnits, ScaleByAQuarterCharacterAcrossAndAnEighthDown) {
@@ -328,6 +392,34 @@ TEST_F(DialogTest, TypingFollowsThePutsAndPrecedesTheButton) {
                        "WDialogPut 501 \"250.\"", "WDialogPut 502 \"-320.\"",
                        "DialogField 501 \"1500\"", "WDialogGet 501 \"1500\"",
                        "WDialogGet 502 \"-320.\"", "WDialogHide 104"}));
+}
+
+// The title fields take 58 bytes; a character of several bytes that would pass them
+// is not taken. Other fields take any length.
+TEST_F(DialogTest, TypingStopsAtTheFieldsLimit) {
+  WDialogLoad(101);
+  WDialogShow(-1, -1, 501, SemiModeless);
+  rec->pushDialogField(501, std::string(70, 'x'));
+  rec->pushDialogField(502, std::string(57, 'a') + "\xc3\xa9");
+  rec->pushDialogField(503, std::string(56, 'a') + "\xc3\xa9");
+  rec->pushKey(KeyReturn);
+  (void)wait();
+  EXPECT_EQ(rec->dialogField(501), std::string(58, 'x'));
+  EXPECT_EQ(rec->dialogField(502), std::string(57, 'a'));
+  EXPECT_EQ(rec->dialogField(503), std::string(56, 'a') + "\xc3\xa9");
+  const std::vector<std::string> l = log();
+  EXPECT_EQ(l[2], "DialogField 501 \"" + std::string(70, 'x') + "\" (58 bytes taken)");
+  EXPECT_TRUE(l[3].ends_with("\" (57 bytes taken)")) << l[3];
+  EXPECT_EQ(l[4].find("taken"), std::string::npos);
+  std::string s1;
+  WDialogGetString(501, s1);
+  EXPECT_EQ(s1, std::string(58, 'x'));
+  WDialogLoad(104);
+  WDialogShow(-1, -1, 0, SemiModeless);
+  rec->pushDialogField(501, std::string(70, '1'));
+  rec->pushKey(KeyReturn);
+  (void)wait();
+  EXPECT_EQ(rec->dialogField(501), std::string(70, '1'));
 }
 
 TEST_F(DialogTest, TypingWithNoDialogShownIsDropped) {

@@ -234,6 +234,42 @@ TEST(PointKeys, ScaleKeysStopBeforeTheAxesBreak) {
   EXPECT_GE(st.PBDYN, trx::PBDYNMIN * 0.999f);
 }
 
+// Key n raises the spectrum floor by ten a press until it stands a decade below the
+// top of the spectrum shown: 1e-5 x 1e4 for the energy spectral density, 0.001 x 100
+// for the residual shock spectrum. Every press up to there moves the floor on the axis.
+TEST(PointKeys, FloorKeyStopsADecadeBelowTheTopOfEachSpectrum) {
+  struct Case {
+    const char* mode;
+    float most;      // the factor where n stops
+    bool residual;   // the axis the mode shows
+  };
+  for (const Case& c : {Case{"spec ", 1.0e4f, false}, Case{"specr", 100.0f, true}, Case{"time ", 1.0e4f, false}}) {
+    SCOPED_TRACE(c.mode);
+    PointDisplayState st;
+    st.PBMODE = c.mode;
+    float lastFloor = 0.0f;
+    for (int i = 0; i < 10; ++i) {
+      const trx::PointStep step = key(st, 'n');
+      EXPECT_EQ(step.next, PointNext::StageX);
+      const trx::SpectrumAxis ax = trx::spectrumAxis(0.5f, c.residual, st.PBDYN);
+      ASSERT_EQ(ax.ymax, 1.0f);
+      EXPECT_GE(ax.ymin, lastFloor);
+      if (st.PBDYN <= c.most * 1.0001f && std::string(c.mode) != "time ") {
+        // The axis takes the factor as it is: floor = top x factor x the mode's 1e-5 or 0.001.
+        EXPECT_FLOAT_EQ(ax.ymin, st.PBDYN * (c.residual ? 0.001f : 1.0e-5f));
+      }
+      lastFloor = ax.ymin;
+    }
+    EXPECT_FLOAT_EQ(st.PBDYN, c.most);
+    if (std::string(c.mode) != "time ") {
+      EXPECT_FLOAT_EQ(lastFloor, 0.1f);
+    }
+    // One m brings it a decade back.
+    key(st, 'm');
+    EXPECT_FLOAT_EQ(st.PBDYN, c.most / 10.0f);
+  }
+}
+
 TEST(PointKeys, PerRequestStateStartsAgainWhileTheRestCarriesOver) {
   PointDisplayState st;
   st.PBMODE = "specr";

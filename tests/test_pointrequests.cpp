@@ -38,6 +38,7 @@ struct DisplayCall {
   std::string RUNNAME, PTHELP;
   bool GEOOK = false;
   std::size_t logAt = 0;  // lines in the host's log when the display was entered
+  const int* ICASEAT = nullptr;  // the variable the map handed over
 };
 
 class PointRequests : public testutil::ProgramTest {
@@ -52,7 +53,8 @@ class PointRequests : public testutil::ProgramTest {
     trx::mapEvent() = trx::MapEvent{};  // the last event of an earlier test
     trx::setPointDisplay([this](int& ICASE, float& XPT, float& YPT, float& ZPT, bool& HELPON, int& HELPWIN,
                                 bool& SCRIPTON, const std::string& RUNNAME, bool GEOOK, const std::string& PTHELP) {
-      calls.push_back({ICASE, XPT, YPT, ZPT, HELPON, HELPWIN, SCRIPTON, RUNNAME, PTHELP, GEOOK, host->log().size()});
+      calls.push_back(
+          {ICASE, XPT, YPT, ZPT, HELPON, HELPWIN, SCRIPTON, RUNNAME, PTHELP, GEOOK, host->log().size(), &ICASE});
       if (answer) answer(ICASE, HELPON, HELPWIN, SCRIPTON);
     });
   }
@@ -391,6 +393,82 @@ INSTANTIATE_TEST_SUITE_P(
                       BadValues{"POnlyBlankLinesAfter", false, "80\n\n  \n", 34},
                       BadValues{"LNotANumber", true, "76\n-117.2 north\n600\n", 35},
                       BadValues{"LNothingAfter", true, "76\n", 34}));
+
+// ---- the record number that the cursor panel shares with R, P and L ----------------------------
+
+// The cursor panel's last "xac =" line: the aircraft x of the record it shows.
+struct SharedRecord {
+  const char* name;
+  char key;
+  bool geo;
+  int displayLeaves;  // 0: the display leaves the number as it came
+  int panelShows;     // the record the panel shows afterwards (0: not looked at)
+};
+void PrintTo(const SharedRecord& c, std::ostream* os) { *os << c.name; }
+
+class RecordSharedWithThePanel : public PointRequests, public ::testing::WithParamInterface<SharedRecord> {
+ protected:
+  // Up to the first `upTo` lines of the log (all when 0).
+  std::string lastXacLine(std::size_t upTo = 0) const {
+    const std::string prefix = "WindowTextAt 7700 " +
+                               std::to_string((trx::mapState().GEOROWS + 23) * trx::mapState().ROWSTEP) +
+                               " \"xac =";
+    const auto& log = host->log();
+    const auto end = upTo == 0 ? log.end() : log.begin() + static_cast<std::ptrdiff_t>(upTo);
+    const auto it = std::find_if(std::make_reverse_iterator(end), log.rend(),
+                                 [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+    return it == log.rend() ? std::string() : *it;
+  }
+};
+
+// The display is handed the panel's own variable, and the panel starts from what the
+// display left in it. Record 2 is the first emitted at or after row 1 (1 s), which the
+// first panel shows; the mouse then moves to row 6 (6 s), after every record, so the
+// panel keeps what it had until the request.
+TEST_P(RecordSharedWithThePanel, IsTheVariableTheDisplayGets) {
+  const SharedRecord& c = GetParam();
+  saveCase(c.geo);
+  casewriter::IndRecord early = record(0.5f, -90.0f), later = record(2.0f, -90.0f), last = record(6.0f, -90.0f);
+  early.acx = 111.0f;
+  later.acx = 222.0f;
+  last.acx = 333.0f;
+  // Key R needs a record of row 6's time and ray 1's azimuth: only then does it show it.
+  if (c.key == 'R')
+    saveIndex({early, later, last});
+  else
+    saveIndex({early, later});
+  const int leaves = c.displayLeaves;
+  answer = [leaves](int& ICASE, bool&, int&, bool&) {
+    if (leaves != 0) ICASE = leaves;
+  };
+  host->pushMouseMove(10, 10);
+  host->pushKey(c.key);
+  if (c.key == 'P') host->pushEvent(kit::PushButton, 104, kit::IdOk);
+  if (c.key == 'L') host->pushEvent(kit::PushButton, 106, kit::IdOk);
+  host->pushKey('q');
+  EXPECT_EQ(run({"case"}), -1);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].ICASEAT, &trx::cursorState().ICASE);
+  EXPECT_EQ(calls[0].ICASE, c.key == 'R' ? 3 : -1);
+  // Before the request the panel showed record 2, or for R record 3, the one of row 6.
+  const std::string before = lastXacLine(calls[0].logAt);
+  EXPECT_NE(before.find(c.key == 'R' ? "333.0" : "222.0"), std::string::npos) << before;
+  if (c.panelShows != 0) {
+    EXPECT_EQ(trx::cursorState().ICASE, c.panelShows);
+    const std::string acx = c.panelShows == 1 ? "111.0" : c.panelShows == 2 ? "222.0" : "333.0";
+    EXPECT_NE(lastXacLine().find(acx), std::string::npos) << lastXacLine();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, RecordSharedWithThePanel,
+    ::testing::Values(SharedRecord{"RShowsItsRecord", 'R', false, 0, 3},
+                      // After a point without a boom (-2), or a computed boom (-1), the
+                      // panel's number is below 1 and becomes the first record.
+                      SharedRecord{"PWithoutBoom", 'P', false, -2, 1},
+                      SharedRecord{"PWithBoom", 'P', false, 0, 1},
+                      SharedRecord{"LWithoutBoom", 'L', true, -2, 1},
+                      SharedRecord{"LWithBoom", 'L', true, 0, 1}));
 
 // ---- P and L from their dialogs ----------------------------------------------------------------
 

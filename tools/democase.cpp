@@ -229,9 +229,36 @@ Case makeDemoCase(const Params& p) {
   return out;
 }
 
+casewriter::SigRecord quietNWave(float dur, float psf) {
+  // A short rise at each shock, a straight fall between them, over WAVE_SAMPLES evenly
+  // spaced samples; the same spacing runs on through the quiet samples at both ends.
+  constexpr int WAVE_SAMPLES = 200 - SIG_QUIET_BEFORE - SIG_QUIET_AFTER;
+  const float rise = dur * 0.005f;
+  const float length = dur + 2.0f * rise;
+  const float step = length / static_cast<float>(WAVE_SAMPLES - 1);
+  casewriter::SigRecord s;
+  for (int i = 0; i < 200; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    s.t[k] = static_cast<float>(i) * step;
+    const int inWave = i - SIG_QUIET_BEFORE;  // 0 at the front shock's foot
+    const float tt = static_cast<float>(inWave) * step;
+    float p = 0.0f;
+    if (inWave <= 0 || inWave >= WAVE_SAMPLES - 1)
+      p = 0.0f;  // quiet, and both feet of the shocks exactly 0
+    else if (tt < rise)
+      p = psf * tt / rise;
+    else if (tt <= rise + dur)
+      p = psf * (1.0f - 2.0f * (tt - rise) / dur);
+    else
+      p = -psf * (1.0f - (tt - rise - dur) / rise);
+    s.p[k] = p;
+  }
+  return s;
+}
+
 casewriter::SigRecord signatureOf(const Case& c, std::size_t record) {
   const casewriter::IndRecord& rec = c.ind.at(record - 1);
-  return casewriter::nWave(0.0f, c.sigDuration.at(record - 1), rec.psf);
+  return quietNWave(c.sigDuration.at(record - 1), rec.psf);
 }
 
 std::vector<std::string> saveDemoCase(const Case& c, const std::string& dir, const std::string& name) {

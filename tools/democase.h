@@ -71,10 +71,20 @@ struct Case {
 // Throws std::invalid_argument when the sizes are out of range.
 Case makeDemoCase(const Params& p);
 
-// The signature of record `record` (1-based): an N-wave of the record's peak
-// and duration. Its times run from the boom's own start at 0, as result files have
-// them: the point boom combination shifts each boom by its ground arrival time, and
-// absolute times would count that shift twice. The same as sig[record - 1].
+// A demo signature: 200 samples evenly spaced from time 0, quiet (overpressure 0)
+// for the first SIG_QUIET_BEFORE + 1 and the last SIG_QUIET_AFTER + 1 samples, with
+// an N-wave of peak `psf` and duration `dur` (seconds) between. The front shock
+// rises right after sample 45, which the point display takes as its time zero, so
+// a display that starts a little before zero shows the whole wave; and booms that
+// the display combines end quiet, as each of them does.
+constexpr int SIG_QUIET_BEFORE = 44;
+constexpr int SIG_QUIET_AFTER = 24;
+casewriter::SigRecord quietNWave(float dur, float psf);
+
+// The signature of record `record` (1-based): the padded N-wave above, of the
+// record's peak and duration. Its times run from the boom's own start at 0, as result
+// files have them: the point boom combination shifts each boom by its ground arrival
+// time, and absolute times would count that shift twice. The same as sig[record - 1].
 casewriter::SigRecord signatureOf(const Case& c, std::size_t record);
 
 // Writes dir/name.qwk, .ind, .sig and .ens and returns their paths. Throws
