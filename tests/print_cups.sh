@@ -17,13 +17,18 @@ skip() {
   echo "skip printing through CUPS: $1"
   exit 77
 }
+# CI runs as root with everything tools/setup.sh installs: there a missing piece fails.
+missing() {
+  [ -n "${CI:-}" ] && { echo "FAIL printing through CUPS: $1"; exit 1; }
+  skip "$1"
+}
 [ "$(id -u)" -eq 0 ] || skip "a private cupsd and the cups-pdf backend need root"
 for tool in cupsd lpadmin lpstat cupsreject cupsaccept cupsdisable xvfb-run xdotool pdfinfo pdftoppm python3; do
-  command -v "$tool" >/dev/null || skip "$tool is not installed (tools/setup.sh installs it)"
+  command -v "$tool" >/dev/null || missing "$tool is not installed (tools/setup.sh installs it)"
 done
-[ -x /usr/lib/cups/backend/cups-pdf ] || skip "the cups-pdf backend is not installed"
+[ -x /usr/lib/cups/backend/cups-pdf ] || missing "the cups-pdf backend is not installed"
 ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_noopt.ppd
-[ -r "$ppd" ] || skip "the cups-pdf PPD is not installed"
+[ -r "$ppd" ] || missing "the cups-pdf PPD is not installed"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/dral_cups.XXXXXX")
 # The filters run as the cupsd's user lp: they must reach the spool inside.
@@ -98,7 +103,7 @@ for _ in $(seq 1 50); do
 done
 if [ "$up" -ne 0 ]; then
   cat "$root/log/cupsd.out" "$root/log/error_log" 2>/dev/null | tail -n 5
-  skip "the private cupsd did not start"
+  missing "the private cupsd did not start"
 fi
 
 queue=DralPDF
