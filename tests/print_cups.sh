@@ -114,7 +114,6 @@ check "private cupsd runs with the cups-pdf queue as the default printer" $?
 
 cd "$work" || exit 1
 "$MKDEMO" --out . >/dev/null || { echo "FAIL mkdemo"; exit 1; }
-echo "leak:libfontconfig.so" > lsan.supp
 
 # The job's title as CUPS got it: the backends' title argument in the debug log.
 jobTitles() { grep -o 'argv\[3\]="[^"]*"' "$root/log/error_log" | sed 's/^argv\[3\]="//; s/"$//'; }
