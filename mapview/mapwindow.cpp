@@ -52,6 +52,8 @@ void outputStart(const MapState& S) {
   }
   kit::IGrHardcopySetting(7, 0);
   kit::IGrHardcopySetting(9, 10);
+  // The job carries the window's title, so that the queue shows whose map it is.
+  kit::IGrHardcopyTitle(TITLEPREFIX + fixedcol::trimRight(S.RUN));
   kit::IGrHardcopyOutput(S.HCFILE);
 }
 

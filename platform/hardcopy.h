@@ -17,6 +17,9 @@ struct PageSetup {
   int setting4 = 0;
   int setting7 = 0;      // a driver value
   int lineThickness = 0; // setting 9: 0 the driver's own
+  // The job's title, so that a user can tell printed jobs apart: the print queue's
+  // job name and the PDF's title. Empty: none. A metafile has no place for it.
+  std::string title;
 };
 
 class PageDevice : public Device {

@@ -209,6 +209,9 @@ void IPgFromGraphicsUnits(float gx, float gy, float& x, float& y);
 // printer whose line types draw as dash patterns; any other number works as 10.
 void IGrHardcopyDriver(int option, int driver);  // option 1 selects the driver
 void IGrHardcopySetting(int option, int value);  // 1, 2 page size (points); 3, 4, 7; 9 line thickness
+// The title of the jobs started from now on (trailing blanks dropped): the print
+// queue's job name and the PDF's title.
+void IGrHardcopyTitle(const std::string& title);
 // A name starts output (to the file, or "prn" the printer); "s" ends and writes it.
 void IGrHardcopyOutput(const std::string& name);
 int IGrQuery(int code);                           // 100: the selected driver

@@ -555,6 +555,12 @@ void IGrHardcopySetting(int option, int value) {
   }
 }
 
+void IGrHardcopyTitle(const std::string& title) {
+  std::string t = title;
+  while (!t.empty() && t.back() == ' ') t.pop_back();
+  D().hc.setup.title = t;
+}
+
 void IGrHardcopyOutput(const std::string& name) {
   std::string n = name;
   while (!n.empty() && n.back() == ' ') n.pop_back();

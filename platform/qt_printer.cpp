@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include <cups/cups.h>
+
 #include "platform/qt_output.h"
 #include "platform/qt_paint.h"
 
@@ -36,6 +38,22 @@ void setPage(QPrinter& printer, const PageSetup& page) {
                                 QPageSize::ExactMatch));
   printer.setPageOrientation(w > h ? QPageLayout::Landscape : QPageLayout::Portrait);
   printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+}
+
+// Qt's CUPS engine hands the finished page to CUPS as the painter ends and drops the
+// answer, so a job that CUPS refused would be lost unseen. That submission is the
+// last CUPS request made on this thread, and its answer is CUPS's last status here.
+// A PDF file is written by Qt itself: there is no job to ask about.
+bool jobTaken(const QPrinter& printer, std::string& error) {
+  if (printer.outputFormat() != QPrinter::NativeFormat) return true;
+  const ipp_status_t status = cupsLastError();
+  // Below the redirections are the successes, including a job held in a stopped queue.
+  if (status < IPP_STATUS_REDIRECTION_OTHER_SITE) return true;
+  const char* reason = cupsLastErrorString();
+  error = "the printer \"" + printer.printerName().toStdString() + "\" refused the job: " +
+          (reason && *reason ? std::string(reason) + " (" + ippErrorString(status) + ")"
+                             : std::string(ippErrorString(status)));
+  return false;
 }
 
 class PrinterPage final : public PageDevice {
@@ -88,7 +106,7 @@ class PrinterPage final : public PageDevice {
       error = name_ + ": the printer did not take the page";
       return false;
     }
-    return true;
+    return jobTaken(printer_, error);
   }
 
  private:
@@ -117,6 +135,8 @@ std::unique_ptr<PageDevice> openPrinterPage(QPrinter& printer, const std::string
     shown = printer.outputFileName().toStdString();
   }
   setPage(*target, page);
+  // Set for every job: the printer is kept for the run and would keep an earlier title.
+  target->setDocName(QString::fromStdString(page.title));
   auto p = std::make_unique<PrinterPage>(*target, std::move(owned), shown);
   if (!p->open(error)) return nullptr;
   return p;

@@ -415,6 +415,7 @@ void RecordingHost::failImages(ImageSave result, const std::string& error) {
 std::unique_ptr<PageDevice> RecordingHost::openPrinter(const std::string& name, const PageSetup& page,
                                                        std::string& error) {
   log_.push_back("PageOpen " + logQuote(name) + " " + num(page.widthPt) + " " + num(page.heightPt));
+  if (!page.title.empty()) log_.push_back("PageTitle " + logQuote(page.title));
   if (!printerError_.empty()) {
     error = printerError_;
     log_.push_back("PageRefused " + logQuote(error));

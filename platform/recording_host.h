@@ -37,6 +37,7 @@
 //   WHardcopyOptions -> 10 | -> cancel               (the print dialog, confirmed with the system printer)
 //   SaveImage <pcx|png|bmp> "<path>"                 (the window's picture asked for; no file is written)
 //   PageOpen "<name>" <width pt> <height pt>         (openPrinter; the page is 1 unit per point)
+//   PageTitle "<title>"                              (after PageOpen, when the job has a title)
 //   PageRefused "<reason>"                           (after PageOpen, when setPrinterError holds a reason)
 //   Page Clear ... | Page Pen ... | Page Polyline ... (the printer page's primitives, logged as the screen's)
 //   PageFinish                                       (the page was finished and handed to the printer)

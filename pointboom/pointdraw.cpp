@@ -21,6 +21,10 @@ constexpr float PLOT_X1 = 0.1f, PLOT_Y1 = 0.1f, PLOT_X2 = 0.9f, PLOT_Y2 = 0.8f;
 
 std::string trimmed(const std::string& s) { return fixedcol::trimRight(s); }
 
+// A printed display's job title names the case and the display, so that in the
+// print queue it stands apart from the map's.
+std::string pointJobTitle(const std::string& runName) { return trimmed(runName) + ".qwk point display"; }
+
 // The spectral-density title's superscript two is the code page's single byte; the
 // kit's screen text is UTF-8, and the metafile writer turns UTF-8 back into that byte.
 }  // namespace
@@ -99,7 +103,10 @@ void pointDrawPass(PointView& v) {
   const float f = charSizeFactor(st.PBCOORD);
 
   kit::IGrClearArea();
-  if (st.PBPEND) kit::IGrHardcopyOutput(v.outFile);
+  if (st.PBPEND) {
+    kit::IGrHardcopyTitle(pointJobTitle(v.runName));
+    kit::IGrHardcopyOutput(v.outFile);
+  }
 
   kit::IPgFrame();
   kit::IPgAxisXBottom("in");

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPrinter>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -11,6 +13,7 @@
 #include "platform/kit.h"
 #include "platform/kithost.h"
 #include "platform/qt_host.h"
+#include "platform/qt_output.h"
 #include "platform/runtime.h"
 #include "qthosttest.h"
 #include "testutil.h"
@@ -102,6 +105,67 @@ TEST_F(QtOutputTest, PrinterOutputNamedAFileWritesThatPdf) {
   p.reset();
   EXPECT_EQ(testutil::slurp("copy.pdf").substr(0, 5), "%PDF-");
   EXPECT_TRUE(near(renderPdf("copy.pdf").pixel(378, 270), Rgb{0, 0, 255}));
+}
+
+TEST_F(QtOutputTest, PrintedJobCarriesTheTitleIntoThePdf) {
+  qtPrintToPdf(*qtHost, "titled.pdf");
+  PageSetup page;
+  page.title = "Tarvix4 Results by Vosk Laboratories CASE1.qwk";
+  std::string error;
+  auto p = qtHost->openPrinter("prn", page, error);
+  ASSERT_TRUE(p) << error;
+  drawLines(*p);
+  ASSERT_TRUE(p->finish(error)) << error;
+  p.reset();
+  // The printer is kept for the run: the next job takes its own title, not the last one.
+  page.title = "CASE1.qwk point display";
+  p = qtHost->openPrinter("second.pdf", page, error);
+  ASSERT_TRUE(p) << error;
+  ASSERT_TRUE(p->finish(error)) << error;
+  p.reset();
+  ASSERT_TRUE(testutil::runTool("pdfinfo", "poppler-utils", "pdfinfo titled.pdf > titled.txt && pdfinfo second.pdf > second.txt"));
+  EXPECT_NE(testutil::slurp("titled.txt").find("Title:           Tarvix4 Results by Vosk Laboratories CASE1.qwk\n"),
+            std::string::npos)
+      << testutil::slurp("titled.txt");
+  EXPECT_NE(testutil::slurp("second.txt").find("Title:           CASE1.qwk point display\n"), std::string::npos)
+      << testutil::slurp("second.txt");
+}
+
+// A page on the CUPS queue that tests/print_cups.sh sets up in its private cupsd (the
+// variable names the queue and says its state); skipped in other runs.
+std::unique_ptr<PageDevice> cupsPage(QPrinter& printer, const char* variable, std::string& error) {
+  const char* queue = std::getenv(variable);
+  if (!queue) return nullptr;
+  printer.setPrinterName(QString::fromUtf8(queue));
+  PageSetup page;
+  page.title = "CASE1.qwk point display";
+  auto p = openPrinterPage(printer, "prn", page, error);
+  if (p) drawLines(*p);
+  return p;
+}
+
+TEST_F(QtOutputTest, JobThatTheCupsQueueRefusesIsReportedWithPrinterAndReason) {
+  QPrinter printer(QPrinter::HighResolution);
+  std::string error;
+  auto p = cupsPage(printer, "DRAL_TEST_QUEUE_REFUSING", error);
+  if (!p && error.empty()) GTEST_SKIP() << "no refusing CUPS queue (tests/print_cups.sh sets one up)";
+  ASSERT_TRUE(p) << error;
+  ASSERT_EQ(printer.outputFormat(), QPrinter::NativeFormat);
+  EXPECT_FALSE(p->finish(error));
+  const std::string queue = std::getenv("DRAL_TEST_QUEUE_REFUSING");
+  EXPECT_NE(error.find("\"" + queue + "\" refused the job"), std::string::npos) << error;
+  EXPECT_NE(error.find("not accepting jobs"), std::string::npos) << error;
+  EXPECT_NE(error.find("server-error-not-accepting-jobs"), std::string::npos) << error;
+}
+
+TEST_F(QtOutputTest, JobHeldByAStoppedCupsQueueIsNoFailure) {
+  QPrinter printer(QPrinter::HighResolution);
+  std::string error;
+  auto p = cupsPage(printer, "DRAL_TEST_QUEUE_STOPPED", error);
+  if (!p && error.empty()) GTEST_SKIP() << "no stopped CUPS queue (tests/print_cups.sh sets one up)";
+  ASSERT_TRUE(p) << error;
+  ASSERT_EQ(printer.outputFormat(), QPrinter::NativeFormat);
+  EXPECT_TRUE(p->finish(error)) << error;
 }
 
 TEST_F(QtOutputTest, PrinterFileThatCannotBeCreatedIsRefusedByName) {

@@ -332,6 +332,23 @@ TEST_F(KitDrawTest, OutputDrawsOnScreenAndOnAPageOfItsOwnSize) {
   EXPECT_EQ(log(), expected);
 }
 
+TEST_F(KitDrawTest, JobTitleGoesWithEveryLaterJobUntilSetAgain) {
+  IGrHardcopyOutput("prn");  // none set: the job has no title
+  IGrHardcopyOutput("s");
+  EXPECT_TRUE(lines("PageTitle").empty());
+  IGrHardcopyTitle("Tarvix4 Results by Vosk Laboratories CASE1.qwk   ");
+  IGrHardcopyOutput("prn");
+  IGrHardcopyOutput("s");
+  IGrHardcopyOutput("copy.pdf");
+  IGrHardcopyOutput("s");
+  IGrHardcopyTitle("CASE1.qwk point display");
+  IGrHardcopyOutput("prn");
+  IGrHardcopyOutput("s");
+  EXPECT_EQ(lines("PageTitle"), (std::vector<std::string>{"PageTitle \"Tarvix4 Results by Vosk Laboratories CASE1.qwk\"",
+                                                          "PageTitle \"Tarvix4 Results by Vosk Laboratories CASE1.qwk\"",
+                                                          "PageTitle \"CASE1.qwk point display\""}));
+}
+
 TEST_F(KitDrawTest, OutputStartsOnlyWithAnOpenWindowAndEndsOnce) {
   IGrHardcopyOutput("s");  // nothing open: nothing happens
   EXPECT_TRUE(log().empty());

@@ -494,6 +494,8 @@ TEST_F(MapDialogs, PrintAfterANewScalePrintsTheNewViewOnce) {
   run();
   EXPECT_TRUE(logged("WHardcopyOptions -> 10"));
   EXPECT_TRUE(logged("PageOpen \"prn\" 576 432"));
+  // The job is named as the window is, so that the queue shows the case.
+  EXPECT_TRUE(logged("PageTitle \"Tarvix4 Results by Vosk Laboratories CASE.qwk\""));
   EXPECT_EQ(count("PageFinish"), 1);
   EXPECT_TRUE(loggedStarting("Page Polyline"));
   EXPECT_EQ(mapState().HCFILE, "prn");

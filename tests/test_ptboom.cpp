@@ -508,6 +508,8 @@ TEST_F(PtBoom, F6PrintWithOkPrintsTheNextPass) {
   const long open = find(R"(PageOpen "prn")");
   ASSERT_GE(open, 0);
   EXPECT_EQ(find("PageOpen", open + 1), -1);
+  // The job names the case and the display.
+  EXPECT_EQ(find(R"(PageTitle "RUN1.qwk point display")", open), open + 1);
   const long finish = find("PageFinish", open);
   ASSERT_GE(finish, 0);
   EXPECT_GE(find("Page Text", open), 0);
