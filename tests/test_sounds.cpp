@@ -135,7 +135,8 @@ TEST(Sounds, BlipsRiseAndFall) {
 // The rushing noise swells and fades, and is noise, not a tone: many more sign
 // changes than its band's low end would give.
 TEST(Sounds, WhooshSwellsAndFades) {
-  const auto& w = byName().at("whoosh.wav");
+  const auto sounds = byName();
+  const auto& w = sounds.at("whoosh.wav");
   const std::size_t a = at(soundsynth::kLeadIn), n = w.size() - a;
   const double middle = rms(w, a + n * 2 / 5, a + n * 3 / 5);
   EXPECT_GT(middle, 3.0 * rms(w, a, a + n / 10));
