@@ -97,7 +97,7 @@ void WEditFile(const std::string& path, int flags);
 // Plays a ".wav" file. flag 1: returns after the sound has played; 0: at once. A
 // file that is missing or no WAV file plays nothing (no error, no default sound);
 // without an audio device nothing plays either, and the call never waits longer
-// than the sound's length from its header and half a second.
+// than the sound's length from its header and two seconds.
 void WPlaySound(const std::string& name, int flag);
 
 void WEventEnable(int type, int on);

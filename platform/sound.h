@@ -17,7 +17,9 @@ std::optional<double> wavSeconds(std::string_view bytes);
 std::optional<double> wavSeconds(std::string_view head, uint64_t fileSize);
 std::optional<double> wavFileSeconds(const std::string& path);
 
-// How long a waiting play may take at most: the sound and half a second.
-inline constexpr double kWaitMargin = 0.5;
+// How long a waiting play may take at most: the sound and two seconds. An audio
+// server may take a good part of a second to start a new stream on a busy machine;
+// the bound is for one that never reports the end.
+inline constexpr double kWaitMargin = 2.0;
 
 }  // namespace sound

@@ -4,7 +4,11 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev libgtest-dev libgmock-dev
           libwmf-bin poppler-utils imagemagick
           libbenchmark-dev xvfb xauth xdotool x11-utils fonts-dejavu-core pandoc python3
-          time strace libcups2-dev cups printer-driver-cups-pdf)
+          time strace
+          # printing through a real queue: a private cupsd with a cups-pdf queue
+          libcups2-dev cups printer-driver-cups-pdf
+          # the sound test: a private audio server with a null sink, recorded from its monitor
+          pulseaudio pulseaudio-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -1,0 +1,157 @@
+#!/bin/bash
+# The sounds that come with dral, played through a real audio server: a private
+# PulseAudio daemon with a null sink, whose monitor is recorded while dral shows a
+# boom from an event script.
+# Usage: sound_server.sh DRAL MKDEMO   (the sounds lie next to DRAL, where the build puts them)
+# Exit status 77 (a skip) where the machine cannot run the daemon; in CI that fails.
+set -uo pipefail
+DRAL=$1
+MKDEMO=$2
+SOUNDS=$(dirname "$DRAL")
+work=$(mktemp -d "${TMPDIR:-/tmp}/dral_sound.XXXXXX")
+pa_pid=""
+rec_pid=""
+cleanup() {
+  [ -n "$rec_pid" ] && kill "$rec_pid" 2>/dev/null && wait "$rec_pid" 2>/dev/null
+  [ -n "$pa_pid" ] && kill "$pa_pid" 2>/dev/null && wait "$pa_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cd "$work" || exit 1
+
+skip() {
+  echo "skip sound through a PulseAudio server: $1"
+  if [ "${CI:-}" = true ]; then
+    echo "FAIL CI must run the sound test"
+    exit 1
+  fi
+  exit 77
+}
+
+failures=0
+passes=0
+check() {  # name, condition result
+  if [ "$2" -eq 0 ]; then passes=$((passes + 1)); echo "ok   $1"; else failures=$((failures + 1)); echo "FAIL $1"; fi
+}
+
+# The build places the five sounds next to the program.
+names="expshrt.wav explode.wav whoosh.wav bubble.wav splish.wav"
+ok=0
+for n in $names; do [ -s "$SOUNDS/$n" ] || { echo "missing: $SOUNDS/$n"; ok=1; }; done
+check "the five sounds lie next to the program" $ok
+[ "$ok" -eq 0 ] || { echo "$passes passed, $failures failed"; exit 1; }
+
+for tool in pulseaudio pactl parec python3; do
+  command -v "$tool" >/dev/null || skip "$tool is not installed"
+done
+
+# Everything of the daemon lives in the scratch folder: its socket, its state, its
+# home. Nothing is shared with another server or another test.
+mkdir -m 700 rt home
+export HOME="$work/home" XDG_RUNTIME_DIR="$work/rt" PULSE_RUNTIME_PATH="$work/rt" PULSE_STATE_PATH="$work/home"
+export PULSE_SERVER="unix:$work/rt/native" PULSE_CLIENTCONFIG="$work/client.conf"
+unset DBUS_SESSION_BUS_ADDRESS
+echo "autospawn = no" > client.conf
+cat > daemon.pa <<EOF
+load-module module-native-protocol-unix auth-anonymous=1 socket=$work/rt/native
+load-module module-null-sink sink_name=dral_null rate=44100 channels=1
+set-default-sink dral_null
+EOF
+# As root the daemon needs --system=false to run as a user's server.
+pulseaudio --system=false -n -F daemon.pa --exit-idle-time=-1 --daemonize=no --use-pid-file=false \
+  --log-target=stderr > daemon.log 2>&1 &
+pa_pid=$!
+for _ in $(seq 1 100); do
+  pactl info >/dev/null 2>&1 && break
+  kill -0 "$pa_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if ! pactl info >/dev/null 2>&1; then
+  why=$(grep -E '^E:' daemon.log | head -n 1)
+  skip "the private daemon did not start${why:+ ($why)}"
+fi
+
+# The demo case and a P request at a point of its footprint that has a boom; ESC
+# goes back to the map and 600 ends the run.
+"$MKDEMO" --out . >/dev/null || { echo "FAIL mkdemo"; exit 1; }
+printf '80\n-115000 15000\n27\n600\n' > point.scr
+# The sanitizer builds' leak check would report the caches of the font and audio
+# libraries that live as long as the process: not this program's memory.
+printf 'leak:libfontconfig.so\nleak:libpulse\nleak:libQt6Multimedia\n' > lsan.supp
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
+export QT_QPA_PLATFORM=offscreen
+
+# One run of the request: its status in $rc, its milliseconds in $ms.
+timed() {
+  local start end
+  start=$(date +%s%N)
+  timeout 60 "$DRAL" DEMO -point.scr > out.txt 2> err.txt
+  rc=$?
+  end=$(date +%s%N)
+  ms=$(((end - start) / 1000000))
+}
+
+# Record what reaches the null sink from now on, as 16-bit samples.
+parec -d dral_null.monitor --format=s16le --rate=44100 --channels=1 --raw --latency-msec=50 > monitor.raw 2> parec.log &
+rec_pid=$!
+rec_start=$(date +%s%N)
+for _ in $(seq 1 50); do
+  [ "$(pactl list short source-outputs 2>/dev/null | wc -l)" -gt 0 ] && break
+  sleep 0.1
+done
+
+# The runs without the sounds and with them, taken in turns so that the machine's
+# load weighs on both alike; the quickest of each counts, so that what is left of
+# the difference is the wait.
+without=() with=() statuses=""
+for _ in 1 2 3 4; do
+  rm -f ./*.wav
+  timed; without+=("$ms"); statuses+=" $rc"
+  for n in $names; do cp "$SOUNDS/$n" .; done
+  timed; with+=("$ms"); statuses+=" $rc"
+done
+# The server hands the monitor's samples over in blocks: wait until the recording
+# has caught up with the time it ran (a few seconds at most).
+for _ in $(seq 1 40); do
+  [ "$(stat -c %s monitor.raw)" -ge $((($(date +%s%N) - rec_start) / 1000000 * 88 - 20000)) ] && break
+  sleep 0.1
+done
+kill "$rec_pid" 2>/dev/null; wait "$rec_pid" 2>/dev/null; rec_pid=""
+
+[ "$statuses" = " 0 0 0 0 0 0 0 0" ]
+check "every run ends with status 0 (statuses$statuses)" $?
+
+verdict=$(python3 - "${without[@]}" "${with[@]}" <<'EOF'
+import struct, sys
+runs = [int(v) / 1000 for v in sys.argv[1:]]
+without, with_ = runs[: len(runs) // 2], runs[len(runs) // 2 :]
+# The opening boom's own length, from its header: data bytes over bytes per second.
+b = open("expshrt.wav", "rb").read()
+rate = struct.unpack_from("<I", b, 28)[0]
+data = b.index(b"data")
+length = struct.unpack_from("<I", b, data + 4)[0] / rate
+extra = min(with_) - min(without)
+# Even the quickest runs of a busy machine differ by some hundredths of a second; a
+# boom that is not waited for leaves the runs about equal.
+jitter = 0.1
+print(f"timing {0 if extra >= length - jitter else 1} opening boom {length:.3f} s, runs without {without}, with {with_}: {extra:.3f} s longer")
+raw = open("monitor.raw", "rb").read()
+samples = struct.unpack("<%dh" % (len(raw) // 2), raw[: len(raw) // 2 * 2])
+peak = max((abs(s) for s in samples), default=0)
+loud = sum(1 for s in samples if abs(s) > 1000)
+print(f"monitor {0 if peak > 8000 and loud > 0.05 * 44100 else 1} {len(samples) / 44100:.2f} s recorded, peak {peak}, {loud / 44100:.3f} s above 1000")
+EOF
+)
+echo "$verdict"
+grep -q "^timing 0" <<< "$verdict"
+check "the opening boom is waited for: the run takes its length longer (within a tenth of a second)" $?
+grep -q "^monitor 0" <<< "$verdict"
+check "the null sink's monitor received the boom" $?
+
+if [ "$failures" -ne 0 ]; then
+  echo "--- daemon log"; tail -n 20 daemon.log
+  echo "--- parec"; cat parec.log
+  echo "--- dral's standard error"; cat err.txt
+fi
+echo "$passes passed, $failures failed"
+[ "$failures" -eq 0 ]
