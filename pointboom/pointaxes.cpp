@@ -58,6 +58,8 @@ TimeAxis timeAxis(const PbSig& sig, const PointDisplayState& st) {
   for (int i = 0; i < PBXTICKS; ++i)
     ax.PBXTICK[static_cast<std::size_t>(i)] = ax.x0 + static_cast<float>(i) * ax.step;
   ax.x1 = ax.x0 + 8.0f * ax.step;
+  // Times near the top of the single-precision range: the axis would end beyond it.
+  if (!std::isfinite(ax.x0) || !std::isfinite(ax.x1)) return ax;
   ax.esdFloor = st.PBDYN * 1.0e-5f;
   ax.rssFloor = st.PBDYN * 0.001f;
   ax.hasSpan = true;

@@ -12,7 +12,8 @@ namespace trx {
 constexpr std::array<float, 8> TICKSTEP = {0.25f, 0.5f, 1.0f, 2.0f, 4.0f, 5.0f, 8.0f, 10.0f};
 
 struct TimeAxis {
-  bool hasSpan = false;  // false: no time span (D not a finite positive number); the
+  bool hasSpan = false;  // false: no time span (D not a finite positive number, or an
+                         // axis that would end beyond the single-precision range); the
                          // display ends with "There ain't no boom there"
   float D = 0, p = 0, r = 0;
   int k = 0;             // index 1..8 into TICKSTEP

@@ -101,6 +101,18 @@ TEST(PointAxes, NoTimeSpanMeansNoAxis) {
   auto inf = evenSignature(200, 0.0f, 10.0f);
   inf->PBT[199] = INFINITY;
   EXPECT_FALSE(trx::timeAxis(*inf, st).hasSpan);
+  // Eight steps of 5e37 ms from -5e37 pass the largest number; eight of 4e37 from 0 do not.
+  auto vast = evenSignature(200, 0.0f, 1.0f);
+  for (float& t : vast->PBT) t *= 3.4e38f;
+  vast->PBT[0] = -1.7e38f;
+  vast->PBT[199] = 1.7e38f;
+  EXPECT_FALSE(trx::timeAxis(*vast, st).hasSpan);
+  auto large = evenSignature(200, 0.0f, 1.0f);
+  for (float& t : large->PBT) t *= 2.0e38f;
+  large->PBT[0] = 1.0f;
+  const trx::TimeAxis ax = trx::timeAxis(*large, st);
+  EXPECT_TRUE(ax.hasSpan);
+  EXPECT_EQ(ax.x1, 8 * ax.step);
 }
 
 TEST(PointAxes, SpectrumFloorsFollowTheDynamicFactor) {
