@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 #include "casewriter.h"
@@ -328,7 +329,7 @@ TEST_F(MainRoutine, ValuesNearTheBottomOfTheRangeStillGiveContours) {
     casewriter::saveCase("CASE.qwk", c);
     std::string keys;
     for (int m = 1; m < k.metric; ++m) keys += "312\n";
-    script(keys + "600\n");
+    script(keys + "307\n600\n");  // F7 too: the table and grid files of the metric
     EXPECT_EQ(run({"case", "-run.scr"}), 0);
     EXPECT_FALSE(loggedPrefix("WMessageBox 0 1 1 \"Input/output error"));
     EXPECT_EQ(trx::mapState().IMETRIC, k.metric);
@@ -338,6 +339,13 @@ TEST_F(MainRoutine, ValuesNearTheBottomOfTheRangeStillGiveContours) {
     for (int p = 0; p < cl.CLSTART[cl.NCLINE] - 1; ++p) {
       ASSERT_TRUE(std::isfinite(cl.CLX[p]) && std::isfinite(cl.CLY[p])) << "point " << p;
     }
+    long tables = 0;
+    for (const auto& e : std::filesystem::directory_iterator("."))
+      if (e.path().extension() == ".pdx") {
+        ++tables;
+        std::filesystem::remove(e.path());
+      }
+    EXPECT_EQ(tables, 1);
   }
 }
 
