@@ -73,7 +73,7 @@ PressureAxis pressureAxis(float A, float PBYFAC) {
   if (positiveFinite(ax.v) && std::isfinite(1.0e6f * ax.v)) {
     ax.p = pow10(decade(1.0e6f * ax.v) - 6);
     ax.q = ax.v / ax.p;
-  } else if (v > 0.0 && std::isfinite(v)) {
+  } else if (v > 1.0 && std::isfinite(v)) {
     // A peak of about 1e32 psf or more: the same rule in double precision, where
     // 1e6 v and its power of ten still are numbers.
     const double p = std::pow(10.0, truncToInt(std::log10(1.0e6 * v)) - 6);

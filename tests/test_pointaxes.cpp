@@ -163,6 +163,8 @@ TEST(PointAxes, AFlatSignatureStillHasAProperPressureAxis) {
     EXPECT_LT(ax.ymin, ax.ymax) << A;
     EXPECT_TRUE(std::isfinite(ax.ymin) && std::isfinite(ax.ymax)) << A;
   }
+  // A scaled peak that single precision takes for 0 is flat too.
+  EXPECT_FLOAT_EQ(trx::pressureAxis(1.0e-20f, 1.0e-30f).step, 1.0e-6f);
 }
 
 // Peaks up to the largest finite number follow the same rule: the step is 1, 2, 5 or
