@@ -42,7 +42,8 @@ struct Tracer {
   std::string rec = std::string(20, ' ');
 
   float shifted(float v) const {
-    if (std::fabs(v - lev) <= eps) return v < lev ? lev - eps : lev + eps;
+    // A level within eps of the bottom of the range keeps its shifted values on it.
+    if (std::fabs(v - lev) <= eps) return v < lev ? std::max(lev - eps, -FLT_MAX) : lev + eps;
     return v;
   }
 
@@ -103,7 +104,12 @@ struct Tracer {
   static bool crosses(const Corner& p, const Corner& q) { return p.s + q.s == 0; }
 
   void crossing(const Corner& p, const Corner& q, float& x, float& y) const {
-    const float t = (lev - p.v) / (q.v - p.v);
+    const float num = lev - p.v, den = q.v - p.v;
+    // Corners far apart (one near the bottom of the range, one far above it) differ by
+    // more than single precision holds; the fraction itself always lies within 0 to 1.
+    const float t = std::isfinite(num) && std::isfinite(den)
+                        ? num / den
+                        : static_cast<float>((static_cast<double>(lev) - p.v) / (static_cast<double>(q.v) - p.v));
     x = p.x + (q.x - p.x) * t;
     y = p.y + (q.y - p.y) * t;
   }
@@ -307,8 +313,14 @@ void CNTRACE(const float* GRID, int LD1, int /*LD2*/, int NX, int NY, float X0, 
     }
   const float R = (gmax - gmin) * 1.1f;
   if (R <= 0.0f) return;
+  // Valid values reach from the bottom of the single-precision range up to 9.0e34, a
+  // spread that single precision cannot hold: the shift off a level must stay a finite
+  // number, or every crossing becomes one that is not a number.
+  float eps = std::fabs(R * 2.0e-4f);
+  if (!std::isfinite(eps))
+    eps = static_cast<float>(std::fabs((static_cast<double>(gmax) - static_cast<double>(gmin)) * 1.1 * 2.0e-4));
 
-  Tracer tr{w, GRID, LD1, NX, NY, X0, Y0, DX, DY, 0.0f, std::fabs(R * 2.0e-4f), LINEID, LUN};
+  Tracer tr{w, GRID, LD1, NX, NY, X0, Y0, DX, DY, 0.0f, eps, LINEID, LUN};
 
   const int flagWords = (NY - 1) / 10 + 1;
   for (int k = 0; k < NCLEV; ++k) {

@@ -210,8 +210,14 @@ void pixelsToUser(float px, float py, float& ux, float& uy) {
   const Rect& u = K().units;
   const float fx = c.width > 0 ? px / float(c.width) : 0.0f;
   const float fy = c.height > 0 ? 1.0f - py / float(c.height) : 0.0f;
-  ux = u.x1 + (fx - a.x1) / (a.x2 - a.x1) * (u.x2 - u.x1);
-  uy = u.y1 + (fy - a.y1) / (a.y2 - a.y1) * (u.y2 - u.y1);
+  // A range wider than single precision holds is scaled in double precision.
+  auto toUser = [](float f, float a1, float a2, float u1, float u2) {
+    const float span = u2 - u1;
+    if (std::isfinite(span)) return u1 + (f - a1) / (a2 - a1) * span;
+    return float(u1 + (double(f) - a1) / (double(a2) - a1) * (double(u2) - u1));
+  };
+  ux = toUser(fx, a.x1, a.x2, u.x1, u.x2);
+  uy = toUser(fy, a.y1, a.y2, u.y1, u.y2);
 }
 
 // Window text is sized from the client area: small enough that rows 300 units apart
@@ -585,7 +591,9 @@ void IGrArea(float x1, float y1, float x2, float y2) {
 void IGrUnits(float x1, float y1, float x2, float y2) {
   Rect& u = K().units;
   auto axis = [](float lo, float hi, float& outLo, float& outHi) {
-    if (std::isfinite(lo) && std::isfinite(hi) && hi > lo && std::isfinite(hi - lo)) {
+    // Any finite range will do: the map to pixels is worked out in double precision,
+    // where even a range from the lowest to the highest single-precision number fits.
+    if (std::isfinite(lo) && std::isfinite(hi) && hi > lo) {
       outLo = lo;
       outHi = hi;
       return true;

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -78,15 +79,21 @@ Frame plotInClient() {
 }
 
 // Fractions of the plotting area (0..1 both ways) to the program's units.
+// A range of units wider than single precision holds is taken in double precision.
+double spanOf(float lo, float hi) {
+  const float span = hi - lo;
+  return std::isfinite(span) ? span : double(hi) - double(lo);
+}
+
 struct Place {
   Frame area, units, plot;
   float ux(double fx) const {
     const double cx = plot.x1 + fx * (plot.x2 - plot.x1);
-    return float(units.x1 + (cx - area.x1) / (area.x2 - area.x1) * (units.x2 - units.x1));
+    return float(units.x1 + (cx - area.x1) / (area.x2 - area.x1) * spanOf(units.x1, units.x2));
   }
   float uy(double fy) const {
     const double cy = plot.y1 + fy * (plot.y2 - plot.y1);
-    return float(units.y1 + (cy - area.y1) / (area.y2 - area.y1) * (units.y2 - units.y1));
+    return float(units.y1 + (cy - area.y1) / (area.y2 - area.y1) * spanOf(units.y1, units.y2));
   }
   // A length along x or y in plotting-area fractions, in the program's units.
   float dx(double f) const { return ux(f) - ux(0); }
@@ -159,9 +166,30 @@ std::vector<Tick> ticksOf(const Axis& a) {
 
 // The number of a tick: as few decimals as the axis's ticks need together (at most
 // six); on a logarithmic axis each number on its own, with an exponent outside
-// 1e-4 .. 1e6.
+// 1e-4 .. 1e6. A linear axis whose ticks reach 1e6 writes them all with an exponent,
+// with as few digits as they need together: their fixed forms, up to 39 digits long
+// in single precision, would run off the window.
 std::string numberOf(double v, const std::vector<Tick>& all, bool log) {
   char buf[64];
+  double largest = 0;
+  if (!log)
+    for (const Tick& t : all)
+      if (t.major) largest = std::max(largest, std::fabs(t.v));
+  if (!log && largest >= 1e6) {
+    if (v == 0) return "0";
+    int d = 0;
+    for (; d < 6; ++d) {
+      bool exact = true;
+      for (const Tick& t : all) {
+        if (!t.major) continue;
+        std::snprintf(buf, sizeof buf, "%.*E", d, t.v);
+        if (std::fabs(std::strtod(buf, nullptr) - t.v) > 1e-6 * std::fabs(t.v)) exact = false;
+      }
+      if (exact) break;
+    }
+    std::snprintf(buf, sizeof buf, "%.*E", d, v);
+    return buf;
+  }
   if (log) {
     const double a = std::fabs(v);
     if (a != 0 && (a < 1e-4 || a >= 1e6)) {

@@ -177,6 +177,11 @@ bool PainterDevice::stampCircle(float cx, float cy, float r, bool filled) {
     it = stamps_.emplace(key, std::move(st)).first;
   }
   const Stamp& st = it->second;
+  // A centre beyond the image by more than the radius shows nothing, and may lie
+  // farther out than an integer holds.
+  const float reach = float(st.radius) + 1.0f;
+  if (!(cx > -reach && cy > -reach && cx < float(img->width()) + reach && cy < float(img->height()) + reach))
+    return true;
   const int x0 = int(std::floor(cx + 0.5f)), y0 = int(std::floor(cy + 0.5f));
   // Only pixels inside the clip rectangle (the whole image when there is none).
   const int left = std::max(0, clipX1_), top = std::max(0, clipY1_);

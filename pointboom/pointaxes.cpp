@@ -1,6 +1,7 @@
 #include "pointboom/pointaxes.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <span>
 
@@ -17,6 +18,22 @@ int decade(float x) { return truncToInt(std::log10(x)); }
 float pow10(int e) { return std::pow(10.0f, static_cast<float>(e)); }
 
 bool positiveFinite(float x) { return x > 0.0f && std::isfinite(x); }
+
+// The largest step whose axis, three steps either way, single precision still holds:
+// such an axis takes in every finite overpressure.
+float largestPressureStep() {
+  float s = static_cast<float>(static_cast<double>(FLT_MAX) / 3.0);
+  if (3.0 * static_cast<double>(s) > static_cast<double>(FLT_MAX)) s = std::nextafter(s, 0.0f);
+  return s;
+}
+
+void setPressureSteps(PressureAxis& ax, double step) {
+  ax.step = static_cast<float>(step);
+  ax.ymin = -3.0f * ax.step;
+  ax.ymax = 3.0f * ax.step;
+  for (int i = 0; i < PBYTICKS; ++i)
+    ax.PBYTICK[static_cast<std::size_t>(i)] = static_cast<float>(i - 3) * ax.step;
+}
 
 }  // namespace
 
@@ -41,6 +58,8 @@ TimeAxis timeAxis(const PbSig& sig, const PointDisplayState& st) {
   for (int i = 0; i < PBXTICKS; ++i)
     ax.PBXTICK[static_cast<std::size_t>(i)] = ax.x0 + static_cast<float>(i) * ax.step;
   ax.x1 = ax.x0 + 8.0f * ax.step;
+  // Times near the top of the single-precision range: the axis would end beyond it.
+  if (!std::isfinite(ax.x0) || !std::isfinite(ax.x1)) return ax;
   ax.esdFloor = st.PBDYN * 1.0e-5f;
   ax.rssFloor = st.PBDYN * 0.001f;
   ax.hasSpan = true;
@@ -50,19 +69,25 @@ TimeAxis timeAxis(const PbSig& sig, const PointDisplayState& st) {
 PressureAxis pressureAxis(float A, float PBYFAC) {
   PressureAxis ax;
   ax.v = PBYFAC * A / 3.0f;
-  if (positiveFinite(ax.v)) {
+  const double v = static_cast<double>(PBYFAC) * static_cast<double>(A) / 3.0;
+  if (positiveFinite(ax.v) && std::isfinite(1.0e6f * ax.v)) {
     ax.p = pow10(decade(1.0e6f * ax.v) - 6);
     ax.q = ax.v / ax.p;
+  } else if (v > 1.0 && std::isfinite(v)) {
+    // A peak of about 1e32 psf or more: the same rule in double precision, where
+    // 1e6 v and its power of ten still are numbers.
+    const double p = std::pow(10.0, truncToInt(std::log10(1.0e6 * v)) - 6);
+    ax.p = static_cast<float>(std::min(p, static_cast<double>(FLT_MAX)));
+    ax.q = static_cast<float>(v / p);
+    ax.m = ax.q <= 1.0f ? 1 : ax.q <= 2.0f ? 2 : ax.q <= 5.0f ? 5 : 10;
+    setPressureSteps(ax, std::min(p * ax.m, static_cast<double>(largestPressureStep())));
+    return ax;
   } else {
     ax.p = 1.0e-6f;  // nothing to scale by: the smallest step of the rule's range
     ax.q = 0.0f;
   }
   ax.m = ax.q <= 1.0f ? 1 : ax.q <= 2.0f ? 2 : ax.q <= 5.0f ? 5 : 10;
-  ax.step = ax.p * static_cast<float>(ax.m);
-  ax.ymin = -3.0f * ax.step;
-  ax.ymax = 3.0f * ax.step;
-  for (int i = 0; i < PBYTICKS; ++i)
-    ax.PBYTICK[static_cast<std::size_t>(i)] = static_cast<float>(i - 3) * ax.step;
+  setPressureSteps(ax, ax.p * static_cast<float>(ax.m));
   return ax;
 }
 
@@ -76,7 +101,11 @@ SpectrumAxis spectrumAxis(float M, bool residual, float PBDYN) {
     ax.E = 0;  // as for a maximum just below 1
   }
   ax.ymax = pow10(ax.E);
-  if (!positiveFinite(ax.ymax)) {
+  if (!positiveFinite(ax.ymax) && positiveFinite(M)) {
+    // A maximum above 1e38, whose next power of ten single precision does not hold:
+    // the axis ends at the largest number, which still takes in the maximum.
+    ax.ymax = FLT_MAX;
+  } else if (!positiveFinite(ax.ymax)) {
     ax.E = 0;
     ax.ymax = 1.0f;
   }

@@ -12,7 +12,8 @@ namespace trx {
 constexpr std::array<float, 8> TICKSTEP = {0.25f, 0.5f, 1.0f, 2.0f, 4.0f, 5.0f, 8.0f, 10.0f};
 
 struct TimeAxis {
-  bool hasSpan = false;  // false: no time span (D not a finite positive number); the
+  bool hasSpan = false;  // false: no time span (D not a finite positive number, or an
+                         // axis that would end beyond the single-precision range); the
                          // display ends with "There ain't no boom there"
   float D = 0, p = 0, r = 0;
   int k = 0;             // index 1..8 into TICKSTEP
@@ -35,7 +36,9 @@ struct PressureAxis {
 
 // Stage Y for the larger peak magnitude A = max(|Pmax|, |Pmin|). A signature with
 // A = 0 (or v not a finite positive number) gets the smallest step of the rule's
-// range, 1e-6 psf, so the axis stays a proper one.
+// range, 1e-6 psf, so the axis stays a proper one. A step whose axis would reach
+// beyond the single-precision range is cut to the largest one that does not: the axis
+// then runs from the lowest to the highest number and still holds every sample.
 PressureAxis pressureAxis(float A, float PBYFAC);
 
 struct SpectrumAxis {
@@ -46,9 +49,10 @@ struct SpectrumAxis {
 };
 
 // Stage L's spectrum axis for the maximum M of the spectrum shown. A maximum that is not
-// a finite positive number gives the axis of a maximum just below 1 (ymax = 1). A lower
-// limit that would not be a positive normal number below ymax falls back to that of
-// PBDYN = 1.
+// a finite positive number gives the axis of a maximum just below 1 (ymax = 1); one
+// above 1e38, whose power of ten single precision does not hold, an axis up to the
+// largest number. A lower limit that would not be a positive normal number below ymax
+// falls back to that of PBDYN = 1.
 SpectrumAxis spectrumAxis(float M, bool residual, float PBDYN);
 
 // Highest frequency handed to SIGSPEC, in kHz: the signature's times are in

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -117,17 +118,28 @@ void defaultLevels(FootTables& T) {
       const float* row = g.row(r);
       for (int c = 0; c < ncols; ++c) {
         const float v = row[c];
-        if (v > 0.0f) {
+        // An infinity is passed over like a value that is not a number: no level can
+        // be made from it, and the contours take it as missing.
+        if (v > 0.0f && v <= FLT_MAX) {
           smallest = std::min(smallest, v);
           largest = std::max(largest, v);
         }
       }
     }
-    const int64_t imax = truncToInt(largest * 10.0f);
     const int64_t imin = truncToInt(smallest * 10.0f);
-    const int64_t step = (imax - imin) / 5;
-    for (int j = 1; j <= NLEVELS; ++j)
-      T.LEVELS(j, k) = static_cast<float>(imax - (6 - j) * step) * 0.1f;
+    if (largest * 10.0f < 2147483648.0f) {
+      const int64_t imax = truncToInt(largest * 10.0f);
+      const int64_t step = (imax - imin) / 5;
+      for (int j = 1; j <= NLEVELS; ++j)
+        T.LEVELS(j, k) = static_cast<float>(imax - (6 - j) * step) * 0.1f;
+    } else {
+      // Tenths beyond the 32-bit range (a largest value from about 2.1e8 on): the same
+      // steps counted in double precision, so that the levels still follow the values.
+      const double imax = std::trunc(static_cast<double>(largest) * 10.0);
+      const double step = std::trunc((imax - static_cast<double>(imin)) / 5.0);
+      for (int j = 1; j <= NLEVELS; ++j)
+        T.LEVELS(j, k) = static_cast<float>(std::min((imax - (6 - j) * step) * 0.1, static_cast<double>(FLT_MAX)));
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 // of which grid edges a level crosses and where.
 #pragma once
 #include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -49,7 +50,9 @@ inline std::vector<Line> readBack(int ch) {
   std::string rec;
   while (rt::readLine(ch, rec)) {
     Line l;
-    l.level = std::stof(rec.substr(0, 10));
+    // A level too wide for its field is written as asterisks.
+    l.level = rec.compare(0, 10, std::string(10, '*')) == 0 ? std::numeric_limits<float>::quiet_NaN()
+                                                             : std::stof(rec.substr(0, 10));
     l.id = std::stoi(rec.substr(10, 5));
     const int n = std::stoi(rec.substr(15, 5));
     l.records.push_back(rec);
@@ -106,7 +109,11 @@ inline float shiftOf(const Grid& g) {
   float mx = -1e35f, mn = 1e35f;
   for (float v : g.v)
     if (valid(v)) mx = std::max(mx, v), mn = std::min(mn, v);
-  return std::fabs((mx - mn) * 1.1f * 2.0e-4f);
+  const float shift = std::fabs((mx - mn) * 1.1f * 2.0e-4f);
+  // A spread beyond single precision (values near the bottom of its range): the shift
+  // is still a finite number.
+  if (!std::isfinite(shift)) return static_cast<float>((double(mx) - double(mn)) * 1.1 * 2.0e-4);
+  return shift;
 }
 
 // Grid position (column, row) of a frame point.

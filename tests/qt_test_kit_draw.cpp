@@ -170,4 +170,20 @@ TEST_F(QtKitDrawTest, DrawingStaysInsideTheCurrentArea) {
   EXPECT_NE(image().pixel(350, 150) & 0xffffffu, 0xffffffu);
 }
 
+// A circle whose centre lies beyond the window, however far, draws nothing: its centre
+// need not be a pixel position that an integer holds.
+TEST_F(QtKitDrawTest, CirclesFarBeyondTheWindowDrawNothing) {
+  const QImage before = image();
+  IGrColourN(31);
+  for (int fill : {4, 0}) {
+    IGrFillStyle(fill);
+    for (float c : {1.0e12f, -1.0e12f, 3.0e38f, -3.0e38f}) {
+      IGrDrawCircle(c, 150, 10);
+      IGrDrawCircle(200, c, 10);
+    }
+  }
+  IGrFillStyle(0);
+  EXPECT_EQ(image(), before);
+}
+
 }  // namespace

@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <limits>
 
 #include "casewriter.h"
 #include "mapview/boomview.h"
@@ -364,6 +367,51 @@ TEST_F(MainRoutine, FirstSetUpAndF12StepThroughTheMetrics) {
   // F12 keeps the view: the whole data, made square by the map pass.
   const float cx = (S.HOMEBOX[0] + S.HOMEBOX[2]) / 2.0f, yr = S.HOMEBOX[3] - S.HOMEBOX[1];
   EXPECT_EQ(S.VIEWBOX, (std::array<float, 4>{cx - yr / 2.0f, S.HOMEBOX[1], cx + yr / 2.0f, S.HOMEBOX[3]}));
+}
+
+// A metric value far below the others, down to the lowest single-precision number, is
+// a valid value: the metric that holds it is contoured like any other, whether it is
+// the first one shown or is reached by F12, and the run ends normally.
+TEST_F(MainRoutine, ValuesNearTheBottomOfTheRangeStillGiveContours) {
+  struct Case {
+    int metric;                                     // the plane that gets the value
+    std::vector<float> casewriter::CaseData::*grid;  // the result-file grid it comes from
+    float value;
+  };
+  const Case cases[] = {
+      {1, &casewriter::CaseData::maxp, -3.4e38f},
+      {1, &casewriter::CaseData::maxp, -std::numeric_limits<float>::max()},
+      {2, &casewriter::CaseData::csel, -3.4e38f},
+      {4, &casewriter::CaseData::pl, -std::numeric_limits<float>::max()},
+      {5, &casewriter::CaseData::asel, -3.0e38f},
+      {6, &casewriter::CaseData::lfla, -std::numeric_limits<float>::max()},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "metric " << k.metric << ", value " << k.value);
+    fresh();
+    auto c = casewriter::simpleCase(12, 9);
+    (c.*k.grid)[40] = k.value;
+    casewriter::saveCase("CASE.qwk", c);
+    std::string keys;
+    for (int m = 1; m < k.metric; ++m) keys += "312\n";
+    script(keys + "307\n600\n");  // F7 too: the table and grid files of the metric
+    EXPECT_EQ(run({"case", "-run.scr"}), 0);
+    EXPECT_FALSE(loggedPrefix("WMessageBox 0 1 1 \"Input/output error"));
+    EXPECT_EQ(trx::mapState().IMETRIC, k.metric);
+    EXPECT_EQ(trx::footTables().METGRID[0].row(5)[4], k.value);
+    EXPECT_GT(trx::mapTables().CNTLINES.NCLINE, 0);
+    const auto& cl = trx::mapTables().CNTLINES;
+    for (int p = 0; p < cl.CLSTART[cl.NCLINE] - 1; ++p) {
+      ASSERT_TRUE(std::isfinite(cl.CLX[p]) && std::isfinite(cl.CLY[p])) << "point " << p;
+    }
+    long tables = 0;
+    for (const auto& e : std::filesystem::directory_iterator("."))
+      if (e.path().extension() == ".pdx") {
+        ++tables;
+        std::filesystem::remove(e.path());
+      }
+    EXPECT_EQ(tables, 1);
+  }
 }
 
 }  // namespace

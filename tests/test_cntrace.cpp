@@ -268,6 +268,41 @@ TEST_F(Contours, NotANumberIsMissing) {
   EXPECT_EQ(lines[0].pts.front(), (Pt{1.875f, 4.375f}));
 }
 
+// Valid values may reach from the bottom of the single-precision range to 9.0e34: their
+// spread overflows single precision, yet every crossed edge is written once, at a
+// finite point of the frame, for levels among the ordinary values and near the bottom.
+TEST_F(Contours, ValuesAcrossTheWholeRangeStillGiveLines) {
+  const float lowest = -std::numeric_limits<float>::max();
+  struct Case {
+    float low, high, level;
+  };
+  const Case cases[] = {
+      {lowest, 9.0e34f, 4.5f},
+      {-3.4e38f, 20.0f, 7.5f},
+      {lowest, 9.0e34f, -3.0e38f},
+      {lowest, 20.0f, -3.4028e38f},  // within the shift of the bottom
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.low << " .. " << k.high << " at " << k.level);
+    Grid g = Grid::of(7, 6, [](int c, int r) { return c + r; });
+    g.at(3, 4) = k.low;
+    g.at(6, 2) = k.high;
+    const auto lines = trace(g, {k.level});
+    ASSERT_FALSE(lines.empty());
+    for (const Line& l : lines)
+      for (const Pt& p : l.pts) {
+        ASSERT_TRUE(p.x >= 0.0f && p.x <= 5.0f && p.y >= 0.0f && p.y <= 5.0f) << p.x << ", " << p.y;
+      }
+    if (std::fabs(k.level) < 1.0e6f) {
+      checkLevel(g, k.level, lines);
+    } else {
+      std::size_t points = 0;
+      for (const Line& l : lines) points += l.closed() ? l.pts.size() - 1 : l.pts.size();
+      EXPECT_EQ(points, crossedCount(g, k.level));
+    }
+  }
+}
+
 // A node equal to the level counts as above it; a node just below stays below, moved
 // off the level, so no crossing lies on a node.
 TEST_F(Contours, ValueEqualToTheLevelCountsAsAbove) {

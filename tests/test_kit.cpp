@@ -2,6 +2,7 @@
 // file dialogs, error numbers, area and units.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -317,6 +318,22 @@ TEST_F(KitTest, EmptyOrInvertedUnitsUseZeroToOneOnThatAxis) {
   g = wait();
   EXPECT_FLOAT_EQ(g.r.gx(), 5.0f);
   EXPECT_FLOAT_EQ(g.r.gy(), 0.5f);
+}
+
+// A range wider than single precision holds, up to the lowest to the highest number,
+// is still a range: drawing and the mouse use it like any other.
+TEST_F(KitTest, UnitsMayReachFromTheLowestToTheHighestNumber) {
+  openWindow();
+  const float top = std::numeric_limits<float>::max();
+  IGrUnits(-top, -top, top, top);
+  EXPECT_EQ(WErrorNumber(1), ErrNone);
+  IGrMovePen(-top, -top);
+  IGrDrawTo(0.0f, top / 2);
+  EXPECT_EQ(rec->log().back(), "Polyline 2 0,10000 5000,2500");
+  rec->pushMouseDown(1, 7500, 2500);
+  const testutil::KitEvent g = wait();
+  EXPECT_FLOAT_EQ(g.r.gx(), top / 2);
+  EXPECT_FLOAT_EQ(g.r.gy(), top / 2);
 }
 
 // ---- boxes and dialogs -----------------------------------------------------------------

@@ -396,6 +396,9 @@ TEST_F(KitGraphTest, AutomaticLinearTicksStepByOneTwoOrFive) {
       {-1, 1, {"-1.0", "-0.5", "0.0", "0.5", "1.0"}},
       {0.3f, 2.9f, {"0.5", "1.0", "1.5", "2.0", "2.5"}},
       {0, 700, {"0", "100", "200", "300", "400", "500", "600", "700"}},
+      // From 1e6 on, with an exponent and as few digits as the ticks need together.
+      {0, 4.0e6f, {"0", "1E+06", "2E+06", "3E+06", "4E+06"}},
+      {-1.5e38f, 1.5e38f, {"-1.5E+38", "-1.0E+38", "-5.0E+37", "0", "5.0E+37", "1.0E+38", "1.5E+38"}},
   };
   for (const Case& c : cases) {
     IPgScaleType("lin", "lin");

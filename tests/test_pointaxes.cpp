@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <span>
 #include <vector>
@@ -100,6 +101,18 @@ TEST(PointAxes, NoTimeSpanMeansNoAxis) {
   auto inf = evenSignature(200, 0.0f, 10.0f);
   inf->PBT[199] = INFINITY;
   EXPECT_FALSE(trx::timeAxis(*inf, st).hasSpan);
+  // Eight steps of 5e37 ms from -5e37 pass the largest number; eight of 4e37 from 0 do not.
+  auto vast = evenSignature(200, 0.0f, 1.0f);
+  for (float& t : vast->PBT) t *= 3.4e38f;
+  vast->PBT[0] = -1.7e38f;
+  vast->PBT[199] = 1.7e38f;
+  EXPECT_FALSE(trx::timeAxis(*vast, st).hasSpan);
+  auto large = evenSignature(200, 0.0f, 1.0f);
+  for (float& t : large->PBT) t *= 2.0e38f;
+  large->PBT[0] = 1.0f;
+  const trx::TimeAxis ax = trx::timeAxis(*large, st);
+  EXPECT_TRUE(ax.hasSpan);
+  EXPECT_EQ(ax.x1, 8 * ax.step);
 }
 
 TEST(PointAxes, SpectrumFloorsFollowTheDynamicFactor) {
@@ -150,6 +163,47 @@ TEST(PointAxes, AFlatSignatureStillHasAProperPressureAxis) {
     EXPECT_LT(ax.ymin, ax.ymax) << A;
     EXPECT_TRUE(std::isfinite(ax.ymin) && std::isfinite(ax.ymax)) << A;
   }
+  // A scaled peak that single precision takes for 0 is flat too.
+  EXPECT_FLOAT_EQ(trx::pressureAxis(1.0e-20f, 1.0e-30f).step, 1.0e-6f);
+}
+
+// Peaks up to the largest finite number follow the same rule: the step is 1, 2, 5 or
+// 10 times a power of ten and three steps hold the scaled peak, until such a step would
+// take the axis beyond single precision; the axis then runs from the lowest to the
+// highest number, which still holds every sample.
+TEST(PointAxes, PressureAxisForPeaksUpToTheLargestNumber) {
+  const float top = std::numeric_limits<float>::max();
+  struct Case {
+    float A, yfac, step;  // step 0: the largest one
+  };
+  const Case cases[] = {
+      {1.2e35f, 1.0f, 5.0e34f},  // as 1.2 psf: v = 4e34, p = 1e34, m = 5
+      {1.0e33f, 1.0f, 5.0e32f},  // just past where 1e6 v leaves single precision
+      {3.0e37f, 1.0f, 1.0e37f},
+      {3.0e37f, 0.5f, 5.0e36f},
+      {1.2e38f, 1.0f, 5.0e37f},
+      {1.2e38f, 2.0f, 1.0e38f},  // three steps of 1e38 still are a number
+      {2.0e38f, 2.0f, 0.0f},     // three of 2e38 are not
+      {top, 1.0f, 0.0f},
+      {top, 0.25f, 5.0e37f},
+      {1.0e30f, 1.0e10f, 0.0f},  // PBYFAC times the peak beyond single precision
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "A " << c.A << " yfac " << c.yfac);
+    const trx::PressureAxis ax = trx::pressureAxis(c.A, c.yfac);
+    ASSERT_TRUE(std::isfinite(ax.step) && ax.step > 0.0f);
+    if (c.step > 0.0f) {
+      EXPECT_NEAR(ax.step, c.step, 1e-5 * c.step);
+      EXPECT_GE(3.0 * ax.step, double(c.yfac) * c.A * (1 - 1e-6));
+    } else {
+      EXPECT_EQ(ax.ymax, top);
+      EXPECT_EQ(ax.ymin, -top);
+    }
+    EXPECT_EQ(ax.ymin, -3 * ax.step);
+    EXPECT_EQ(ax.ymax, 3 * ax.step);
+    for (int i = 0; i < trx::PBYTICKS; ++i)
+      EXPECT_EQ(ax.PBYTICK[static_cast<std::size_t>(i)], static_cast<float>(i - 3) * ax.step);
+  }
 }
 
 TEST(PointAxes, SpectrumAxisFromTheMaximum) {
@@ -175,8 +229,24 @@ TEST(PointAxes, SpectrumAxisFromTheMaximum) {
   }
 }
 
+// A maximum above 1e38: its power of ten is beyond single precision, so the axis ends
+// at the largest number, above the maximum.
+TEST(PointAxes, ASpectrumMaximumNearTheTopOfTheRangeStaysOnTheAxis) {
+  const float top = std::numeric_limits<float>::max();
+  for (float M : {3.0e38f, top}) {
+    for (bool residual : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "M " << M << " residual " << residual);
+      const trx::SpectrumAxis ax = trx::spectrumAxis(M, residual, 1.0f);
+      EXPECT_EQ(ax.ymax, top);
+      EXPECT_NEAR(ax.ymin, top * (residual ? 0.001f : 1.0e-5f), 1e-5 * ax.ymin);
+    }
+  }
+  // Just below, the rule's own power of ten is still there.
+  EXPECT_FLOAT_EQ(trx::spectrumAxis(5.0e37f, false, 1.0f).ymax, 1.0e38f);
+}
+
 TEST(PointAxes, ASpectrumWithoutAPositiveMaximumGetsAnAxisAnyway) {
-  for (float M : {0.0f, -3.0f, std::nanf(""), INFINITY, 3.0e38f}) {
+  for (float M : {0.0f, -3.0f, std::nanf(""), INFINITY}) {
     for (bool residual : {false, true}) {
       const trx::SpectrumAxis ax = trx::spectrumAxis(M, residual, 1.0f);
       EXPECT_TRUE(std::isfinite(ax.ymax)) << M;

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -412,6 +414,61 @@ TEST_F(PtBoom, TheRightButtonReadsOutTheRangeBetweenTwoPresses) {
             0);
   EXPECT_GE(find("WindowTextAt 7000 3400 \"@ T =" + fixedcol::fmtF(t, 8, 1) + " msec    \""), 0);
   EXPECT_EQ(trx::pointDisplayState().PBMODE, "time ");
+}
+
+// A sample may be any finite number. For peaks up to the largest one, of either sign,
+// every key of the display keeps its axes, labels, tables and spectra defined: the
+// pressure axis still holds the whole curve, no kit routine refuses what it is given,
+// and the outputs are written.
+TEST_F(PtBoom, SamplesUpToTheLargestFiniteNumberAreShown) {
+  const float top = std::numeric_limits<float>::max();
+  struct Case {
+    float peak;
+    const char* topTick;  // the number at the top of the pressure axis
+  };
+  const Case cases[] = {{1.0f, "1.5"},          {1.0e34f, "1.5E+34"},    {3.0e37f, "3E+37"},
+                        {1.2e38f, "1.5E+38"}, {top, "3.402823E+38"}, {-top, "3.402823E+38"}};
+  for (const auto& [peak, topTick] : cases) {
+    SCOPED_TRACE(peak);
+    rt::closeAll();
+    trx::pointDisplayState() = trx::PointDisplayState{};
+    host->clearLog();
+    (void)kit::WErrorNumber(1);
+    ICASE = 1;
+    ind.clear();
+    sig.clear();
+    ens.clear();
+    SigRecord s = casewriter::nWave(0.0f, 0.1f, 1.0f);
+    for (float& p : s.p) p *= peak;
+    addRecord(1, s);
+    ind[0].psf = std::fabs(peak);
+    openFiles();
+    // Zoomed out and in on the pressure axis, turbulence, both tables, the ground file,
+    // both spectra with their floors moved, then the time axis stepped, and back.
+    script("45\n45\n43\n43\n43\n61\n67\n307\nsig.txt\n103\n83\n307\nspc.txt\n82\n110\n109\n"
+           "84\n67\n262\n263\n46\n44\n259\n258\n45\n61\n");
+    host->pushMouseDown(1, 9500, 5000);
+    host->pushMouseDown(3, 2000, 5000);
+    host->pushMouseDown(1, 6000, 5000);
+    host->pushKey(27);
+    run();
+    EXPECT_EQ(kit::WErrorNumber(1), 0);
+    EXPECT_EQ(find("WMessageBox"), -1);
+    // The last pass, in time mode: the whole curve lies inside the plotting area.
+    const long pass = lastPass();
+    ASSERT_GE(pass, 0);
+    EXPECT_GE(dataPointsIn("#000000", pass, "Overpressure, psf"), 150);
+    // The numbers of the pressure axis are numbers, short enough to stay in the window.
+    EXPECT_GE(findText(topTick, pass), 0);
+    for (long i = pass; i < static_cast<long>(log().size()); ++i) {
+      const std::string& l = log()[static_cast<std::size_t>(i)];
+      EXPECT_EQ(l.find("inf"), std::string::npos) << l;
+      EXPECT_EQ(l.find("nan"), std::string::npos) << l;
+    }
+    EXPECT_GE(linesOf("sig.txt").size(), 208u);
+    EXPECT_GE(linesOf("spc.txt").size(), 8u);
+    EXPECT_EQ(linesOf("ac2grnd.txt").size(), 4u);
+  }
 }
 
 TEST_F(PtBoom, GeographicDataAddsTheLongitudeLineInSmallerCharacters) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -468,6 +469,54 @@ TEST_F(ReadQp, PeakLevelsAndDefaultLevels) {
     EXPECT_FLOAT_EQ(T.LEVELS(j, 4), 5.0f) << j;
     // No positive value in the loudness of flat weighting (plane 6 is all zero).
     EXPECT_FLOAT_EQ(T.LEVELS(j, 6), 20000.0f * (6 - j)) << j;
+  }
+}
+
+// Values whose tenths pass the 32-bit range still give levels that follow them: level 6
+// is the largest value, level 1 comes down to the smallest, and they climb in equal
+// steps. An infinity is passed over like a value that is not a number.
+TEST_F(ReadQp, DefaultLevelsOfLargeAndInfiniteValues) {
+  const float top = std::numeric_limits<float>::max();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    std::vector<float> values;  // one metric row of four
+    bool exact;                   // false: only checked to climb up to the largest value
+    std::array<float, 6> levels;
+  };
+  const Case cases[] = {
+      {{1.0f, 2.5e8f, 3.0f, 0.0f}, true, {1.0f, 5.0e7f, 1.0e8f, 1.5e8f, 2.0e8f, 2.5e8f}},
+      {{0.5f, 1.0e20f, 2.0f, 1.0f}, false, {}},
+      {{0.5f, top, 2.0f, 1.0f}, false, {}},
+      {{3.0f, inf, 3.0f, -inf}, true, {3.0f, 3.0f, 3.0f, 3.0f, 3.0f, 3.0f}},
+      {{inf, inf, 0.0f, 0.0f}, true, {100000.0f, 80000.0f, 60000.0f, 40000.0f, 20000.0f, 0.0f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.values[0] << " " << c.values[1]);
+    trx::resetFootTables();
+    QwkWriter v;
+    v.marker(">COOR");
+    v.record("Phi ", {0, 0, 0, 0});
+    v.marker("<COOR");
+    v.marker(">METRIC ");
+    v.record("MAXP", c.values);
+    v.record("CSEL", {1, 1, 1, 1});
+    v.marker("<METRIC");
+    tinyTraj(v, 1);
+    ASSERT_EQ(read(v), -1);
+    const auto& T = footTables();
+    if (c.exact) {
+      for (int j = 1; j <= 6; ++j) EXPECT_FLOAT_EQ(T.LEVELS(j, 1), c.levels[static_cast<std::size_t>(j - 1)]) << j;
+      continue;
+    }
+    EXPECT_FLOAT_EQ(T.LEVELS(6, 1), c.values[1]);
+    for (int j = 1; j <= 6; ++j) {
+      EXPECT_TRUE(std::isfinite(T.LEVELS(j, 1))) << j;
+      EXPECT_GE(T.LEVELS(j, 1), 0.0f) << j;
+      if (j > 1) {
+        EXPECT_GT(T.LEVELS(j, 1), T.LEVELS(j - 1, 1)) << j;
+      }
+    }
+    EXPECT_NEAR(T.LEVELS(5, 1), 0.8 * c.values[1], 1e-6 * c.values[1]);
   }
 }
 

@@ -50,9 +50,10 @@ void seed(const std::filesystem::path& dir, const std::string& name, std::uint8_
 
 // Six records of the case writer: booms of growing strength arriving one after another,
 // each `seconds` long; the records in `silent` carry no overpressure. The index gives
-// the signatures' peaks times `indexPeak`.
+// the signatures' peaks times `indexPeak`. An `amplitude` other than 0 is every
+// signature's peak instead, and the index's.
 Files writerFiles(const std::filesystem::path& dir, float seconds = 0.15f, std::vector<int> silent = {},
-                  float indexPeak = 1.0f) {
+                  float indexPeak = 1.0f, float amplitude = 0.0f) {
   std::vector<IndRecord> ind;
   std::vector<EnsRecord> ens;
   std::vector<SigRecord> sig;
@@ -68,13 +69,13 @@ Files writerFiles(const std::filesystem::path& dir, float seconds = 0.15f, std::
     r.gx = 1000.0f * static_cast<float>(i % 3);
     r.gy = 1000.0f * static_cast<float>(i / 3);
     r.gt = 60.0f + static_cast<float>(i);
-    r.psf = 1.0f + 0.1f * static_cast<float>(i);
+    r.psf = amplitude != 0.0f ? amplitude : 1.0f + 0.1f * static_cast<float>(i);
     r.lflat = 110.0f, r.lasel = 95.0f, r.lcsel = 105.0f, r.pl = 100.0f;
     ind.push_back(r);
     ens.push_back({0.2f, -0.3f, -0.93f});
     const bool quiet = std::find(silent.begin(), silent.end(), i) != silent.end();
     sig.push_back(casewriter::nWave(0.01f * static_cast<float>(i), seconds, quiet ? 0.0f : r.psf));
-    ind.back().psf *= indexPeak;
+    ind.back().psf = std::fabs(ind.back().psf) * indexPeak;
   }
   return filesOf(dir, ind, ens, sig);
 }
@@ -106,6 +107,13 @@ void seeds(const std::filesystem::path& dir) {
   seed(dir, "silent_late_boom", 0, writerFiles(dir, 0.15f, {4, 6}));
   // An index whose peaks are below its signatures': the combined boom is scaled down.
   seed(dir, "index_peak_low", 0, writerFiles(dir, 3.0f, {}, 0.5f));
+
+  // Overpressures up to the largest finite numbers, of either sign: the point display's
+  // axes, labels, spectra and tables take any finite sample.
+  const float top = std::numeric_limits<float>::max();
+  seed(dir, "huge_1e34", 0, writerFiles(dir, 0.15f, {}, 1.0f, 1.0e34f));
+  seed(dir, "huge_largest", 1, writerFiles(dir, 0.15f, {}, 1.0f, top));
+  seed(dir, "huge_lowest_geo", 2, writerFiles(dir, 3.0f, {}, 1.0f, -top));
 
   // Fewer records than the index in each of the other files, and a short last index record.
   for (std::uint8_t flags : {std::uint8_t{0}, fuzz::SIGFLAG_COMPUTEDFIRST}) {
@@ -144,5 +152,7 @@ void seeds(const std::filesystem::path& dir) {
 }
 
 fuzz::SeedRegistration reg("sigindex", seeds);
+// The drawing target reads the same input.
+fuzz::SeedRegistration regDraw("pointdraw", seeds);
 
 }  // namespace
