@@ -2,9 +2,11 @@
 #include "mapview/boomview.h"
 #include "mapview/metricsetup.h"
 #include "mapview/sigindex.h"
+#include "platform/dialogres.h"
 #include "platform/kit.h"
 #include "platform/qt_host.h"
 #include "platform/runtime.h"
+#include "resources/dialogs.h"
 #include "results/foottables.h"
 
 int main(int argc, char** argv) {
@@ -15,6 +17,7 @@ int main(int argc, char** argv) {
   rt::adviseLargePages(&trx::sigIdx(), sizeof(trx::SigIdx));
   rt::adviseLargePages(&trx::mapTables(), sizeof(trx::MapTables));
   rt::setArguments(argc, argv);
+  kit::setDialogResources(resources::dialogs());
   kit::setHost(kit::makeQtHost(argc, argv));
   const int status = trx::BOOMVIEW();
   rt::endProgram(status);

@@ -63,7 +63,14 @@ struct FittedEdit {
 std::optional<FittedEdit> fitEdit(std::string_view before, std::string_view after, std::size_t cursor,
                                   int maxBytes);
 
-// The program's dialog resource with that number; nullptr when there is none.
+// The program hands the kit its dialog resources at its start: the kit knows no
+// dialogs of its own, and loads by number from these. The tables must live as long
+// as the program (static data); the kit's start and shut-down keep them. Until they
+// are handed in there are none, and every load fails as one of an unknown number.
+void setDialogResources(std::span<const DialogResource> resources);
+
+// The dialog resource with that number among those handed in; nullptr when there is
+// none.
 const DialogResource* findDialogResource(int id);
 
 struct PixelRect {

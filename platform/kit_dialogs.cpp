@@ -14,7 +14,6 @@
 #include "platform/kit.h"
 #include "platform/kithost.h"
 #include "platform/kitpriv.h"
-#include "resources/dialogs.h"
 
 namespace kit {
 
@@ -144,8 +143,17 @@ std::optional<FittedEdit> fitEdit(std::string_view before, std::string_view afte
   return out;
 }
 
+namespace {
+
+// The program's tables, handed in once; no run state, so no reset clears them.
+std::span<const DialogResource> g_resources;
+
+}  // namespace
+
+void setDialogResources(std::span<const DialogResource> resources) { g_resources = resources; }
+
 const DialogResource* findDialogResource(int id) {
-  for (const DialogResource& res : resources::dialogs())
+  for (const DialogResource& res : g_resources)
     if (res.id == id) return &res;
   return nullptr;
 }

@@ -182,7 +182,8 @@ void SIGADD(std::span<float, MAXCOMBPTS> TSIG, std::span<float, MAXCOMBPTS> PSIG
     }
   }
 
-  // 5.
+  // 5. The signature now ends with the extension, or where it ended when nothing was
+  // added.
   NPTS = std::max(n, nend);
 }
 
@@ -201,7 +202,8 @@ void BOOMSAT(float XPT, float YPT, float& ZPT, float& TGP, std::span<float, MAXC
     return;
   }
 
-  // 2.
+  // 2. One boom for each place found (at most MAXBOOMS), its ray classes cleared of
+  // the last point's before its corners set them.
   for (auto& f : bw.CFLAGS) f[0] = f[1] = f[2] = false;
   UNIQHITS(bw.hits);
   bw.NBOOM = std::min(bw.hits.NHIT, MAXBOOMS);
@@ -220,7 +222,7 @@ void BOOMSAT(float XPT, float YPT, float& ZPT, float& TGP, std::span<float, MAXC
       readCorner(word, bw.corner[ci], bw.CFLAGS[i], ITYPE, LEVREC);
     }
 
-    // 4.
+    // 4. A corner without a record borrows its geometry and time axis from a neighbour.
     fillCorners(bw.corner);
 
     // 5. Bilinear interpolation with the corner weights.
@@ -296,7 +298,7 @@ void BOOMSAT(float XPT, float YPT, float& ZPT, float& TGP, std::span<float, MAXC
     LEVREC[4 + k] = 10.0f * std::log10(sum);
   }
 
-  // 11.
+  // 11. The combined signature starts as the chosen boom's own.
   for (int k = 0; k < SIGPTS; ++k) {
     TSIG[static_cast<std::size_t>(k)] = bw.BSIGT[chosen][k];
     PSIG[static_cast<std::size_t>(k)] = bw.BSIGP[chosen][k];

@@ -83,7 +83,7 @@ void SPECT1(std::span<const float> P, std::span<const float> T, int N, float FMA
                       : steps < 1.0e18f ? static_cast<long long>(steps)
                                         : 1000000000000000000LL;
 
-  // 3.
+  // 3. More resampled points than the transform may take (NSMAX) end the program.
   if (huge || n + 1 > NSMAX) {
     std::ostream& out = rt::stdOut();
     out << fixedcol::formatText("(1X,A,I9,A,A,I9)", {std::string("FATAL error in SPECT1: N = "),
@@ -126,7 +126,7 @@ void SPECT1(std::span<const float> P, std::span<const float> T, int N, float FMA
   // 6. Zero fill up to the power of two.
   for (int j = std::max(firstFree, 2); j <= MFFT; ++j) w(j) = {0.0f, 0.0f};
 
-  // 7.
+  // 7. The fast Fourier transform of the resampled, zero-filled signature, in place.
   FFTC(WORK, KFFT, MFFT);
 
   // 8. One-sided spectrum: each line with its mirror line.
@@ -142,7 +142,8 @@ void SIGSPEC(std::span<const float> T, std::span<const float> P, int N, std::spa
   if (ESD.size() < SPECLINES_ROOM || RSS.size() < SPECLINES_ROOM || FREQ.size() < SPECLINES_ROOM)
     throw std::length_error("SIGSPEC: result arrays too small");
 
-  // 1.
+  // 1. The one-sided energy spectrum of the resampled signature, not yet per unit
+  // frequency.
   SPECT1(P, T, N, FMAX, ESD, NLINES, std::span<std::complex<float>>(SPECBUF, NSMAX), NSMAX);
 
   // 2-3. Per unit frequency; the residual shock spectrum from the density.

@@ -518,6 +518,35 @@ TEST_F(DialogTest, ErrorsLeaveFieldsAndValuesAlone) {
   EXPECT_EQ(text, "No such dialog, or no dialog loaded");
 }
 
+// The kit has no dialogs of its own: it loads from the tables the program hands it,
+// keeps them over a new host and a new start, and has none when none were handed in.
+TEST_F(DialogTest, LoadsOnlyFromTheTablesHandedIn) {
+  static constexpr DialogControl ownControls[] = {{9, ControlKind::LineEdit, "seed", 4, 4, 40, 10}};
+  static constexpr DialogResource ownTables[] = {{7, "Own table", 60, 30, "MS Sans Serif", 8, ownControls}};
+  // The program's tables go back in however the test ends.
+  struct Restore {
+    ~Restore() { setDialogResources(resources::dialogs()); }
+  } restore;
+
+  setDialogResources(ownTables);
+  WDialogLoad(7);
+  EXPECT_EQ(WErrorNumber(1), ErrNone);
+  EXPECT_EQ(rec->dialogField(9), "seed");
+  WDialogLoad(resources::kPointDialog);
+  EXPECT_EQ(WErrorNumber(1), ErrNoDialog);
+
+  install();
+  startWindow(1333, 1000, "Dialog test");
+  WDialogLoad(7);
+  EXPECT_EQ(WErrorNumber(1), ErrNone);
+  EXPECT_EQ(log(), (std::vector<std::string>{"WDialogLoad 7 \"Own table\""}));
+
+  setDialogResources({});
+  WDialogLoad(7);
+  EXPECT_EQ(WErrorNumber(1), ErrNoDialog);
+  EXPECT_EQ(findDialogResource(7), nullptr);
+}
+
 TEST(DialogKit, BeforeStartUpNothingHappens) {
   auto h = std::make_unique<RecordingHost>();
   RecordingHost* rec = h.get();

@@ -10,8 +10,10 @@
 
 #include "mapview/cursorpanel.h"
 #include "platform/channels.h"
+#include "platform/dialogres.h"
 #include "platform/kit.h"
 #include "platform/runtime.h"
+#include "resources/dialogs.h"
 
 namespace fuzz {
 
@@ -34,6 +36,7 @@ kit::RecordingHost& setUp() {
     static std::ostream nullOut(&nullBuf);
     rt::setStdOut(&nullOut);
     rt::setExitHook([](int status) { throw rt::ProgramEnded{status}; });
+    kit::setDialogResources(resources::dialogs());
     auto h = std::make_unique<kit::RecordingHost>();
     h->setInteractive(false);
     g_host = h.get();

@@ -1,6 +1,7 @@
-// What every fuzz target shares: a recording host in place of the screen, standard
-// output thrown away, a scratch working directory of its own, and the program's end
-// (a fatal stop or an input/output failure box) taken as a normal outcome of a run.
+// What every fuzz target shares: a recording host in place of the screen, the
+// program's dialog tables handed to the kit, standard output thrown away, a scratch
+// working directory of its own, and the program's end (a fatal stop or an
+// input/output failure box) taken as a normal outcome of a run.
 #pragma once
 #include <cstddef>
 #include <cstdint>
