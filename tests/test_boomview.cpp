@@ -209,7 +209,7 @@ TEST_F(MainRoutine, ScriptLinesAsTheMapReadsThem) {
   EXPECT_FALSE(trx::readScriptKey(code));  // "abc 600" dropped
   EXPECT_TRUE(S.SCRIPTON);
   ASSERT_TRUE(trx::readScriptKey(code));
-  EXPECT_EQ(code, 309);
+  EXPECT_EQ(code, kit::KeyF9);
   EXPECT_FALSE(trx::readScriptKey(code));  // "12x" dropped
   ASSERT_TRUE(trx::readScriptKey(code));
   EXPECT_EQ(code, -5);

@@ -164,7 +164,7 @@ TEST_F(PointRequest, APointWithoutABoomDropsThreeScriptLines) {
   EXPECT_TRUE(on);
   int k = 0;
   ASSERT_TRUE(trx::readPointScriptKey(on, k));  // declared with the keys
-  EXPECT_EQ(k, 263);
+  EXPECT_EQ(k, kit::KeyPageDown);
   EXPECT_FALSE(fs::exists("RUN1_00005000_00005000.bms"));
 }
 

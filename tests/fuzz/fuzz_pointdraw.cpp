@@ -45,21 +45,21 @@ const std::vector<int> KEYS = {
     109,  //
     46,   // . , : the time axis's tick step
     44,   //
-    262,  // PgUp, PgDn: the time scale
-    263,  //
-    261,  // Left, Right: the time offset
-    260,  //
-    259,  // the counter up and down
-    258,  //
-    307,  // F7: the signature table
+    kit::KeyPageUp,      // PgUp, PgDn: the time scale
+    kit::KeyPageDown,    //
+    kit::KeyCursorLeft,  // Left, Right: the time offset
+    kit::KeyCursorRight, //
+    kit::KeyCursorDown,  // the counter up and down
+    kit::KeyCursorUp,    //
+    kit::KeyF7,          // F7: the signature table
     103,  // g: the aircraft-to-ground file
     83,   // S: the energy spectral density
-    307,  // F7: the spectrum table
+    kit::KeyF7,          // F7: the spectrum table
     82,   // R: the residual shock spectrum
     110,  // n
     84,   // T: back to the signature
     99,   // c: moderate turbulence
-    270,  // Home
+    kit::KeyHome,        // Home
     61,   // =
 };
 
@@ -75,7 +75,7 @@ void openKeyScript() {
     out << k << '\n';
     if (k == 83 || k == 82) spectrum = true;
     if (k == 84) spectrum = false;
-    if (k == 307) out << (spectrum ? "spc.txt" : "sig.txt") << '\n';
+    if (k == kit::KeyF7) out << (spectrum ? "spc.txt" : "sig.txt") << '\n';
   }
   out << "27\n";
   out.close();
@@ -92,7 +92,7 @@ void pushKeys(kit::RecordingHost& host) {
       host.pushMouseDown(1, 9500, 5000);
     }
   }
-  host.pushKey(27);
+  host.pushKey(kit::KeyEscape);
 }
 
 // What a request left unread is dropped, so that the next one starts afresh.

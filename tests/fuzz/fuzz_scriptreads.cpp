@@ -35,8 +35,8 @@ void standInDisplay(int& ICASE, float& XPT, float& /*YPT*/, float& /*ZPT*/, bool
   }
   int key = 0;
   while (SCRIPTON && trx::readPointScriptKey(SCRIPTON, key)) {
-    if (key == 27) return;
-    if (key == 307) (void)trx::readScriptTableName();
+    if (key == kit::KeyEscape) return;
+    if (key == kit::KeyF7) (void)trx::readScriptTableName();
   }
 }
 
@@ -69,7 +69,7 @@ void mapScript() {
       case 'l': (void)trx::pointByLonLatRequest(); break;
       case 'Q':
       case 'q':
-      case 600: return;
+      case trx::KeyScriptLeave: return;
       default: break;
     }
   }
