@@ -29,7 +29,7 @@ enum class Next {
   Leave,            // the map is left
 };
 
-bool readLine20(std::string& line) { return rt::readLine(SCRIPTCHANNEL, line); }
+bool readScriptLine(std::string& line) { return rt::readLine(CH_SCRIPT, line); }
 
 // ---- handlers ------------------------------------------------------------------------
 // Each returns what follows it: the wait, the map pass, the key panel and map pass, the
@@ -170,7 +170,7 @@ MapEvent& mapEvent() {
 bool readScriptKey(int& code) {
   MapState& S = mapState();
   int value = 0;
-  switch (fixedcol::readList(readLine20, {&value})) {
+  switch (fixedcol::readList(readScriptLine, {&value})) {
     case fixedcol::ReadStatus::Ok:
       code = value;
       return true;
@@ -181,7 +181,7 @@ bool readScriptKey(int& code) {
   }
   // The end of the script ends script mode for the rest of the run.
   S.SCRIPTON = false;
-  rt::closeChannel(SCRIPTCHANNEL);
+  rt::closeChannel(CH_SCRIPT);
   return false;
 }
 

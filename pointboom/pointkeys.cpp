@@ -210,20 +210,20 @@ Readout readoutOver(const PbSig& sig, int i1, int i2) {
 bool readPointScriptKey(bool& scriptOn, int& key) {
   int value = 0;
   const fixedcol::ReadStatus rs =
-      fixedcol::readList([](std::string& line) { return rt::readLine(CH_PTSCRIPT, line); }, {&value});
+      fixedcol::readList([](std::string& line) { return rt::readLine(CH_SCRIPT, line); }, {&value});
   if (rs == fixedcol::ReadStatus::Ok) {
     key = value;
     return true;
   }
   // In the point display a line without a number ends the script, as its end does.
   scriptOn = false;
-  rt::closeChannel(CH_PTSCRIPT);
+  rt::closeChannel(CH_SCRIPT);
   return false;
 }
 
 std::string readScriptTableName() {
   std::string line;
-  if (!rt::readLine(CH_PTSCRIPT, line)) rt::ioFailure(rt::Failure::EndOfFile, CH_PTSCRIPT);
+  if (!rt::readLine(CH_SCRIPT, line)) rt::ioFailure(rt::Failure::EndOfFile, CH_SCRIPT);
   if (line.size() > static_cast<std::size_t>(PBTABLENAME)) line.resize(PBTABLENAME);
   return fixedcol::trimRight(line);
 }

@@ -94,7 +94,7 @@ Readout readoutOver(const PbSig& sig, int i1, int i2);
 // Where the two readout texts stand, in window-text units.
 constexpr int PBREADOUT_X = 7000, PBREADOUT_Y1 = 3100, PBREADOUT_Y2 = 3400;
 
-// A key line of the event script (channel CH_PTSCRIPT) read as one integer. At the end
+// A key line of the event script (channel CH_SCRIPT) read as one integer. At the end
 // of the script or on a line that holds no integer, script mode ends (scriptOn false,
 // the script closed) and false is returned: the display then waits for the user.
 bool readPointScriptKey(bool& scriptOn, int& key);

@@ -350,7 +350,7 @@ TEST(PointKeys, MouseReadouts) {
 struct PointScript : testutil::InTempDir {
   void script(const std::string& text) {
     std::ofstream("s.scr", std::ios::binary) << text;
-    rt::openInput(trx::CH_PTSCRIPT, "s.scr", rt::Access::Text);
+    rt::openInput(trx::CH_SCRIPT, "s.scr", rt::Access::Text);
   }
 };
 
@@ -364,7 +364,7 @@ TEST_F(PointScript, KeyLinesUntilALineWithoutANumberEndsTheScript) {
   EXPECT_EQ(k, kit::KeyF1);
   EXPECT_FALSE(trx::readPointScriptKey(on, k));
   EXPECT_FALSE(on);
-  EXPECT_FALSE(rt::isOpen(trx::CH_PTSCRIPT));
+  EXPECT_FALSE(rt::isOpen(trx::CH_SCRIPT));
 }
 
 TEST_F(PointScript, TheEndOfTheScriptEndsScriptMode) {
@@ -375,7 +375,7 @@ TEST_F(PointScript, TheEndOfTheScriptEndsScriptMode) {
   EXPECT_TRUE(on);
   EXPECT_FALSE(trx::readPointScriptKey(on, k));
   EXPECT_FALSE(on);
-  EXPECT_FALSE(rt::isOpen(trx::CH_PTSCRIPT));
+  EXPECT_FALSE(rt::isOpen(trx::CH_SCRIPT));
 }
 
 TEST_F(PointScript, TheTableNameLine) {
@@ -401,13 +401,13 @@ TEST_F(PointScript, ThreeLinesDroppedAfterAPointWithoutABoom) {
       {"", false, -1},
   };
   for (const auto& c : cases) {
-    rt::closeChannel(trx::CH_PTSCRIPT);
+    rt::closeChannel(trx::CH_SCRIPT);
     script(c.text);
     bool on = true;
     trx::dropScriptLinesAfterNoBoom(on);
     SCOPED_TRACE(c.text);
     EXPECT_EQ(on, c.onAfter);
-    EXPECT_EQ(rt::isOpen(trx::CH_PTSCRIPT), c.onAfter);
+    EXPECT_EQ(rt::isOpen(trx::CH_SCRIPT), c.onAfter);
     if (on) {
       int k = 0;
       EXPECT_EQ(trx::readPointScriptKey(on, k), c.nextKey >= 0);

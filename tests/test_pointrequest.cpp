@@ -58,7 +58,7 @@ struct PointRequest : testutil::InTempDir {
   void openFiles() { testutil::openSignatureFiles("c", ind, sig, ens); }
   void script(const std::string& text) {
     std::ofstream("s.scr", std::ios::binary) << text;
-    rt::openInput(trx::CH_PTSCRIPT, "s.scr", rt::Access::Text);
+    rt::openInput(trx::CH_SCRIPT, "s.scr", rt::Access::Text);
   }
 };
 
@@ -178,7 +178,7 @@ TEST_F(PointRequest, AScriptEndingWithinTheDroppedLinesEndsScriptMode) {
   ASSERT_EQ(trx::retrievePoint(icase, x, y, z, on, "RUN1", false, st, pd, *block), PointRetrieval::NoBoom);
   EXPECT_EQ(icase, -2);
   EXPECT_FALSE(on);
-  EXPECT_FALSE(rt::isOpen(trx::CH_PTSCRIPT));
+  EXPECT_FALSE(rt::isOpen(trx::CH_SCRIPT));
 }
 
 TEST_F(PointRequest, GeographicDataSwitchesToCoordinateModeTwoForTheRun) {

@@ -155,7 +155,7 @@ TEST_F(PointRequests, TheMapReadsOnAfterTheDisplaysScriptLines) {
   saveCase(false);
   saveSomeIndex();
   std::string taken;
-  answer = [&taken](int&, bool&, int&, bool&) { rt::readLine(20, taken); };
+  answer = [&taken](int&, bool&, int&, bool&) { rt::readLine(trx::CH_SCRIPT, taken); };
   EXPECT_EQ(runScript("80\n1 2\n27\n309\n600\n"), -1);
   EXPECT_EQ(taken, "27");
   EXPECT_FALSE(trx::mapState().SHOWCNTR);
@@ -167,7 +167,7 @@ TEST_F(PointRequests, AScriptEndingInTheDisplayHandsTheMapToTheUser) {
   saveIndex({record(1.0f, -90.0f)});
   answer = [](int&, bool&, int&, bool& SCRIPTON) {
     SCRIPTON = false;
-    rt::closeChannel(20);
+    rt::closeChannel(trx::CH_SCRIPT);
   };
   host->pushKey(kit::KeyF8);
   host->pushKey('q');

@@ -98,7 +98,7 @@ struct PtBoom : testutil::ProgramTest {
   }
   void script(const std::string& text) {
     std::ofstream("s.scr", std::ios::binary) << text;
-    rt::openInput(trx::CH_PTSCRIPT, "s.scr", rt::Access::Text);
+    rt::openInput(trx::CH_SCRIPT, "s.scr", rt::Access::Text);
     SCRIPTON = true;
   }
   void run() { trx::PTBOOM(ICASE, XPT, YPT, ZPT, HELPON, HELPWIN, SCRIPTON, "RUN1", false, "plothelp.rtf"); }
@@ -258,7 +258,7 @@ TEST_F(PtBoom, AScriptEndingInsideTheDisplayHandsOverToTheUser) {
   host->pushKey(kit::KeyEscape);
   run();
   EXPECT_FALSE(SCRIPTON);
-  EXPECT_FALSE(rt::isOpen(trx::CH_PTSCRIPT));
+  EXPECT_FALSE(rt::isOpen(trx::CH_SCRIPT));
   EXPECT_EQ(host->pendingEvents(), 0u);  // the user's ESC ended it
 }
 
@@ -623,7 +623,7 @@ TEST_F(Wavs, AComputedPointWithoutABoomReturnsMinusTwoAndDropsThreeScriptLines) 
   EXPECT_EQ(find("WMessageBox"), -1);
   EXPECT_EQ(find("WindowTextAt"), -1);  // no display
   std::string next;
-  ASSERT_TRUE(rt::readLine(trx::CH_PTSCRIPT, next));
+  ASSERT_TRUE(rt::readLine(trx::CH_SCRIPT, next));
   EXPECT_EQ(next, "263");
   EXPECT_TRUE(host->eventMask() & kit::eventBit(kit::MouseMove));
 }

@@ -74,10 +74,10 @@ class TableFile : public testutil::ProgramTest {
 
   void load(const casewriter::CaseData& c) {
     casewriter::saveCase("T.qwk", c);
-    rt::openInput(3, "T.qwk", rt::Access::Stream);
+    rt::openInput(trx::CH_RESULT, "T.qwk", rt::Access::Stream);
     bool geo = false;
     trx::READQP(geo);
-    rt::closeChannel(3);
+    rt::closeChannel(trx::CH_RESULT);
     auto& S = mapState();
     S.RUN = "T.qwk";
     S.NRUN = 1;
@@ -361,8 +361,8 @@ TEST_F(TableFile, FailedWriteLeavesEachFileWhole) {
     bool renewed[3];  // which files are new afterwards
   };
   const std::vector<Case> cases = {
-      {"table file", [](int ch, const std::string&) { return ch != trx::TABLECHANNEL; }, {false, false, false}},
-      {"first grid file", [](int ch, const std::string&) { return ch != trx::GRIDCHANNEL; }, {true, false, false}},
+      {"table file", [](int ch, const std::string&) { return ch != trx::CH_MAPTABLE; }, {false, false, false}},
+      {"first grid file", [](int ch, const std::string&) { return ch != trx::CH_GRID; }, {true, false, false}},
       {"Cartesian grid file",
        [](int, const std::string& text) { return text.find("{CART") == std::string::npos; },
        {true, true, false}},

@@ -79,7 +79,7 @@ void openKeyScript() {
   }
   out << "27\n";
   out.close();
-  rt::openInput(trx::CH_PTSCRIPT, "keys.scr", rt::Access::Text);
+  rt::openInput(trx::CH_SCRIPT, "keys.scr", rt::Access::Text);
 }
 
 // The keys as presses, with readouts in between, ending with ESC.
@@ -100,7 +100,7 @@ void dropEvents(kit::RecordingHost& host) {
   int type = 0;
   kit::EventRecord rec;
   while (host.pendingEvents() > 0) kit::WEventWait(type, rec);
-  rt::closeChannel(trx::CH_PTSCRIPT);
+  rt::closeChannel(trx::CH_SCRIPT);
 }
 
 void request(kit::RecordingHost& host, int ICASE, float x, float y, bool script, bool geook) {

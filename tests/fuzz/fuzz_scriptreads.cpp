@@ -87,8 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   S.NRUN = 4;
   S.SCRIPTON = true;
   fuzz::writeInput("s.scr", data, size);
-  rt::openInput(trx::SCRIPTCHANNEL, "s.scr", rt::Access::Text);
-  rt::limitLineLength(trx::SCRIPTCHANNEL, trx::SCRIPTLINEKEEP);  // as the program opens it
+  rt::openInput(trx::CH_SCRIPT, "s.scr", rt::Access::Text);
+  rt::limitLineLength(trx::CH_SCRIPT, trx::SCRIPTLINEKEEP);  // as the program opens it
   fuzz::run(mapScript);
   return 0;
 }
