@@ -1,4 +1,5 @@
-// Shared parameters of the footprint viewer: every fixed table size lives here.
+// Shared parameters of the footprint viewer: every fixed table size lives here, and the
+// numbers of the program's file channels.
 #pragma once
 
 namespace trx {
@@ -18,8 +19,9 @@ constexpr int CNTCAP = 584000;       // points and polylines of the map's contou
 constexpr int CNTREADPTS = 2176;     // points of one polyline handed over by the contour reader
 constexpr int TRACK2PTS = MAXSTEPS + 1;  // pre-trajectory steps plus the first trajectory point
 
-// The program's file channels, one number each.
-constexpr int CH_AUX = 1;        // the settings file (.aux); the contour scratch file between its uses
+// The program's file channels, one number each. The settings file is read at the start
+// and written at the end; in between its channel serves the contour scratch files.
+constexpr int CH_AUX = 1;        // the settings file (.aux), and the contour scratch file
 constexpr int CH_RESULT = 3;     // the result file (.qwk)
 constexpr int CH_MAPTABLE = 4;   // the map's table file (.pdx)
 constexpr int CH_SIGIND = 8;     // signature index (.ind)

@@ -27,6 +27,8 @@ enum EventType : int {
 enum KeyCode : int {
   KeyEscape = 27,
   KeyReturn = 13,
+  KeyBackspace = 8,
+  KeyTab = 9,
   KeyCursorUp = 258,
   KeyCursorDown = 259,
   KeyCursorRight = 260,
@@ -35,8 +37,6 @@ enum KeyCode : int {
   KeyPageDown = 263,
   KeyHome = 270,
   KeyEnd = 271,
-  KeyBackspace = 8,
-  KeyTab = 9,
   KeyF1 = 301,   // F1..F12 are 301..312
   KeyF2 = 302,
   KeyF3 = 303,

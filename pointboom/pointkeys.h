@@ -69,7 +69,7 @@ const char* soundFile(PointSound s);
 constexpr int PBDLG_GRAPHIC = 105;
 constexpr int PBDLG_PRINT = 1003, PBDLG_WMF = 1008, PBDLG_CANCEL = 1011;
 
-// PBKEY of a kit event: value 1 of a key event, 27 for a close request, 0 otherwise.
+// PBKEY of a kit event: value 1 of a key event, Esc for a close request, 0 otherwise.
 int pointKeyOf(int evtype, int value1);
 
 // The dispatch of one event (evtype PBEV_KEY for a script line) with its PBKEY and,

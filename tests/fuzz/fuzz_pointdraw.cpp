@@ -35,7 +35,7 @@ namespace {
 // Stored records drawn: enough for the short indexes of the seeds, few enough to stay fast.
 constexpr int STOREDREQUESTS = 3;
 
-// The keys, in the display's codes; 307 (F7) is followed by the table's name in a script.
+// The keys, in the display's codes; F7 is followed by the table's name in a script.
 const std::vector<int> KEYS = {
     67,   // C: strong turbulence
     45,   // -: pressure axis zoomed out, twice
