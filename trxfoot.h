@@ -1,4 +1,5 @@
-// Shared parameters of the footprint viewer: every fixed table size lives here.
+// Shared parameters of the footprint viewer: every fixed table size lives here, and the
+// numbers of the program's file channels.
 #pragma once
 
 namespace trx {
@@ -17,6 +18,23 @@ constexpr int MAXBOOMS = 5;          // booms combined at one ground point
 constexpr int CNTCAP = 584000;       // points and polylines of the map's contour store
 constexpr int CNTREADPTS = 2176;     // points of one polyline handed over by the contour reader
 constexpr int TRACK2PTS = MAXSTEPS + 1;  // pre-trajectory steps plus the first trajectory point
+
+// The program's file channels, one number each. The settings file is read at the start
+// and written at the end; in between its channel serves the contour scratch files.
+constexpr int CH_AUX = 1;        // the settings file (.aux), and the contour scratch file
+constexpr int CH_RESULT = 3;     // the result file (.qwk)
+constexpr int CH_MAPTABLE = 4;   // the map's table file (.pdx)
+constexpr int CH_SIGIND = 8;     // signature index (.ind)
+constexpr int CH_SIGSIG = 9;     // stored signatures (.sig)
+constexpr int CH_SIGENS = 10;    // ray directions (.ens)
+constexpr int CH_PTTABLE = 11;   // the point display's table file
+constexpr int CH_OVERLAY = 17;   // the overlay file "corr.txt"
+constexpr int CH_ORIGIN = 18;    // the case's origin file (.org)
+constexpr int CH_AC2GRND = 19;   // the aircraft-to-ground file "ac2grnd.txt"
+constexpr int CH_SCRIPT = 20;    // the event script, read by the map and the point display
+constexpr int CH_BOOMFILE = 21;  // the point display's boom file (.bms)
+constexpr int CH_GRID = 23;      // the grid files (.grd)
+constexpr int CH_STATUS = 69;    // the status file
 
 // Contour tracer work block.
 constexpr int CNTMAXLINE = 50000;    // points of the polyline being traced, held at one time

@@ -64,9 +64,9 @@ void BM_TraceLevel(benchmark::State& state) {
   const float level = trx::footTables().LEVELS(k, 1);
   const float* grid = trx::footTables().METGRID[0].data();
   for (auto _ : state) {
-    rt::openScratch(1);
-    trx::CNTRACE(grid, kCols, kRows, kCols, kRows, 0, 0, 5, 5, &level, 1, k, 1);
-    rt::closeChannel(1);
+    rt::openScratch(trx::CH_AUX);
+    trx::CNTRACE(grid, kCols, kRows, kCols, kRows, 0, 0, 5, 5, &level, 1, k, trx::CH_AUX);
+    rt::closeChannel(trx::CH_AUX);
   }
   state.counters["level"] = level;
 }

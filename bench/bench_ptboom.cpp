@@ -57,7 +57,7 @@ void request(benchmark::State& state, const char* mode, bool turb) {
     st.PBTURB = turb;
     st.PBTURBF = 1.0f;
     gHost->clearLog();
-    gHost->pushKey(27);
+    gHost->pushKey(kit::KeyEscape);
     int ICASE = 0, HELPWIN = 0;
     float x = gX, y = gY, z = 0;
     bool HELPON = false, SCRIPTON = false;

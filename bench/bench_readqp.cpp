@@ -60,7 +60,7 @@ void BM_READQP(benchmark::State& state) {
     state.ResumeTiming();
     auto t0 = std::chrono::steady_clock::now();
     bool geook = false;
-    rt::openInput(trx::QWKCHANNEL, path, rt::Access::Stream);
+    rt::openInput(trx::CH_RESULT, path, rt::Access::Stream);
     trx::READQP(geook);
     ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     benchmark::DoNotOptimize(geook);

@@ -50,8 +50,8 @@ void caseAndNames(MapState& S) {
   const std::string script = fixedcol::trimRight(S.SCRIPTFILE);
   if (script.size() >= 2) {
     S.SCRIPTON = true;
-    rt::openInput(SCRIPTCHANNEL, script, rt::Access::Text);
-    rt::limitLineLength(SCRIPTCHANNEL, SCRIPTLINEKEEP);
+    rt::openInput(CH_SCRIPT, script, rt::Access::Text);
+    rt::limitLineLength(CH_SCRIPT, SCRIPTLINEKEEP);
   }
   // The case name is cut at its first blank.
   const std::size_t blank = S.RUN.find(' ');
@@ -79,9 +79,9 @@ void applyOptions(MapState& S) {
 }
 
 void readResultFile(MapState& S) {
-  rt::openInput(QWKCHANNEL, inDataDir(S, S.RUN), rt::Access::Stream);
+  rt::openInput(CH_RESULT, inDataDir(S, S.RUN), rt::Access::Stream);
   READQP(S.GEOOK);
-  rt::closeChannel(QWKCHANNEL);
+  rt::closeChannel(CH_RESULT);
   if (S.AUXOK) {
     Levels& L = footTables().LEVELS;
     for (int k = 1; k <= NMETRICS; ++k)

@@ -2,14 +2,13 @@
 #pragma once
 #include <cstddef>
 
+#include "trxfoot.h"
+
 namespace trx {
 
 // Runs the whole case; returns the exit status of a normal end (0). Fatal stops and
 // input/output failures end the program from inside.
 int BOOMVIEW();
-
-// Channels of the map's own files.
-constexpr int SCRIPTCHANNEL = 20;
 
 // The most of one event-script line that is kept: far more than any key code, value
 // or file name that a line carries. A longer line (a script without line ends) is

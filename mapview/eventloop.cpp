@@ -29,7 +29,7 @@ enum class Next {
   Leave,            // the map is left
 };
 
-bool readLine20(std::string& line) { return rt::readLine(SCRIPTCHANNEL, line); }
+bool readScriptLine(std::string& line) { return rt::readLine(CH_SCRIPT, line); }
 
 // ---- handlers ------------------------------------------------------------------------
 // Each returns what follows it: the wait, the map pass, the key panel and map pass, the
@@ -112,7 +112,7 @@ Next toggle(bool& layer) {
 Next dispatch(const MapEvent& ev) {
   MapState& S = mapState();
   const int key = ev.KEYCODE;
-  if (key == 301) return helpKey();
+  if (key == kit::KeyF1) return helpKey();
   if (ev.EVTYPE == kit::CloseRequest) {
     if (S.HELPON && ev.EVREC.win() == S.HELPWIN) return helpWindowClosed();
     if (ev.EVREC.win() == 0) return Next::Leave;
@@ -132,13 +132,13 @@ Next dispatch(const MapEvent& ev) {
     case 'p': return pointByXYKey();
     case 'L':
     case 'l': return pointByLonLatKey();
-    case 302: return panTargetKey();
-    case 312: return nextMetric();
-    case 307: return tableFilesKey();
-    case 308: return toggle(S.SHOWTRACK);
-    case 309: return toggle(S.SHOWCNTR);
-    case 311: return toggle(S.SHOWPEMPS);
-    case 351: return toggle(S.SHOWFILL);
+    case kit::KeyF2: return panTargetKey();
+    case kit::KeyF12: return nextMetric();
+    case kit::KeyF7: return tableFilesKey();
+    case kit::KeyF8: return toggle(S.SHOWTRACK);
+    case kit::KeyF9: return toggle(S.SHOWCNTR);
+    case kit::KeyF11: return toggle(S.SHOWPEMPS);
+    case kit::KeyCtrlF11: return toggle(S.SHOWFILL);
     case kit::KeyHome: return homeKey();
     case kit::KeyEnd: return endKey();
     case kit::KeyPageUp: return zoomOutKey();
@@ -150,12 +150,12 @@ Next dispatch(const MapEvent& ev) {
     return button == 1 || button == 3 ? mouseButton(ev) : Next::Wait;
   }
   switch (key) {
-    case 304: return levelsKey();
-    case 305: return titlesKey();
-    case 306: return graphicOutputKey();
+    case kit::KeyF4: return levelsKey();
+    case kit::KeyF5: return titlesKey();
+    case kit::KeyF6: return graphicOutputKey();
     case 'Q':
     case 'q':
-    case 600: return Next::Leave;
+    case KeyScriptLeave: return Next::Leave;
     default: return Next::Wait;
   }
 }
@@ -170,7 +170,7 @@ MapEvent& mapEvent() {
 bool readScriptKey(int& code) {
   MapState& S = mapState();
   int value = 0;
-  switch (fixedcol::readList(readLine20, {&value})) {
+  switch (fixedcol::readList(readScriptLine, {&value})) {
     case fixedcol::ReadStatus::Ok:
       code = value;
       return true;
@@ -181,7 +181,7 @@ bool readScriptKey(int& code) {
   }
   // The end of the script ends script mode for the rest of the run.
   S.SCRIPTON = false;
-  rt::closeChannel(SCRIPTCHANNEL);
+  rt::closeChannel(CH_SCRIPT);
   return false;
 }
 

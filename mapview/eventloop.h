@@ -4,6 +4,9 @@
 
 namespace trx {
 
+// A code that no key gives: only an event script holds it, and it leaves the map.
+constexpr int KeyScriptLeave = 600;
+
 struct MapEvent {
   int EVTYPE = 0;
   kit::EventRecord EVREC;  // static for the run: only the kit's waits change it
@@ -11,7 +14,7 @@ struct MapEvent {
 };
 MapEvent& mapEvent();
 
-// Runs the loop until the map is left (Q, q, code 600, or a close request of the
+// Runs the loop until the map is left (Q, q, KeyScriptLeave, or a close request of the
 // main window).
 void mapEventLoop();
 

@@ -15,7 +15,6 @@ constexpr int DONEBUTTON = 13;      // " Done" of the levels dialog
 constexpr int LEVELFIELD = 501;     // levels 1 to 6: 501 to 506
 constexpr int MINTEXT = 7, MAXTEXT = 8;
 constexpr int TITLEFIELD = 501;     // title lines 1 to 5: 501 to 505
-constexpr int ENTERKEY = 13;
 
 // "min =" or "max =", the value in F6.2 (F6.3 with the three-decimal form) and the
 // metric's unit: 16 characters.
@@ -86,11 +85,11 @@ bool titlesDialog() {
   for (;;) {
     kit::WEventWait(type, rec);
     if (type == kit::PushButton || type == kit::CloseRequest) break;
-    if (type == kit::KeyPressed && rec.value1() == ENTERKEY) break;
+    if (type == kit::KeyPressed && rec.value1() == kit::KeyReturn) break;
   }
   kit::WDialogHide();
   const bool accepted = (type == kit::PushButton && rec.value1() == kit::IdOk) ||
-                        (type == kit::KeyPressed && rec.value1() == ENTERKEY);
+                        (type == kit::KeyPressed && rec.value1() == kit::KeyReturn);
   if (!accepted) return false;
   for (int i = 0; i < TITLELINES; ++i) {
     std::string text;

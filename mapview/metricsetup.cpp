@@ -16,7 +16,6 @@ namespace {
 
 MapTables g_mapTables;
 
-constexpr int kScratch = 1;  // the contour scratch file's channel
 
 // Counts as the tables hold them, kept inside the tables' sizes.
 int gridCols() { return std::clamp(footTables().TRAJPTS.dim.NCOLS, 0, MAXRAYS); }
@@ -122,15 +121,15 @@ void contours() {
   CntLines& cl = g_mapTables.CNTLINES;
   const int ncols = ft.TRAJPTS.dim.NCOLS, nrows = ft.TRAJPTS.NTRAJ;
 
-  rt::openScratch(kScratch);
+  rt::openScratch(CH_AUX);
   const int nlev = std::min(ms.NLEV, NLEVELS);
   for (int k = 1; k <= nlev; ++k)
     CNTRACE(ft.METGRID[0].data(), MAXRAYS, MAXSTEPS, ncols, nrows, 0.0f, 0.0f, 5.0f, 5.0f,
-            &ms.CURLEV[k - 1], 1, k, kScratch);
+            &ms.CURLEV[k - 1], 1, k, CH_AUX);
   const float fc = frameFactor(ncols), fr = frameFactor(nrows);
   const int nc = gridCols(), nr = gridRows();
 
-  rt::rewindChannel(kScratch);
+  rt::rewindChannel(CH_AUX);
   cl.NCLINE = 0;
   cl.CLSTART[0] = 1;
   cl.CLDROPPED = 0;
@@ -140,7 +139,7 @@ void contours() {
   CntReadPass pass;
   while (status != CNT_END) {
     int n = 0, id = 0;
-    CNTREAD(cl.XP, cl.YP, CNTREADPTS, n, status, id, kScratch, pass);
+    CNTREAD(cl.XP, cl.YP, CNTREADPTS, n, status, id, CH_AUX, pass);
     if (n <= 0) continue;
     // The store is fixed in size: what does not fit is left out, and said so below.
     int keep = n;
@@ -159,7 +158,7 @@ void contours() {
     total += keep;
     cl.CLSTART[cl.NCLINE] = total + 1;
   }
-  rt::closeChannel(kScratch);
+  rt::closeChannel(CH_AUX);
 
   if (cl.CLDROPPED > 0)
     rt::stdOut() << " Too many contour points: " << cl.CLDROPPED << " of them not drawn"

@@ -7,8 +7,6 @@
 
 namespace trx {
 
-constexpr int CH_OVERLAY = 17;  // "corr.txt"
-constexpr int CH_ORIGIN = 18;   // the case's .org file
 constexpr const char* OVERLAYFILE = "corr.txt";
 
 // Feet per degree of the overlay (not the 364566.93 of the cursor panel's conversion:

@@ -62,7 +62,7 @@ void showPoint(int& ICASE) {
   helpShows(S.MAPHELP);
 }
 
-bool readScriptLine(std::string& line) { return rt::readLine(SCRIPTCHANNEL, line); }
+bool readScriptLine(std::string& line) { return rt::readLine(CH_SCRIPT, line); }
 
 // The two numbers that a script gives in place of a point dialog. The script holds
 // the point and nothing else can, so a line that does not give two numbers, or a
@@ -71,8 +71,8 @@ template <class T>
 void readScriptPoint(T& first, T& second) {
   switch (fixedcol::readList(readScriptLine, {&first, &second})) {
     case fixedcol::ReadStatus::Ok: return;
-    case fixedcol::ReadStatus::BadNumber: rt::ioFailure(rt::Failure::BadNumber, SCRIPTCHANNEL);
-    case fixedcol::ReadStatus::EndOfFile: rt::ioFailure(rt::Failure::EndOfFile, SCRIPTCHANNEL);
+    case fixedcol::ReadStatus::BadNumber: rt::ioFailure(rt::Failure::BadNumber, CH_SCRIPT);
+    case fixedcol::ReadStatus::EndOfFile: rt::ioFailure(rt::Failure::EndOfFile, CH_SCRIPT);
   }
 }
 

@@ -16,7 +16,7 @@ namespace {
 constexpr int FIELDWIDTH = 10;
 
 fixedcol::LineSource auxLines() {
-  return [](std::string& line) { return rt::readLine(AUXCHANNEL, line); };
+  return [](std::string& line) { return rt::readLine(CH_AUX, line); };
 }
 
 // A read that fails ends the run: the file is not half used.
@@ -25,9 +25,9 @@ void readAuxRecord(std::string_view fmt, std::initializer_list<fixedcol::Target>
     case fixedcol::ReadStatus::Ok:
       return;
     case fixedcol::ReadStatus::EndOfFile:
-      rt::ioFailure(rt::Failure::EndOfFile, AUXCHANNEL);
+      rt::ioFailure(rt::Failure::EndOfFile, CH_AUX);
     case fixedcol::ReadStatus::BadNumber:
-      rt::ioFailure(rt::Failure::BadNumber, AUXCHANNEL);
+      rt::ioFailure(rt::Failure::BadNumber, CH_AUX);
   }
 }
 
@@ -63,11 +63,11 @@ void readSettingsFile(MapState& S, const std::string& path) {
   float pos[3][2] = {};
   float levels[NMETRICS][NLEVELS] = {};
 
-  rt::openInput(AUXCHANNEL, path, rt::Access::Text);
+  rt::openInput(CH_AUX, path, rt::Access::Text);
   for (int i = 0; i < TITLELINES; ++i) readAuxRecord("(A58,I5)", {&titles[i], &lengths[i]});
   for (auto& p : pos) readAuxRecord("(2F10.2)", {&p[0], &p[1]});
   for (auto& m : levels) readAuxRecord("(6F10.0)", {&m[0], &m[1], &m[2], &m[3], &m[4], &m[5]});
-  rt::closeChannel(AUXCHANNEL);
+  rt::closeChannel(CH_AUX);
 
   for (int i = 0; i < TITLELINES; ++i) {
     S.TITLES[i] = fixedcol::trimRight(titles[i]);
@@ -105,9 +105,9 @@ std::string settingsRecord(const MapState& S, int record) {
 void writeSettingsFile(const MapState& S, const std::string& path) {
   std::string records[AUXRECORDS];
   for (int k = 1; k <= AUXRECORDS; ++k) records[k - 1] = settingsRecord(S, k);
-  rt::openReplacement(AUXCHANNEL, path);
-  for (const std::string& r : records) rt::writeLine(AUXCHANNEL, r);
-  rt::closeChannel(AUXCHANNEL);
+  rt::openReplacement(CH_AUX, path);
+  for (const std::string& r : records) rt::writeLine(CH_AUX, r);
+  rt::closeChannel(CH_AUX);
 }
 
 }  // namespace trx

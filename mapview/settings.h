@@ -15,7 +15,6 @@
 
 namespace trx {
 
-constexpr int AUXCHANNEL = 1;
 constexpr int AUXRECORDS = 14;
 
 // Start of the run, before the result file is read. AUXOK tells whether the file

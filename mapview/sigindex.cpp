@@ -25,7 +25,7 @@ float realWord(const unsigned char* b, int k) {
   return f;
 }
 
-// Reads whole records from the stream on channel 8 into the table; a short last
+// Reads whole records from the stream on channel CH_SIGIND into the table; a short last
 // record is not counted. Records past the table's end are counted, not kept.
 void readRecords(SigIdx& T) {
   unsigned char b[IND_RECBYTES];

@@ -16,7 +16,6 @@ namespace trx {
 
 namespace {
 
-constexpr int kScratch = 1;  // the contour scratch file's channel
 
 struct GridMetric {
   float min;
@@ -91,7 +90,7 @@ class TableWriter {
   void flush() { out_.flush(); }
 
  private:
-  rt::BlockWriter out_{TABLECHANNEL};
+  rt::BlockWriter out_{CH_MAPTABLE};
 };
 
 // The grid-minimum contour, traced again through the scratch file: its points widen
@@ -100,18 +99,18 @@ void widenGridBox(TableFileState& T) {
   FootTables& ft = footTables();
   MapTables& mt = mapTables();
   const int ncols = ft.TRAJPTS.dim.NCOLS, nrows = ft.TRAJPTS.NTRAJ;
-  rt::openScratch(kScratch);
+  rt::openScratch(CH_AUX);
   float level = T.GRIDMIN;
   CNTRACE(ft.METGRID[0].data(), MAXRAYS, MAXSTEPS, ncols, nrows, 0.0f, 0.0f, 5.0f, 5.0f, &level, 1, 1,
-          kScratch);
+          CH_AUX);
   const float sc = frameFactor(ncols), sr = frameFactor(nrows);
-  rt::rewindChannel(kScratch);
+  rt::rewindChannel(CH_AUX);
   CntLines& cl = mt.CNTLINES;  // its reader buffers only; the stored lines are not touched
   CntReadPass pass;
   int status = 0;
   while (status != CNT_END) {
     int n = 0, id = 0;
-    CNTREAD(cl.XP, cl.YP, CNTREADPTS, n, status, id, kScratch, pass);
+    CNTREAD(cl.XP, cl.YP, CNTREADPTS, n, status, id, CH_AUX, pass);
     for (int k = 0; k < n; ++k) {
       float x = 0, y = 0;
       frameToFeet(cl.XP[k], cl.YP[k], sc, sr, cols(), rows(), x, y);
@@ -121,7 +120,7 @@ void widenGridBox(TableFileState& T) {
       T.GRIDBOX[3] = std::max(T.GRIDBOX[3], static_cast<double>(y));
     }
   }
-  rt::closeChannel(kScratch);
+  rt::closeChannel(CH_AUX);
 }
 
 void writeGridFiles(TableFileState& T) {
@@ -188,7 +187,7 @@ void writeGridFiles(TableFileState& T) {
     const bool cart = pass == 1;
     std::string unit = T.GRIDUNIT, desc = T.GRIDDESC;
     WRGRID(T.GRIDBASE + (cart ? "_CART.grd" : ".grd"), T.PTX.data(), T.PTY.data(), T.PTV.data(), npt, unit,
-           GRIDCHANNEL, T.GRIDORIG.data(), nr, tr.XTRAJ, tr.YTRAJ, nr, T.PEMPLINES.data(), desc, cart);
+           CH_GRID, T.GRIDORIG.data(), nr, tr.XTRAJ, tr.YTRAJ, nr, T.PEMPLINES.data(), desc, cart);
   }
 }
 
@@ -208,7 +207,7 @@ void writeTableFile() {
   // together, or onto a file named like the case alone.
   T.PDXNAME = caseName() + "_" + fileUnit(mt.METUNIT) + ".pdx";
   // Replaced whole or not at all: a failed F7 leaves the table of the last one.
-  rt::openReplacement(TABLECHANNEL, fixedcol::trimRight(S.DATADIR) + T.PDXNAME);
+  rt::openReplacement(CH_MAPTABLE, fixedcol::trimRight(S.DATADIR) + T.PDXNAME);
 
   TableWriter w;
   const GeoOrig& g = ft.GEOORIG;
@@ -253,7 +252,7 @@ void writeTableFile() {
     for (int p = 0; p < n; ++p) w.xy(cl.CLX[start - 1 + p], cl.CLY[start - 1 + p], 1);
   }
   w.flush();
-  rt::closeChannel(TABLECHANNEL);
+  rt::closeChannel(CH_MAPTABLE);
 }
 
 void tableFileCommand() {

@@ -6,11 +6,9 @@
 #include <vector>
 
 #include "mapview/gridfiles.h"
+#include "trxfoot.h"
 
 namespace trx {
-
-constexpr int TABLECHANNEL = 4;
-constexpr int GRIDCHANNEL = 23;
 
 // What the command keeps from one F7 to the next (read by nothing else).
 struct TableFileState {
@@ -31,8 +29,8 @@ TableFileState& tableFileState();
 // nothing and changes nothing the map shows.
 void tableFileCommand();
 
-// The table file alone, on channel 4, under the data directory + PDXNAME. Like the
-// grid files it replaces an earlier file whole or not at all.
+// The table file alone, on channel CH_MAPTABLE, under the data directory + PDXNAME.
+// Like the grid files it replaces an earlier file whole or not at all.
 void writeTableFile();
 
 }  // namespace trx

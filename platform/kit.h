@@ -27,6 +27,8 @@ enum EventType : int {
 enum KeyCode : int {
   KeyEscape = 27,
   KeyReturn = 13,
+  KeyBackspace = 8,
+  KeyTab = 9,
   KeyCursorUp = 258,
   KeyCursorDown = 259,
   KeyCursorRight = 260,
@@ -35,8 +37,20 @@ enum KeyCode : int {
   KeyPageDown = 263,
   KeyHome = 270,
   KeyEnd = 271,
-  KeyF1 = 301,   // F1..F12 are 301..312; Ctrl + a function key adds 40
+  KeyF1 = 301,   // F1..F12 are 301..312
+  KeyF2 = 302,
+  KeyF3 = 303,
+  KeyF4 = 304,
+  KeyF5 = 305,
+  KeyF6 = 306,
+  KeyF7 = 307,
+  KeyF8 = 308,
+  KeyF9 = 309,
+  KeyF10 = 310,
+  KeyF11 = 311,
   KeyF12 = 312,
+  KeyCtrlAdd = 40,  // Ctrl + a function key adds this to the key's code
+  KeyCtrlF11 = KeyF11 + KeyCtrlAdd,
 };
 
 // Mouse modifier bits in word 3 of a mouse event.

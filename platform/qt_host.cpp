@@ -36,7 +36,7 @@ namespace {
 int keyCode(const QKeyEvent* e) {
   const int key = e->key();
   const bool ctrl = (e->modifiers() & Qt::ControlModifier) != 0;
-  if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return KeyF1 + (key - Qt::Key_F1) + (ctrl ? 40 : 0);
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return KeyF1 + (key - Qt::Key_F1) + (ctrl ? KeyCtrlAdd : 0);
   switch (key) {
     case Qt::Key_Up: return KeyCursorUp;
     case Qt::Key_Down: return KeyCursorDown;
@@ -49,8 +49,8 @@ int keyCode(const QKeyEvent* e) {
     case Qt::Key_Escape: return KeyEscape;
     case Qt::Key_Return:
     case Qt::Key_Enter: return KeyReturn;
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab: return 9;
+    case Qt::Key_Backspace: return KeyBackspace;
+    case Qt::Key_Tab: return KeyTab;
     default: break;
   }
   // A typed character is its own code.

@@ -13,8 +13,6 @@
 
 namespace trx {
 
-constexpr int CH_BOOMFILE = 21;
-
 // No-data values of a corner ray without a stored signature.
 constexpr float NODATA_TAC = 99999.0f;
 constexpr float NODATA_PHI = 9999.0f;
@@ -62,7 +60,7 @@ const BoomWork& boomWork();
 // of the last index record read, word 4 the point's maximum overpressure and words
 // 5-8 its flat, A, C weighted and perceived-loudness levels; the other outputs are
 // those of the chosen boom. With INSCRIPT the boom file is written in the working
-// directory on channel 21; its name starts with CASENAME up to its first blank.
+// directory on channel CH_BOOMFILE; its name starts with CASENAME up to its first blank.
 void BOOMSAT(float XPT, float YPT, float& ZPT, float& TGP, std::span<float, MAXCOMBPTS> TSIG,
              std::span<float, MAXCOMBPTS> PSIG, int& NPTS, std::span<float, 3> ENSP, float& TACP,
              float& PHIP, int& ITYPE, std::span<float, 8> LEVREC, std::span<float, 3> ACP,

@@ -11,11 +11,6 @@
 
 namespace trx {
 
-// Channels of the point display's files. The event script is the map's channel.
-constexpr int CH_PTSCRIPT = 20;
-constexpr int CH_PTTABLE = 11;
-constexpr int CH_AC2GRND = 19;
-
 // The boom of one request (single precision unless stated).
 struct PointData {
   float PBTAC = 0;                  // emission time, s

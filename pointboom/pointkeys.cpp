@@ -4,6 +4,7 @@
 
 #include "platform/channels.h"
 #include "platform/fixedcol.h"
+#include "platform/kit.h"
 #include "platform/runtime.h"
 
 namespace trx {
@@ -38,7 +39,7 @@ const char* soundFile(PointSound s) {
 
 int pointKeyOf(int evtype, int value1) {
   if (evtype == PBEV_KEY) return value1;
-  if (evtype == PBEV_CLOSE) return 27;
+  if (evtype == PBEV_CLOSE) return kit::KeyEscape;
   return 0;
 }
 
@@ -56,40 +57,40 @@ PointStep pointDispatch(PointDisplayState& st, int evtype, int key, int button,
     step.next = PointNext::Wait;
     return step;
   }
-  if (key == 301) {  // F1; no later test matches 301: stage L
+  if (key == kit::KeyF1) {  // no later test matches F1: stage L
     step.action = PointAction::Help;
     return step;
   }
-  if (evtype == PBEV_CLOSE) {  // the remaining tests with 27: the display is left
+  if (evtype == PBEV_CLOSE) {  // the remaining tests with Esc: the display is left
     step.action = PointAction::CloseHelp;
     step.next = PointNext::Leave;
     return step;
   }
   switch (key) {
-    case 306:
+    case kit::KeyF6:
       step.action = PointAction::GraphicOutput;
       step.next = PointNext::DrawPass;
       return step;
-    case 307:
+    case kit::KeyF7:
       step.action = PointAction::Table;
       return step;
-    case 262:
+    case kit::KeyPageUp:
       scaleBy(st.PBTSCALE, 0.5f);
       step.next = PointNext::StageX;
       return step;
-    case 263:
+    case kit::KeyPageDown:
       scaleBy(st.PBTSCALE, 2.0f);
       step.next = PointNext::StageX;
       return step;
-    case 261:
+    case kit::KeyCursorLeft:
       ++st.PBTSHIFT;
       step.next = PointNext::StageX;
       return step;
-    case 260:
+    case kit::KeyCursorRight:
       --st.PBTSHIFT;
       step.next = PointNext::StageX;
       return step;
-    case 270:
+    case kit::KeyHome:
       st.PBTSCALE = 1.0f;
       st.PBTSHIFT = 0;
       step.next = PointNext::StageX;
@@ -157,17 +158,17 @@ PointStep pointDispatch(PointDisplayState& st, int evtype, int key, int button,
     return step;
   }
   switch (key) {
-    case 27:
+    case kit::KeyEscape:
       step.next = PointNext::Leave;
       return step;
-    case 312:
+    case kit::KeyF12:
       step.action = PointAction::SaveImage;
       return step;
-    case 259:
+    case kit::KeyCursorDown:
       ++st.PBCOUNT;
       if (st.PBCOUNT <= PBCOUNTMAX && sounds.bubble) step.sound = PointSound::Bubble;
       break;
-    case 258:
+    case kit::KeyCursorUp:
       --st.PBCOUNT;
       if (st.PBCOUNT >= 0 && sounds.splish) step.sound = PointSound::Splish;
       break;
@@ -209,20 +210,20 @@ Readout readoutOver(const PbSig& sig, int i1, int i2) {
 bool readPointScriptKey(bool& scriptOn, int& key) {
   int value = 0;
   const fixedcol::ReadStatus rs =
-      fixedcol::readList([](std::string& line) { return rt::readLine(CH_PTSCRIPT, line); }, {&value});
+      fixedcol::readList([](std::string& line) { return rt::readLine(CH_SCRIPT, line); }, {&value});
   if (rs == fixedcol::ReadStatus::Ok) {
     key = value;
     return true;
   }
   // In the point display a line without a number ends the script, as its end does.
   scriptOn = false;
-  rt::closeChannel(CH_PTSCRIPT);
+  rt::closeChannel(CH_SCRIPT);
   return false;
 }
 
 std::string readScriptTableName() {
   std::string line;
-  if (!rt::readLine(CH_PTSCRIPT, line)) rt::ioFailure(rt::Failure::EndOfFile, CH_PTSCRIPT);
+  if (!rt::readLine(CH_SCRIPT, line)) rt::ioFailure(rt::Failure::EndOfFile, CH_SCRIPT);
   if (line.size() > static_cast<std::size_t>(PBTABLENAME)) line.resize(PBTABLENAME);
   return fixedcol::trimRight(line);
 }

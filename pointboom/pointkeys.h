@@ -69,7 +69,7 @@ const char* soundFile(PointSound s);
 constexpr int PBDLG_GRAPHIC = 105;
 constexpr int PBDLG_PRINT = 1003, PBDLG_WMF = 1008, PBDLG_CANCEL = 1011;
 
-// PBKEY of a kit event: value 1 of a key event, 27 for a close request, 0 otherwise.
+// PBKEY of a kit event: value 1 of a key event, Esc for a close request, 0 otherwise.
 int pointKeyOf(int evtype, int value1);
 
 // The dispatch of one event (evtype PBEV_KEY for a script line) with its PBKEY and,
@@ -94,7 +94,7 @@ Readout readoutOver(const PbSig& sig, int i1, int i2);
 // Where the two readout texts stand, in window-text units.
 constexpr int PBREADOUT_X = 7000, PBREADOUT_Y1 = 3100, PBREADOUT_Y2 = 3400;
 
-// A key line of the event script (channel CH_PTSCRIPT) read as one integer. At the end
+// A key line of the event script (channel CH_SCRIPT) read as one integer. At the end
 // of the script or on a line that holds no integer, script mode ends (scriptOn false,
 // the script closed) and false is returned: the display then waits for the user.
 bool readPointScriptKey(bool& scriptOn, int& key);

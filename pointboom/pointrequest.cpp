@@ -102,11 +102,11 @@ void dropScriptLinesAfterNoBoom(bool& scriptOn) {
   bool ended = false;
   for (int k = 0; k < 3 && !ended; ++k) {
     std::string line;
-    ended = !rt::readLine(CH_PTSCRIPT, line);
+    ended = !rt::readLine(CH_SCRIPT, line);
   }
   if (ended) {
     scriptOn = false;
-    rt::closeChannel(CH_PTSCRIPT);
+    rt::closeChannel(CH_SCRIPT);
   }
 }
 

@@ -10,10 +10,6 @@
 
 namespace trx {
 
-constexpr int CH_SIGIND = 8;   // .ind
-constexpr int CH_SIGSIG = 9;   // .sig
-constexpr int CH_SIGENS = 10;  // .ens
-
 constexpr int IND_RECBYTES = 60;    // fifteen 4-byte words
 constexpr int SIG_RECBYTES = 1624;  // 406 4-byte words
 constexpr int ENS_RECBYTES = 12;    // three 4-byte words

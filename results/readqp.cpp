@@ -21,8 +21,6 @@ namespace trx {
 
 namespace {
 
-constexpr int STATUSCHANNEL = 69;
-
 // One record of the result file: tag, count and the value words that fit the buffer.
 struct QwkRecord {
   char QWKTAG[8];
@@ -39,18 +37,18 @@ struct QwkRecord {
 // dropped, so the next record is still found where it starts.
 bool nextRecord(QwkRecord& rec) {
   unsigned char head[12];
-  if (!rt::readBytes(QWKCHANNEL, head, sizeof head)) return false;
+  if (!rt::readBytes(CH_RESULT, head, sizeof head)) return false;
   std::memcpy(rec.QWKTAG, head, 8);
   std::memcpy(&rec.count, head + 8, 4);
   const int64_t words = std::max<int64_t>(rec.count, 1);
   const int64_t inBuffer = std::min<int64_t>(words, QWKBUFWORDS);
-  if (!rt::readBytes(QWKCHANNEL, rec.QWKBUF, static_cast<std::size_t>(inBuffer) * 4)) return false;
+  if (!rt::readBytes(CH_RESULT, rec.QWKBUF, static_cast<std::size_t>(inBuffer) * 4)) return false;
   for (int64_t left = words - inBuffer; left > 0;) {
     const int64_t chunk = std::min<int64_t>(left, QWKBUFWORDS);
     float sink[1024];
     for (int64_t done = 0; done < chunk;) {
       const int64_t part = std::min<int64_t>(chunk - done, 1024);
-      if (!rt::readBytes(QWKCHANNEL, sink, static_cast<std::size_t>(part) * 4)) return false;
+      if (!rt::readBytes(CH_RESULT, sink, static_cast<std::size_t>(part) * 4)) return false;
       done += part;
     }
     left -= chunk;
@@ -59,10 +57,10 @@ bool nextRecord(QwkRecord& rec) {
 }
 
 void writeStatusFile(int code, const int* counts) {
-  rt::openOutput(STATUSCHANNEL, STATUSFILE);
-  rt::writeLine(STATUSCHANNEL, fixedcol::formatText("(1X,I1)", {code}));
-  if (counts) rt::writeLine(STATUSCHANNEL, fixedcol::formatText("(3I12)", {counts[0], counts[1], counts[2]}));
-  rt::closeChannel(STATUSCHANNEL);
+  rt::openOutput(CH_STATUS, STATUSFILE);
+  rt::writeLine(CH_STATUS, fixedcol::formatText("(1X,I1)", {code}));
+  if (counts) rt::writeLine(CH_STATUS, fixedcol::formatText("(3I12)", {counts[0], counts[1], counts[2]}));
+  rt::closeChannel(CH_STATUS);
 }
 
 // A result-file error is a failure of the run: the exit status is its code, so that a
@@ -147,7 +145,7 @@ void defaultLevels(FootTables& T) {
 void finishWithoutOrigin(FootTables& T) {
   T.GEOORIG.OLON = 1000.0f;
   T.GEOORIG.OLAT = 1000.0f;
-  rt::closeChannel(QWKCHANNEL);
+  rt::closeChannel(CH_RESULT);
 }
 
 void checkTrajectory(FootTables& T, int cx, int cy, int cz) {
@@ -298,23 +296,23 @@ void READQP(bool& GEOOK) {
   T.GEOORIG.OLAT = 1000.0f;
   if (rec.tagIs(">LONGLAT", 8)) {
     unsigned char head[12];
-    if (rt::readBytes(QWKCHANNEL, head, sizeof head)) {
+    if (rt::readBytes(CH_RESULT, head, sizeof head)) {
       int32_t count;
       std::memcpy(&count, head + 8, 4);
       if (count == 2) {
         float v[2];
-        if (!rt::readBytes(QWKCHANNEL, v, sizeof v)) rt::ioFailure(rt::Failure::EndOfFile, QWKCHANNEL);
+        if (!rt::readBytes(CH_RESULT, v, sizeof v)) rt::ioFailure(rt::Failure::EndOfFile, CH_RESULT);
         T.GEOORIG.OLON = v[0], T.GEOORIG.OLAT = v[1];
         T.GEOORIG.LON0 = v[0], T.GEOORIG.LAT0 = v[1];
       } else {
         double v[2];
-        if (!rt::readBytes(QWKCHANNEL, v, sizeof v)) rt::ioFailure(rt::Failure::EndOfFile, QWKCHANNEL);
+        if (!rt::readBytes(CH_RESULT, v, sizeof v)) rt::ioFailure(rt::Failure::EndOfFile, CH_RESULT);
         T.GEOORIG.LON0 = v[0], T.GEOORIG.LAT0 = v[1];
         T.GEOORIG.OLON = static_cast<float>(v[0]), T.GEOORIG.OLAT = static_cast<float>(v[1]);
       }
     }
   }
-  rt::closeChannel(QWKCHANNEL);
+  rt::closeChannel(CH_RESULT);
 }
 
 }  // namespace trx

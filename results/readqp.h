@@ -1,12 +1,10 @@
 // The result-file reader: fills the footprint tables from the case's .qwk file.
 #pragma once
+#include "trxfoot.h"
 
 namespace trx {
 
-// The result file's channel.
-constexpr int QWKCHANNEL = 3;
-
-// Reads the result file open on channel 3 (a byte stream at its start) into the
+// Reads the result file open on channel CH_RESULT (a byte stream at its start) into the
 // footprint tables, derives the peak-level grid and the default contour levels,
 // and closes the channel. `GEOOK` becomes true when the file carries per-ray
 // longitudes. A format or limit error does not return: it reports on standard

@@ -68,11 +68,11 @@ inline std::vector<Line> readBack(int ch) {
 
 // Traces the grid at the levels in one call (frame 0..5 both ways) and reads the lines back.
 inline std::vector<Line> trace(const Grid& g, const std::vector<float>& levels, int lineid = 7) {
-  rt::openScratch(1);
+  rt::openScratch(trx::CH_AUX);
   trx::CNTRACE(g.v.data(), g.nx, g.ny, g.nx, g.ny, 0.0f, 0.0f, 5.0f, 5.0f, levels.data(),
-               static_cast<int>(levels.size()), lineid, 1);
-  auto lines = readBack(1);
-  rt::closeChannel(1);
+               static_cast<int>(levels.size()), lineid, trx::CH_AUX);
+  auto lines = readBack(trx::CH_AUX);
+  rt::closeChannel(trx::CH_AUX);
   return lines;
 }
 

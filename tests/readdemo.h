@@ -24,9 +24,9 @@ inline bool readDemoCase(democase::Params p = {}) {
                                .string();
   casewriter::saveCase(path, democase::makeDemoCase(p).data);
   bool geook = false;
-  rt::openInput(trx::QWKCHANNEL, path, rt::Access::Stream);
+  rt::openInput(trx::CH_RESULT, path, rt::Access::Stream);
   trx::READQP(geook);
-  rt::closeChannel(trx::QWKCHANNEL);
+  rt::closeChannel(trx::CH_RESULT);
   std::filesystem::remove(path);
   return geook;
 }

@@ -95,7 +95,7 @@ TEST_F(MainRoutine, CaseRunsToItsEndFromTheScript) {
   EXPECT_TRUE(S.SCRIPTON);  // 600 came before the end of the script
   EXPECT_FALSE(loggedPrefix("CloseRequest"));
   EXPECT_TRUE(logged("ShutDown"));
-  EXPECT_FALSE(rt::isOpen(trx::SCRIPTCHANNEL));
+  EXPECT_FALSE(rt::isOpen(trx::CH_SCRIPT));
 }
 
 TEST_F(MainRoutine, EndOfScriptHandsOverToTheKit) {
@@ -202,21 +202,21 @@ TEST_F(MainRoutine, DamagedResultFileStopsWithItsCode) {
 // and the end of the script ends script mode and closes its channel.
 TEST_F(MainRoutine, ScriptLinesAsTheMapReadsThem) {
   script("abc 600\n\n   \n 309 81\n12x\n-5,7\n");
-  rt::openInput(trx::SCRIPTCHANNEL, "run.scr", rt::Access::Text);
+  rt::openInput(trx::CH_SCRIPT, "run.scr", rt::Access::Text);
   auto& S = trx::mapState();
   S.SCRIPTON = true;
   int code = -1;
   EXPECT_FALSE(trx::readScriptKey(code));  // "abc 600" dropped
   EXPECT_TRUE(S.SCRIPTON);
   ASSERT_TRUE(trx::readScriptKey(code));
-  EXPECT_EQ(code, 309);
+  EXPECT_EQ(code, kit::KeyF9);
   EXPECT_FALSE(trx::readScriptKey(code));  // "12x" dropped
   ASSERT_TRUE(trx::readScriptKey(code));
   EXPECT_EQ(code, -5);
-  EXPECT_TRUE(rt::isOpen(trx::SCRIPTCHANNEL));
+  EXPECT_TRUE(rt::isOpen(trx::CH_SCRIPT));
   EXPECT_FALSE(trx::readScriptKey(code));  // the end
   EXPECT_FALSE(S.SCRIPTON);
-  EXPECT_FALSE(rt::isOpen(trx::SCRIPTCHANNEL));
+  EXPECT_FALSE(rt::isOpen(trx::CH_SCRIPT));
 }
 
 // A size in KiB from this process's /proc status ("VmRSS:", "VmHWM:"); -1 if absent.

@@ -9,6 +9,7 @@
 #include "platform/channels.h"
 #include "platform/runtime.h"
 #include "testutil.h"
+#include "trxfoot.h"
 
 namespace fs = std::filesystem;
 
@@ -22,9 +23,9 @@ struct Channels : testutil::InTempDir {
 using testutil::endStatus;
 
 TEST_F(Channels, MissingInputIsCreatedEmpty) {
-  rt::openInput(8, p("new.ind"), rt::Access::Stream);
+  rt::openInput(trx::CH_SIGIND, p("new.ind"), rt::Access::Stream);
   char b[4];
-  EXPECT_FALSE(rt::readBytes(8, b, 4));
+  EXPECT_FALSE(rt::readBytes(trx::CH_SIGIND, b, 4));
   EXPECT_TRUE(fs::exists(p("new.ind")));
   EXPECT_EQ(fs::file_size(p("new.ind")), 0u);
 }
@@ -42,44 +43,45 @@ TEST_F(Channels, NameMatchesWithoutRegardToCase) {
 
 TEST_F(Channels, DirectRecordsByNumberAndBeyondTheEnd) {
   casewriter::saveEns(p("c.ens"), {{1, 2, 3}, {4, 5, 6}});
-  rt::openInput(10, p("c.ens"), rt::Access::Direct, 12);
+  rt::openInput(trx::CH_SIGENS, p("c.ens"), rt::Access::Direct, 12);
   float r[3];
-  rt::readRecord(10, 2, r, sizeof r);
+  rt::readRecord(trx::CH_SIGENS, 2, r, sizeof r);
   EXPECT_EQ(r[0], 4.0f);
-  rt::readRecord(10, 1, r, sizeof r);
+  rt::readRecord(trx::CH_SIGENS, 1, r, sizeof r);
   EXPECT_EQ(r[2], 3.0f);
-  EXPECT_EQ(endStatus([&] { rt::readRecord(10, 3, r, sizeof r); }),
+  EXPECT_EQ(endStatus([&] { rt::readRecord(trx::CH_SIGENS, 3, r, sizeof r); }),
             static_cast<int>(rt::Failure::RecordBeyondEnd));
-  EXPECT_FALSE(rt::isOpen(10));  // the end closes every channel
+  EXPECT_FALSE(rt::isOpen(trx::CH_SIGENS));  // the end closes every channel
   // A buffer shorter than the channel's records is never written past.
-  rt::openInput(10, p("c.ens"), rt::Access::Direct, 12);
+  rt::openInput(trx::CH_SIGENS, p("c.ens"), rt::Access::Direct, 12);
   float two[2];
-  EXPECT_EQ(endStatus([&] { rt::readRecord(10, 1, two, sizeof two); }), static_cast<int>(rt::Failure::NotOpen));
+  EXPECT_EQ(endStatus([&] { rt::readRecord(trx::CH_SIGENS, 1, two, sizeof two); }),
+            static_cast<int>(rt::Failure::NotOpen));
 }
 
 TEST_F(Channels, TextLinesAndScratchFile) {
-  rt::openOutput(4, p("t.txt"));
-  rt::writeLine(4, "first");
-  rt::writeLine(4, "");
-  rt::writeLine(4, "third  ");
-  rt::closeChannel(4);
-  rt::openInput(4, p("t.txt"), rt::Access::Text);
+  rt::openOutput(trx::CH_MAPTABLE, p("t.txt"));
+  rt::writeLine(trx::CH_MAPTABLE, "first");
+  rt::writeLine(trx::CH_MAPTABLE, "");
+  rt::writeLine(trx::CH_MAPTABLE, "third  ");
+  rt::closeChannel(trx::CH_MAPTABLE);
+  rt::openInput(trx::CH_MAPTABLE, p("t.txt"), rt::Access::Text);
   std::string l;
-  ASSERT_TRUE(rt::readLine(4, l));
+  ASSERT_TRUE(rt::readLine(trx::CH_MAPTABLE, l));
   EXPECT_EQ(l, "first");
-  ASSERT_TRUE(rt::readLine(4, l));
+  ASSERT_TRUE(rt::readLine(trx::CH_MAPTABLE, l));
   EXPECT_EQ(l, "");
-  ASSERT_TRUE(rt::readLine(4, l));
+  ASSERT_TRUE(rt::readLine(trx::CH_MAPTABLE, l));
   EXPECT_EQ(l, "third  ");
-  EXPECT_FALSE(rt::readLine(4, l));
+  EXPECT_FALSE(rt::readLine(trx::CH_MAPTABLE, l));
 
-  rt::openScratch(1);
-  rt::writeLine(1, "a");
-  rt::rewindChannel(1);
-  ASSERT_TRUE(rt::readLine(1, l));
+  rt::openScratch(trx::CH_AUX);
+  rt::writeLine(trx::CH_AUX, "a");
+  rt::rewindChannel(trx::CH_AUX);
+  ASSERT_TRUE(rt::readLine(trx::CH_AUX, l));
   EXPECT_EQ(l, "a");
-  rt::closeChannel(1);
-  rt::closeChannel(1);  // a second close does nothing
+  rt::closeChannel(trx::CH_AUX);
+  rt::closeChannel(trx::CH_AUX);  // a second close does nothing
 }
 
 // A channel whose lines are kept in part: a longer line is read to its end, only its
@@ -106,24 +108,24 @@ TEST_F(Channels, LongLinesAreKeptInPart) {
     for (const Case& c : cases) out << c.line << '\n';
     out << "last without an end";
   }
-  rt::openInput(20, p("long.scr"), rt::Access::Text);
-  rt::limitLineLength(20, keep);
+  rt::openInput(trx::CH_SCRIPT, p("long.scr"), rt::Access::Text);
+  rt::limitLineLength(trx::CH_SCRIPT, keep);
   std::string l;
   for (const Case& c : cases) {
-    ASSERT_TRUE(rt::readLine(20, l)) << c.kept;
+    ASSERT_TRUE(rt::readLine(trx::CH_SCRIPT, l)) << c.kept;
     EXPECT_EQ(l, c.kept);
   }
-  ASSERT_TRUE(rt::readLine(20, l));
+  ASSERT_TRUE(rt::readLine(trx::CH_SCRIPT, l));
   EXPECT_EQ(l, "last wit");
-  EXPECT_FALSE(rt::readLine(20, l));
+  EXPECT_FALSE(rt::readLine(trx::CH_SCRIPT, l));
   // Opened again, the channel keeps whole lines.
-  rt::openInput(20, p("long.scr"), rt::Access::Text);
-  for (int k = 0; k < 6; ++k) ASSERT_TRUE(rt::readLine(20, l));
+  rt::openInput(trx::CH_SCRIPT, p("long.scr"), rt::Access::Text);
+  for (int k = 0; k < 6; ++k) ASSERT_TRUE(rt::readLine(trx::CH_SCRIPT, l));
   EXPECT_EQ(l.size(), 300000u);
 }
 
 TEST_F(Channels, OpenFailureNamesTheFile) {
-  EXPECT_EQ(endStatus([&] { rt::openOutput(4, p("no/such/dir/x.pdx")); }),
+  EXPECT_EQ(endStatus([&] { rt::openOutput(trx::CH_MAPTABLE, p("no/such/dir/x.pdx")); }),
             static_cast<int>(rt::Failure::OpenFailed));
 }
 

@@ -16,17 +16,17 @@ namespace {
 using trx::CntReadPass;
 
 struct Reader : ::testing::Test {
-  void SetUp() override { rt::openScratch(1); }
+  void SetUp() override { rt::openScratch(trx::CH_AUX); }
   void TearDown() override { rt::closeAll(); }
 
   // A polyline of n points (k / 1000, 5 - k / 1000), as the tracer writes it.
   void write(int id, int n, float level = 1.5f) {
     std::string rec;
     trx::cntHeaderRecord(rec, level, id, n);
-    rt::writeLine(1, rec);
+    rt::writeLine(trx::CH_AUX, rec);
     for (int k = 0; k < n; ++k) {
       trx::cntPointRecord(rec, k / 1000.0f, 5.0f - k / 1000.0f);
-      rt::writeLine(1, rec);
+      rt::writeLine(trx::CH_AUX, rec);
     }
   }
 };
@@ -38,14 +38,14 @@ struct Got {
 
 // Reads the file from its start until status 3, as the map does.
 std::vector<Got> readAll(int cap = trx::CNTREADPTS, int startId = -5) {
-  rt::rewindChannel(1);
+  rt::rewindChannel(trx::CH_AUX);
   std::vector<float> xp(cap), yp(cap);
   std::vector<Got> out;
   CntReadPass pass;
   int istat = 0, lineid = startId;
   while (istat != trx::CNT_END) {
     int npts = -1;
-    trx::CNTREAD(xp.data(), yp.data(), cap, npts, istat, lineid, 1, pass);
+    trx::CNTREAD(xp.data(), yp.data(), cap, npts, istat, lineid, trx::CH_AUX, pass);
     Got g{npts, istat, lineid, {}, {}};
     if (npts > 0) {
       g.x.assign(xp.begin(), xp.begin() + npts);
@@ -72,7 +72,7 @@ TEST_F(Reader, StatusesForNoneOneAndTwoPolylines) {
   };
   for (const Case& cs : cases) {
     SCOPED_TRACE(cs.name);
-    rt::openScratch(1);
+    rt::openScratch(trx::CH_AUX);
     for (auto [id, n] : cs.lines) write(id, n);
     auto got = readAll();
     ASSERT_EQ(got.size(), cs.statuses.size());
@@ -93,15 +93,15 @@ TEST_F(Reader, StatusesForNoneOneAndTwoPolylines) {
 
 TEST_F(Reader, CallAfterTheEndGivesStatus3AndNoPoints) {
   write(4, 3);
-  rt::rewindChannel(1);
+  rt::rewindChannel(trx::CH_AUX);
   float xp[8], yp[8];
   CntReadPass pass;
   int npts, istat, lineid = 0;
-  trx::CNTREAD(xp, yp, 8, npts, istat, lineid, 1, pass);
+  trx::CNTREAD(xp, yp, 8, npts, istat, lineid, trx::CH_AUX, pass);
   EXPECT_EQ(istat, 3);
   EXPECT_EQ(npts, 3);
   xp[0] = 42.0f;
-  trx::CNTREAD(xp, yp, 8, npts, istat, lineid, 1, pass);
+  trx::CNTREAD(xp, yp, 8, npts, istat, lineid, trx::CH_AUX, pass);
   EXPECT_EQ(istat, 3);
   EXPECT_EQ(npts, 0);
   EXPECT_EQ(lineid, 4);
@@ -123,7 +123,7 @@ TEST_F(Reader, LongPolylineComesInJoinedPieces) {
   };
   for (const Case& cs : cases) {
     SCOPED_TRACE(cs.n);
-    rt::openScratch(1);
+    rt::openScratch(trx::CH_AUX);
     write(1, cs.n);
     write(1, 2);
     write(2, 2);
@@ -172,31 +172,31 @@ TEST_F(Reader, DamagedFileEndsTheProgram) {
   float xp[8], yp[8];
   int npts, istat, lineid;
   // The file ends inside the points.
-  rt::writeLine(1, "     1.500    1    5");
-  rt::writeLine(1, "   0.10000   0.20000");
-  rt::rewindChannel(1);
+  rt::writeLine(trx::CH_AUX, "     1.500    1    5");
+  rt::writeLine(trx::CH_AUX, "   0.10000   0.20000");
+  rt::rewindChannel(trx::CH_AUX);
   CntReadPass p1;
-  EXPECT_EQ(endStatus([&] { trx::CNTREAD(xp, yp, 8, npts, istat, lineid, 1, p1); }),
+  EXPECT_EQ(endStatus([&] { trx::CNTREAD(xp, yp, 8, npts, istat, lineid, trx::CH_AUX, p1); }),
             int(rt::Failure::EndOfFile));
 
   // A point that is not numbers.
-  rt::openScratch(1);
-  rt::writeLine(1, "     1.500    1    2");
-  rt::writeLine(1, "   0.10000   0.20000");
-  rt::writeLine(1, "   ***************");
-  rt::rewindChannel(1);
+  rt::openScratch(trx::CH_AUX);
+  rt::writeLine(trx::CH_AUX, "     1.500    1    2");
+  rt::writeLine(trx::CH_AUX, "   0.10000   0.20000");
+  rt::writeLine(trx::CH_AUX, "   ***************");
+  rt::rewindChannel(trx::CH_AUX);
   CntReadPass p2;
-  EXPECT_EQ(endStatus([&] { trx::CNTREAD(xp, yp, 8, npts, istat, lineid, 1, p2); }),
+  EXPECT_EQ(endStatus([&] { trx::CNTREAD(xp, yp, 8, npts, istat, lineid, trx::CH_AUX, p2); }),
             int(rt::Failure::BadNumber));
 
   // A header that is not numbers, met by the look-ahead.
-  rt::openScratch(1);
-  rt::writeLine(1, "     1.500    1    1");
-  rt::writeLine(1, "   0.10000   0.20000");
-  rt::writeLine(1, "     1.500  abc    1");
-  rt::rewindChannel(1);
+  rt::openScratch(trx::CH_AUX);
+  rt::writeLine(trx::CH_AUX, "     1.500    1    1");
+  rt::writeLine(trx::CH_AUX, "   0.10000   0.20000");
+  rt::writeLine(trx::CH_AUX, "     1.500  abc    1");
+  rt::rewindChannel(trx::CH_AUX);
   CntReadPass p3;
-  EXPECT_EQ(endStatus([&] { trx::CNTREAD(xp, yp, 8, npts, istat, lineid, 1, p3); }),
+  EXPECT_EQ(endStatus([&] { trx::CNTREAD(xp, yp, 8, npts, istat, lineid, trx::CH_AUX, p3); }),
             int(rt::Failure::BadNumber));
 }
 
@@ -205,10 +205,10 @@ TEST_F(Reader, LevelTooWideForItsFieldIsNoFailure) {
   std::string rec;
   trx::cntHeaderRecord(rec, 12345678.0f, 3, 2);
   EXPECT_EQ(rec.substr(0, 10), "**********");
-  rt::writeLine(1, rec);
+  rt::writeLine(trx::CH_AUX, rec);
   trx::cntPointRecord(rec, 0.5f, 1.5f);
-  rt::writeLine(1, rec);
-  rt::writeLine(1, rec);
+  rt::writeLine(trx::CH_AUX, rec);
+  rt::writeLine(trx::CH_AUX, rec);
   auto got = readAll();
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].npts, 2);
@@ -223,7 +223,7 @@ TEST_F(Reader, ReadsWhatTheTracerWrote) {
   const Grid g = Grid::of(9, 10, [](int c, int r) { return 10.0 - std::hypot(c - 5.0, r - 5.5); });
   const float levels[] = {8.0f, 6.0f};
   for (int k = 0; k < 2; ++k)
-    trx::CNTRACE(g.v.data(), g.nx, g.ny, g.nx, g.ny, 0, 0, 5, 5, &levels[k], 1, k + 1, 1);
+    trx::CNTRACE(g.v.data(), g.nx, g.ny, g.nx, g.ny, 0, 0, 5, 5, &levels[k], 1, k + 1, trx::CH_AUX);
   const auto lines = contourcheck::readBack(1);
   ASSERT_EQ(lines.size(), 2u);
   auto got = readAll();

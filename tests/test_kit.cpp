@@ -36,7 +36,9 @@ class KitTest : public testutil::RecordingKitTest {
 
 TEST_F(KitTest, KeyEventsCarryTheirCodeInValueOne) {
   openWindow();
-  const int codes[] = {81, 113, 27, 13, 258, 259, 260, 261, 262, 263, 270, 271, 301, 312, 351, 600};
+  const int codes[] = {81,          113,           KeyEscape, KeyReturn,   KeyCursorUp, KeyCursorDown,
+                       KeyCursorRight, KeyCursorLeft, KeyPageUp, KeyPageDown, KeyHome,     KeyEnd,
+                       KeyF1,          KeyF12,        KeyCtrlF11, 600};
   for (int code : codes) rec->pushKey(code);
   for (int code : codes) {
     const testutil::KitEvent g = wait();

@@ -73,7 +73,7 @@ class LevelsDone : public MapDialogs, public ::testing::WithParamInterface<Level
 
 TEST_P(LevelsDone, TakesTheFieldsAndCountsToTheHighestPositiveLevel) {
   const LevelsCase& c = GetParam();
-  host->pushKey(304);
+  host->pushKey(kit::KeyF4);
   for (int i = 0; i < 6; ++i) host->pushDialogField(501 + i, c.typed[static_cast<std::size_t>(i)]);
   button(102, 13);
   host->pushKey('q');
@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         LevelsCase{"NonePositiveKeepsNlev", {"0", "-1", "0", "-3", "0", "0"}, -1, {0, -1, 0, -3, 0, 0}}));
 
 TEST_F(MapDialogs, LevelsDoneTracesTheLevelsTyped) {
-  host->pushKey(304);
+  host->pushKey(kit::KeyF4);
   const char* typed[] = {"1", "0", "3", "-2", "0", "0"};
   for (int i = 0; i < 6; ++i) host->pushDialogField(501 + i, typed[i]);
   button(102, 13);
@@ -118,7 +118,7 @@ TEST_F(MapDialogs, LevelsDoneTracesTheLevelsTyped) {
 
 TEST_F(MapDialogs, LevelFieldWithoutANumberKeepsItsLevel) {
   const auto before = firstState().CURLEV;
-  host->pushKey(304);
+  host->pushKey(kit::KeyF4);
   host->pushDialogField(501, "abc");
   host->pushDialogField(502, "");
   host->pushDialogField(503, "2.5");
@@ -140,7 +140,7 @@ TEST_P(LevelsDismissed, KeepTheLevelsAndTraceAgain) {
   const auto before = first.CURLEV;
   const int nlevBefore = first.NLEV;
 
-  host->pushKey(304);
+  host->pushKey(kit::KeyF4);
   host->pushDialogField(501, "7");
   if (GetParam() == kit::CloseRequest)
     host->pushCloseRequest(0);
@@ -160,8 +160,8 @@ TEST_P(LevelsDismissed, KeepTheLevelsAndTraceAgain) {
 INSTANTIATE_TEST_SUITE_P(Ways, LevelsDismissed, ::testing::Values(kit::IdCancel, kit::IdOk, kit::CloseRequest));
 
 TEST_F(MapDialogs, LevelsDialogWaitPassesOverOtherEvents) {
-  host->pushKey(304);
-  host->pushKey(308);          // F8 while the dialog is up: not the map's
+  host->pushKey(kit::KeyF4);
+  host->pushKey(kit::KeyF8);          // F8 while the dialog is up: not the map's
   host->pushMouseMove(10, 10);
   host->pushDialogField(501, "2");
   button(102, 13);
@@ -174,7 +174,7 @@ TEST_F(MapDialogs, LevelsDialogWaitPassesOverOtherEvents) {
 
 // The fields as the dialog shows them: two decimals above 0.1, three at or below.
 TEST_F(MapDialogs, LevelsShownWithTheRangeAndTheUnit) {
-  host->pushKey(304);
+  host->pushKey(kit::KeyF4);
   button(102, kit::IdCancel);
   host->pushKey('q');
   run();
@@ -197,7 +197,7 @@ TEST_F(MapDialogs, SmallOverpressuresShowThreeDecimals) {
   casewriter::CaseData c = casewriter::simpleCase(8, 6);
   for (float& p : c.maxp) p *= 0.05f;  // 0.0555 to 0.084
   casewriter::saveCase("CASE.qwk", c);
-  host->pushKey(304);
+  host->pushKey(kit::KeyF4);
   button(102, kit::IdCancel);
   host->pushKey('q');
   run();
@@ -218,7 +218,7 @@ TEST(LevelsForm, BoundaryIsTheSinglePrecisionTenth) {
 // ---- F5: titles -----------------------------------------------------------------------
 
 TEST_F(MapDialogs, TitlesAcceptedByEnterAreDrawn) {
-  host->pushKey(305);
+  host->pushKey(kit::KeyF5);
   host->pushDialogField(501, "First line   ");
   host->pushDialogField(502, "");
   host->pushDialogField(503, "Third");
@@ -242,9 +242,9 @@ TEST_F(MapDialogs, TitlesAcceptedByEnterAreDrawn) {
 }
 
 TEST_F(MapDialogs, TitlesAcceptedByTheEnterKeyEvent) {
-  host->pushKey(305);
+  host->pushKey(kit::KeyF5);
   host->pushDialogField(501, "By the key");
-  host->pushKey(13);
+  host->pushKey(kit::KeyReturn);
   host->pushKey('q');
   run();
   EXPECT_EQ(mapState().TITLES[0], "By the key");
@@ -252,7 +252,7 @@ TEST_F(MapDialogs, TitlesAcceptedByTheEnterKeyEvent) {
 }
 
 TEST_F(MapDialogs, TitlesShowTheCurrentLinesAndKeepTheirWidth) {
-  host->pushKey(305);
+  host->pushKey(kit::KeyF5);
   host->pushDialogField(505, std::string(70, 'x'));
   button(101, kit::IdOk);
   host->pushKey('q');
@@ -268,7 +268,7 @@ TEST_F(MapDialogs, TitlesShowTheCurrentLinesAndKeepTheirWidth) {
 }
 
 TEST_F(MapDialogs, TitleCutNeverSplitsACharacter) {
-  host->pushKey(305);
+  host->pushKey(kit::KeyF5);
   host->pushDialogField(501, std::string(57, 'a') + "\xc3\xa9" + "b");  // é across the cut
   button(101, kit::IdOk);
   host->pushKey('q');
@@ -279,7 +279,7 @@ TEST_F(MapDialogs, TitleCutNeverSplitsACharacter) {
 class TitlesCancelled : public MapDialogs, public ::testing::WithParamInterface<int> {};
 
 TEST_P(TitlesCancelled, ChangeNothingAndDoNotRedraw) {
-  host->pushKey(305);
+  host->pushKey(kit::KeyF5);
   host->pushDialogField(501, "Not taken");
   if (GetParam() == kit::CloseRequest)
     host->pushCloseRequest(0);
@@ -297,8 +297,8 @@ TEST_P(TitlesCancelled, ChangeNothingAndDoNotRedraw) {
 INSTANTIATE_TEST_SUITE_P(Ways, TitlesCancelled, ::testing::Values(kit::IdCancel, kit::CloseRequest));
 
 TEST_F(MapDialogs, TitlesWaitPassesOverOtherKeys) {
-  host->pushKey(305);
-  host->pushKey(309);  // F9: not the map's while the dialog is up
+  host->pushKey(kit::KeyF5);
+  host->pushKey(kit::KeyF9);  // F9: not the map's while the dialog is up
   host->pushDialogField(501, "Kept");
   button(101, kit::IdOk);
   host->pushKey('q');
@@ -321,7 +321,7 @@ float height(const std::array<float, 4>& v) { return v[3] - v[1]; }
 TEST_F(MapDialogs, RescaleOnlyWithTheScaleDoubledDoublesTheView) {
   const auto v = firstState().VIEWBOX;
   const float s = width(v) * 12.0f / 6.0f;
-  host->pushKey(306);
+  host->pushKey(kit::KeyF6);
   host->pushDialogField(503, scaleText(2 * s));
   button(103, 502);
   host->pushKey('q');
@@ -341,7 +341,7 @@ TEST_F(MapDialogs, RescaleOnlyWithTheScaleDoubledDoublesTheView) {
 
 TEST_F(MapDialogs, EnterInTheScaleDialogRescalesWithoutOutput) {
   const auto v = firstState().VIEWBOX;
-  host->pushKey(306);
+  host->pushKey(kit::KeyF6);
   host->pushDialogField(503, scaleText(width(v)));  // half the scale: half the view
   button(103, kit::IdOk);
   host->pushKey('q');
@@ -363,7 +363,7 @@ class ViewKept : public MapDialogs, public ::testing::WithParamInterface<KeptVie
 
 TEST_P(ViewKept, NoRescaleNoOutputOnePass) {
   const auto v = firstState().VIEWBOX;
-  host->pushKey(306);
+  host->pushKey(kit::KeyF6);
   host->pushDialogField(503, GetParam().typed);
   button(103, GetParam().id);
   host->pushKey('q');
@@ -385,7 +385,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MapDialogs, RefusedScaleStillGivesTheOutputChosen) {
   const auto v = firstState().VIEWBOX;
-  host->pushKey(306);
+  host->pushKey(kit::KeyF6);
   host->pushDialogField(503, "-1");
   button(103, 501);
   host->pushOptionsAnswer(true);
@@ -423,7 +423,7 @@ std::map<std::string, int> svgPolylineColours(const std::string& svg) {
 }
 
 TEST_F(MapDialogs, MetafileOnTheDefaultNameHoldsTheContours) {
-  host->pushKey(306);
+  host->pushKey(kit::KeyF6);
   button(103, 506);
   host->pushFileAnswer("CASE_psf.wmf");
   host->pushKey('q');
@@ -460,8 +460,8 @@ TEST_F(MapDialogs, MetafileOnTheDefaultNameHoldsTheContours) {
 }
 
 TEST_F(MapDialogs, MetafileDefaultNameFollowsTheMetricShown) {
-  host->pushKey(312);
-  host->pushKey(306);
+  host->pushKey(kit::KeyF12);
+  host->pushKey(kit::KeyF6);
   button(103, 506);
   host->pushFileCancel();
   host->pushKey('q');
@@ -471,7 +471,7 @@ TEST_F(MapDialogs, MetafileDefaultNameFollowsTheMetricShown) {
 }
 
 TEST_F(MapDialogs, MetafileDialogCancelledWritesNothing) {
-  host->pushKey(306);
+  host->pushKey(kit::KeyF6);
   button(103, 506);
   host->pushFileCancel();
   host->pushKey('q');
@@ -485,11 +485,11 @@ TEST_F(MapDialogs, MetafileDialogCancelledWritesNothing) {
 
 TEST_F(MapDialogs, PrintAfterANewScalePrintsTheNewViewOnce) {
   const auto v = firstState().VIEWBOX;
-  host->pushKey(306);
+  host->pushKey(kit::KeyF6);
   host->pushDialogField(503, scaleText(width(v) * 4.0f));  // twice the scale
   button(103, 501);
   host->pushOptionsAnswer(true);
-  host->pushKey(308);  // a later pass writes nothing
+  host->pushKey(kit::KeyF8);  // a later pass writes nothing
   host->pushKey('q');
   run();
   EXPECT_TRUE(logged("WHardcopyOptions -> 10"));
@@ -506,7 +506,7 @@ TEST_F(MapDialogs, PrintAfterANewScalePrintsTheNewViewOnce) {
 }
 
 TEST_F(MapDialogs, PrintDialogCancelledPrintsNothing) {
-  host->pushKey(306);
+  host->pushKey(kit::KeyF6);
   button(103, 501);
   host->pushOptionsAnswer(false);
   host->pushKey('q');
@@ -520,7 +520,7 @@ TEST_F(MapDialogs, PrintDialogCancelledPrintsNothing) {
 // ---- F7: table file -------------------------------------------------------------------
 
 TEST_F(MapDialogs, TableFileKeyWritesTheTableWithoutAPass) {
-  host->pushKey(307);
+  host->pushKey(kit::KeyF7);
   host->pushKey('q');
   run();
   EXPECT_TRUE(std::filesystem::exists("CASE_psf.pdx"));

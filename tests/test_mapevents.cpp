@@ -55,9 +55,9 @@ auto key(int code) {
 INSTANTIATE_TEST_SUITE_P(
     Table, DispatchRows,
     ::testing::Values(
-        EventCase{"F8", key(308), 1, 0}, EventCase{"F9", key(309), 1, 0},
-        EventCase{"F11", key(311), 1, 0}, EventCase{"CtrlF11", key(351), 1, 0},
-        EventCase{"F12", key(312), 1, 1},
+        EventCase{"F8", key(kit::KeyF8), 1, 0}, EventCase{"F9", key(kit::KeyF9), 1, 0},
+        EventCase{"F11", key(kit::KeyF11), 1, 0}, EventCase{"CtrlF11", key(kit::KeyCtrlF11), 1, 0},
+        EventCase{"F12", key(kit::KeyF12), 1, 1},
         EventCase{"Expose", [](kit::RecordingHost& h) { h.pushEvent(kit::Expose); }, 1, 1},
         EventCase{"Resize", [](kit::RecordingHost& h) { h.pushResize(10000, 10000); }, 1, 1},
         EventCase{"MouseMove", [](kit::RecordingHost& h) { h.pushMouseMove(100, 100); }, 0, 0},
@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Without signature records R, P and L do nothing.
         EventCase{"R", key('R'), 0, 0}, EventCase{"p", key('p'), 0, 0},
         EventCase{"L", key('L'), 0, 0}, EventCase{"UnknownKey", key('z'), 0, 0},
-        EventCase{"Ctrl+F1", key(341), 0, 0}));
+        EventCase{"Ctrl+F1", key(kit::KeyF1 + kit::KeyCtrlAdd), 0, 0}));
 
 TEST_F(MapEvents, ExposeClearsTheWholeWindowBeforeKeyPanelAndMap) {
   host->pushEvent(kit::Expose);
@@ -84,7 +84,7 @@ TEST_F(MapEvents, ExposeClearsTheWholeWindowBeforeKeyPanelAndMap) {
 
 TEST_F(MapEvents, CloseRequestOfTheMainWindowLeavesLikeQ) {
   host->pushEvent(kit::CloseRequest, 0, -1);
-  host->pushKey(308);
+  host->pushKey(kit::KeyF8);
   EXPECT_EQ(run({"case"}), -1);
   EXPECT_EQ(host->pendingEvents(), 1u);
   EXPECT_EQ(passes(), 1);

@@ -129,7 +129,7 @@ TEST_F(Setup, ExtentsBoxesTrackAndLabelDefaults) {
   EXPECT_EQ(ms.LABELPOS[1][1], 0.0f);
   EXPECT_EQ(ms.LABELPOS[2][0], 0.03f);
   EXPECT_EQ(ms.LABELPOS[2][1], -0.04f);
-  EXPECT_FALSE(rt::isOpen(1));  // the scratch file is gone
+  EXPECT_FALSE(rt::isOpen(trx::CH_AUX));  // the scratch file is gone
 }
 
 TEST_F(Setup, SettingsFileKeepsLabelsAndLevels) {
@@ -342,10 +342,10 @@ std::vector<Stored> expectedStore() {
   const float fr = static_cast<float>(static_cast<double>(static_cast<float>(nr - 1)) / 5.0);
   std::vector<Stored> out;
   for (int k = 1; k <= ms.NLEV; ++k) {
-    rt::openScratch(1);
+    rt::openScratch(trx::CH_AUX);
     trx::CNTRACE(ft.METGRID[0].data(), trx::MAXRAYS, trx::MAXSTEPS, nc, nr, 0, 0, 5, 5,
-                 &ms.CURLEV[k - 1], 1, k, 1);
-    for (const auto& l : contourcheck::readBack(1)) {
+                 &ms.CURLEV[k - 1], 1, k, trx::CH_AUX);
+    for (const auto& l : contourcheck::readBack(trx::CH_AUX)) {
       std::size_t at = 0;
       for (;;) {
         const std::size_t end = std::min(l.pts.size(), at + trx::CNTREADPTS);
@@ -361,7 +361,7 @@ std::vector<Stored> expectedStore() {
         at = end - 1;
       }
     }
-    rt::closeChannel(1);
+    rt::closeChannel(trx::CH_AUX);
   }
   return out;
 }
@@ -388,7 +388,7 @@ TEST_F(Setup, ContourPolylinesInFeet) {
   const auto want = expectedStore();
   EXPECT_GT(want.size(), 6u);
   expectStoreIs(want);
-  EXPECT_FALSE(rt::isOpen(1));
+  EXPECT_FALSE(rt::isOpen(trx::CH_AUX));
 
   // The store's points lie within the footprint's extents.
   const auto& cl = mapTables().CNTLINES;
@@ -472,7 +472,7 @@ TEST_F(Setup, ContourStep) {
   ms.NLEV = 0;
   trx::metricSetupContourStep();
   EXPECT_EQ(mapTables().CNTLINES.NCLINE, 0);
-  EXPECT_FALSE(rt::isOpen(1));
+  EXPECT_FALSE(rt::isOpen(trx::CH_AUX));
 }
 
 // More points than the store holds: it fills to the last place and no further, and
@@ -511,7 +511,7 @@ TEST_F(Setup, FullStoreKeepsWhatFits) {
   // The last point stored is a true point of the contour, in the grid's frame of feet.
   EXPECT_GE(cl.CLX[trx::CNTCAP - 1], 1.0f);
   EXPECT_LE(cl.CLX[trx::CNTCAP - 1], float(cols));
-  EXPECT_FALSE(rt::isOpen(1));
+  EXPECT_FALSE(rt::isOpen(trx::CH_AUX));
 }
 
 // The first set-up on the demonstration case, one row made all invalid.

@@ -69,13 +69,13 @@ class MetafileFailure : public testutil::ProgramTest, public ::testing::WithPara
     ::chmod(bms.c_str(), 0666);
   }
   void answerF6(const MetafileCase& c) {
-    host->pushKey(306);
+    host->pushKey(kit::KeyF6);
     if (c.point)
       host->pushEvent(kit::PushButton, trx::PBDLG_GRAPHIC, trx::PBDLG_WMF);
     else
       host->pushEvent(kit::PushButton, 103, 506);
     host->pushFileAnswer(c.file);
-    if (c.point) host->pushKey(27);
+    if (c.point) host->pushKey(kit::KeyEscape);
     host->pushKey('q');
   }
   int run() {

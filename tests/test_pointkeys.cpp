@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "mapview/eventloop.h"
 #include "platform/channels.h"
 #include "pointboom/pointaxes.h"
 #include "pointboom/pointkeys.h"
@@ -35,11 +36,11 @@ TEST(PointKeys, EachKeyChangesTheStateAndChoosesTheStage) {
     std::function<void(PointDisplayState&)> expect;  // applied to a copy of the start
   };
   const Case cases[] = {
-      {262, "time ", PointNext::StageX, PointAction::None, [](auto& s) { s.PBTSCALE = 1.0f; }},
-      {263, "time ", PointNext::StageX, PointAction::None, [](auto& s) { s.PBTSCALE = 4.0f; }},
-      {261, "time ", PointNext::StageX, PointAction::None, [](auto& s) { s.PBTSHIFT = 4; }},
-      {260, "time ", PointNext::StageX, PointAction::None, [](auto& s) { s.PBTSHIFT = 2; }},
-      {270, "time ", PointNext::StageX, PointAction::None,
+      {kit::KeyPageUp, "time ", PointNext::StageX, PointAction::None, [](auto& s) { s.PBTSCALE = 1.0f; }},
+      {kit::KeyPageDown, "time ", PointNext::StageX, PointAction::None, [](auto& s) { s.PBTSCALE = 4.0f; }},
+      {kit::KeyCursorLeft, "time ", PointNext::StageX, PointAction::None, [](auto& s) { s.PBTSHIFT = 4; }},
+      {kit::KeyCursorRight, "time ", PointNext::StageX, PointAction::None, [](auto& s) { s.PBTSHIFT = 2; }},
+      {kit::KeyHome, "time ", PointNext::StageX, PointAction::None,
        [](auto& s) { s.PBTSCALE = 1.0f, s.PBTSHIFT = 0; }},
       {'.', "time ", PointNext::StageX, PointAction::None, [](auto& s) { s.PBKSHIFT = -1; }},
       {'>', "time ", PointNext::StageX, PointAction::None, [](auto& s) { s.PBKSHIFT = -1; }},
@@ -63,12 +64,12 @@ TEST(PointKeys, EachKeyChangesTheStateAndChoosesTheStage) {
       {'g', "time ", PointNext::StageL, PointAction::GroundFile, [](auto&) {}},
       {'g', "spec ", PointNext::StageL, PointAction::None, [](auto&) {}},
       {'g', "specr", PointNext::StageL, PointAction::None, [](auto&) {}},
-      {301, "time ", PointNext::StageL, PointAction::Help, [](auto&) {}},
-      {306, "spec ", PointNext::DrawPass, PointAction::GraphicOutput, [](auto&) {}},
-      {307, "specr", PointNext::StageL, PointAction::Table, [](auto&) {}},
-      {312, "time ", PointNext::StageL, PointAction::SaveImage, [](auto&) {}},
-      {27, "time ", PointNext::Leave, PointAction::None, [](auto&) {}},
-      {600, "time ", PointNext::StageL, PointAction::None, [](auto&) {}},
+      {kit::KeyF1, "time ", PointNext::StageL, PointAction::Help, [](auto&) {}},
+      {kit::KeyF6, "spec ", PointNext::DrawPass, PointAction::GraphicOutput, [](auto&) {}},
+      {kit::KeyF7, "specr", PointNext::StageL, PointAction::Table, [](auto&) {}},
+      {kit::KeyF12, "time ", PointNext::StageL, PointAction::SaveImage, [](auto&) {}},
+      {kit::KeyEscape, "time ", PointNext::Leave, PointAction::None, [](auto&) {}},
+      {trx::KeyScriptLeave, "time ", PointNext::StageL, PointAction::None, [](auto&) {}},
       {'x', "spec ", PointNext::StageL, PointAction::None, [](auto&) {}},
       {0, "time ", PointNext::StageL, PointAction::None, [](auto&) {}},
   };
@@ -129,8 +130,8 @@ TEST(PointKeys, EventsOtherThanKeys) {
     EXPECT_EQ(step.next, c.next);
     EXPECT_EQ(step.action, c.action);
   }
-  EXPECT_EQ(trx::pointKeyOf(KEY, 262), 262);
-  EXPECT_EQ(trx::pointKeyOf(trx::PBEV_CLOSE, -1), 27);
+  EXPECT_EQ(trx::pointKeyOf(KEY, kit::KeyPageUp), kit::KeyPageUp);
+  EXPECT_EQ(trx::pointKeyOf(trx::PBEV_CLOSE, -1), kit::KeyEscape);
   EXPECT_EQ(trx::pointKeyOf(trx::PBEV_BUTTON, 1), 0);
 }
 
@@ -140,7 +141,7 @@ TEST(PointKeys, TheCounterRunsFromZeroToTwelveWithItsSounds) {
   sounds.bubble = sounds.splish = true;
   int bubbles = 0;
   for (int i = 0; i < 13; ++i) {
-    const trx::PointStep step = key(st, 259, sounds);
+    const trx::PointStep step = key(st, kit::KeyCursorDown, sounds);
     EXPECT_EQ(step.next, PointNext::StageL);
     EXPECT_TRUE(step.clearArea);
     bubbles += step.sound == PointSound::Bubble ? 1 : 0;
@@ -149,16 +150,16 @@ TEST(PointKeys, TheCounterRunsFromZeroToTwelveWithItsSounds) {
   EXPECT_EQ(bubbles, 12);
   EXPECT_EQ(st.PBCOUNT, 12);
   int splishes = 0;
-  for (int i = 0; i < 14; ++i) splishes += key(st, 258, sounds).sound == PointSound::Splish ? 1 : 0;
+  for (int i = 0; i < 14; ++i) splishes += key(st, kit::KeyCursorUp, sounds).sound == PointSound::Splish ? 1 : 0;
   EXPECT_EQ(splishes, 12);
   EXPECT_EQ(st.PBCOUNT, 0);
   // At 0: no sound, the counter stays.
-  EXPECT_EQ(key(st, 258, sounds).sound, PointSound::None);
+  EXPECT_EQ(key(st, kit::KeyCursorUp, sounds).sound, PointSound::None);
   EXPECT_EQ(st.PBCOUNT, 0);
   // Without the files no sound is asked for.
-  EXPECT_EQ(key(st, 259, SoundFiles{}).sound, PointSound::None);
+  EXPECT_EQ(key(st, kit::KeyCursorDown, SoundFiles{}).sound, PointSound::None);
   EXPECT_EQ(st.PBCOUNT, 1);
-  EXPECT_EQ(key(st, 258, SoundFiles{}).sound, PointSound::None);
+  EXPECT_EQ(key(st, kit::KeyCursorUp, SoundFiles{}).sound, PointSound::None);
 }
 
 TEST(PointKeys, OpeningSoundsNeedBothFiles) {
@@ -205,14 +206,14 @@ TEST(PointKeys, ScaleKeysStopBeforeTheAxesBreak) {
   auto sig = std::make_unique<trx::PbSig>();
   sig->PBNPTS = sig->PBNG = 200;
   for (int i = 0; i < 200; ++i) sig->PBT[static_cast<std::size_t>(i)] = -45.0f + 0.5f * i;
-  for (int code : {262, 263}) {
+  for (int code : {kit::KeyPageUp, kit::KeyPageDown}) {
     for (int i = 0; i < 400; ++i) {
       key(st, code);
       ASSERT_TRUE(trx::timeAxis(*sig, st).hasSpan) << code << " x" << i;
     }
     EXPECT_TRUE(std::isfinite(st.PBTSCALE) && st.PBTSCALE > 0.0f);
   }
-  key(st, 270);
+  key(st, kit::KeyHome);
   EXPECT_EQ(st.PBTSCALE, 1.0f);
   for (int code : {'-', '+'}) {
     for (int i = 0; i < 400; ++i) {
@@ -349,7 +350,7 @@ TEST(PointKeys, MouseReadouts) {
 struct PointScript : testutil::InTempDir {
   void script(const std::string& text) {
     std::ofstream("s.scr", std::ios::binary) << text;
-    rt::openInput(trx::CH_PTSCRIPT, "s.scr", rt::Access::Text);
+    rt::openInput(trx::CH_SCRIPT, "s.scr", rt::Access::Text);
   }
 };
 
@@ -358,12 +359,12 @@ TEST_F(PointScript, KeyLinesUntilALineWithoutANumberEndsTheScript) {
   bool on = true;
   int k = 0;
   ASSERT_TRUE(trx::readPointScriptKey(on, k));
-  EXPECT_EQ(k, 259);
+  EXPECT_EQ(k, kit::KeyCursorDown);
   ASSERT_TRUE(trx::readPointScriptKey(on, k));
-  EXPECT_EQ(k, 301);
+  EXPECT_EQ(k, kit::KeyF1);
   EXPECT_FALSE(trx::readPointScriptKey(on, k));
   EXPECT_FALSE(on);
-  EXPECT_FALSE(rt::isOpen(trx::CH_PTSCRIPT));
+  EXPECT_FALSE(rt::isOpen(trx::CH_SCRIPT));
 }
 
 TEST_F(PointScript, TheEndOfTheScriptEndsScriptMode) {
@@ -374,7 +375,7 @@ TEST_F(PointScript, TheEndOfTheScriptEndsScriptMode) {
   EXPECT_TRUE(on);
   EXPECT_FALSE(trx::readPointScriptKey(on, k));
   EXPECT_FALSE(on);
-  EXPECT_FALSE(rt::isOpen(trx::CH_PTSCRIPT));
+  EXPECT_FALSE(rt::isOpen(trx::CH_SCRIPT));
 }
 
 TEST_F(PointScript, TheTableNameLine) {
@@ -394,19 +395,19 @@ TEST_F(PointScript, ThreeLinesDroppedAfterAPointWithoutABoom) {
     int nextKey;  // -1: none
   };
   const Case cases[] = {
-      {"1.5 2.5\nhello\n\n263\n", true, 263},
+      {"1.5 2.5\nhello\n\n263\n", true, kit::KeyPageDown},
       {"a\nb\nc\n", true, -1},  // the third read succeeded; the next key read ends it
       {"a\nb\n", false, -1},
       {"", false, -1},
   };
   for (const auto& c : cases) {
-    rt::closeChannel(trx::CH_PTSCRIPT);
+    rt::closeChannel(trx::CH_SCRIPT);
     script(c.text);
     bool on = true;
     trx::dropScriptLinesAfterNoBoom(on);
     SCOPED_TRACE(c.text);
     EXPECT_EQ(on, c.onAfter);
-    EXPECT_EQ(rt::isOpen(trx::CH_PTSCRIPT), c.onAfter);
+    EXPECT_EQ(rt::isOpen(trx::CH_SCRIPT), c.onAfter);
     if (on) {
       int k = 0;
       EXPECT_EQ(trx::readPointScriptKey(on, k), c.nextKey >= 0);

@@ -58,7 +58,7 @@ struct PointRequest : testutil::InTempDir {
   void openFiles() { testutil::openSignatureFiles("c", ind, sig, ens); }
   void script(const std::string& text) {
     std::ofstream("s.scr", std::ios::binary) << text;
-    rt::openInput(trx::CH_PTSCRIPT, "s.scr", rt::Access::Text);
+    rt::openInput(trx::CH_SCRIPT, "s.scr", rt::Access::Text);
   }
 };
 
@@ -164,7 +164,7 @@ TEST_F(PointRequest, APointWithoutABoomDropsThreeScriptLines) {
   EXPECT_TRUE(on);
   int k = 0;
   ASSERT_TRUE(trx::readPointScriptKey(on, k));  // declared with the keys
-  EXPECT_EQ(k, 263);
+  EXPECT_EQ(k, kit::KeyPageDown);
   EXPECT_FALSE(fs::exists("RUN1_00005000_00005000.bms"));
 }
 
@@ -178,7 +178,7 @@ TEST_F(PointRequest, AScriptEndingWithinTheDroppedLinesEndsScriptMode) {
   ASSERT_EQ(trx::retrievePoint(icase, x, y, z, on, "RUN1", false, st, pd, *block), PointRetrieval::NoBoom);
   EXPECT_EQ(icase, -2);
   EXPECT_FALSE(on);
-  EXPECT_FALSE(rt::isOpen(trx::CH_PTSCRIPT));
+  EXPECT_FALSE(rt::isOpen(trx::CH_SCRIPT));
 }
 
 TEST_F(PointRequest, GeographicDataSwitchesToCoordinateModeTwoForTheRun) {

@@ -155,7 +155,7 @@ TEST_F(PointRequests, TheMapReadsOnAfterTheDisplaysScriptLines) {
   saveCase(false);
   saveSomeIndex();
   std::string taken;
-  answer = [&taken](int&, bool&, int&, bool&) { rt::readLine(20, taken); };
+  answer = [&taken](int&, bool&, int&, bool&) { rt::readLine(trx::CH_SCRIPT, taken); };
   EXPECT_EQ(runScript("80\n1 2\n27\n309\n600\n"), -1);
   EXPECT_EQ(taken, "27");
   EXPECT_FALSE(trx::mapState().SHOWCNTR);
@@ -167,9 +167,9 @@ TEST_F(PointRequests, AScriptEndingInTheDisplayHandsTheMapToTheUser) {
   saveIndex({record(1.0f, -90.0f)});
   answer = [](int&, bool&, int&, bool& SCRIPTON) {
     SCRIPTON = false;
-    rt::closeChannel(20);
+    rt::closeChannel(trx::CH_SCRIPT);
   };
-  host->pushKey(308);
+  host->pushKey(kit::KeyF8);
   host->pushKey('q');
   EXPECT_EQ(runScript("82\n"), -1);
   EXPECT_EQ(calls.size(), 1u);
@@ -501,7 +501,7 @@ TEST_F(PointRequests, PDialogEndsOnEnterToo) {
   host->pushKey('p');
   host->pushDialogField(501, "-300");
   host->pushDialogField(502, "4000");
-  host->pushKey(13);
+  host->pushKey(kit::KeyReturn);
   host->pushKey('q');
   EXPECT_EQ(run({"case"}), -1);
   ASSERT_EQ(calls.size(), 1u);
@@ -547,8 +547,8 @@ TEST_F(PointRequests, LDialogOffersTheCursorsDegreesAndTakesTheFields) {
 
 TEST_F(PointRequests, F1OpensTheHelpWindowWithTheMapsHelpThenOnlyRaisesIt) {
   saveCase(false);
-  host->pushKey(301);
-  host->pushKey(301);
+  host->pushKey(kit::KeyF1);
+  host->pushKey(kit::KeyF1);
   host->pushKey('q');
   EXPECT_EQ(run({"case"}), -1);
   const trx::MapState& S = trx::mapState();
@@ -565,10 +565,10 @@ TEST_F(PointRequests, F1OpensTheHelpWindowWithTheMapsHelpThenOnlyRaisesIt) {
 
 TEST_F(PointRequests, HelpWindowsCloseBoxClosesOnlyItAndF1OpensItAgain) {
   saveCase(false);
-  host->pushKey(301);
+  host->pushKey(kit::KeyF1);
   host->pushCloseRequest(1);
-  host->pushKey(308);  // the map still takes keys
-  host->pushKey(301);
+  host->pushKey(kit::KeyF8);  // the map still takes keys
+  host->pushKey(kit::KeyF1);
   host->pushKey('q');
   EXPECT_EQ(run({"case"}), -1);
   EXPECT_EQ(host->pendingEvents(), 0u);
@@ -580,7 +580,7 @@ TEST_F(PointRequests, HelpWindowsCloseBoxClosesOnlyItAndF1OpensItAgain) {
 
 TEST_F(PointRequests, ClosedHelpWindowIsNoLongerOpen) {
   saveCase(false);
-  host->pushKey(301);
+  host->pushKey(kit::KeyF1);
   host->pushCloseRequest(1);
   host->pushKey('q');
   EXPECT_EQ(run({"case"}), -1);
@@ -613,7 +613,7 @@ TEST_P(HelpAroundDisplay, SwitchesTheWindowsFile) {
       HELPON = true;
     }
   };
-  if (c.openBefore) host->pushKey(301);
+  if (c.openBefore) host->pushKey(kit::KeyF1);
   host->pushKey('R');
   host->pushKey('q');
   EXPECT_EQ(run({"case"}), -1);
@@ -692,7 +692,7 @@ TEST_F(WithPointDisplay, RShowsTheStoredBoomUntilEscThenTheMapComesBack) {
   saveCase(false);
   saveFullIndex();
   host->pushKey('R');
-  host->pushKey(27);
+  host->pushKey(kit::KeyEscape);
   host->pushKey('q');
   EXPECT_EQ(run({"case"}), -1);
   EXPECT_EQ(host->pendingEvents(), 0u);
@@ -735,9 +735,9 @@ TEST_F(WithPointDisplay, ScriptedPointWithoutBoomLosesItsMarkAndThreeLines) {
 TEST_F(WithPointDisplay, HelpWindowShowsTheDisplaysHelpWhileItRuns) {
   saveCase(false);
   saveFullIndex();
-  host->pushKey(301);
+  host->pushKey(kit::KeyF1);
   host->pushKey('R');
-  host->pushKey(27);
+  host->pushKey(kit::KeyEscape);
   host->pushKey('q');
   EXPECT_EQ(run({"case"}), -1);
   const trx::MapState& S = trx::mapState();

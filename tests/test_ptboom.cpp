@@ -98,7 +98,7 @@ struct PtBoom : testutil::ProgramTest {
   }
   void script(const std::string& text) {
     std::ofstream("s.scr", std::ios::binary) << text;
-    rt::openInput(trx::CH_PTSCRIPT, "s.scr", rt::Access::Text);
+    rt::openInput(trx::CH_SCRIPT, "s.scr", rt::Access::Text);
     SCRIPTON = true;
   }
   void run() { trx::PTBOOM(ICASE, XPT, YPT, ZPT, HELPON, HELPWIN, SCRIPTON, "RUN1", false, "plothelp.rtf"); }
@@ -157,7 +157,7 @@ struct PtBoom : testutil::ProgramTest {
 
 TEST_F(PtBoom, AStoredRecordIsShownUntilEsc) {
   oneRecord();
-  host->pushKey(27);
+  host->pushKey(kit::KeyEscape);
   XPT = -1;
   YPT = -1;
   run();
@@ -178,7 +178,7 @@ TEST_F(PtBoom, AStoredRecordIsShownUntilEsc) {
 TEST_F(PtBoom, MouseMovesAreOffWhileTheDisplayRuns) {
   oneRecord();
   host->pushMouseMove(10, 10);
-  host->pushKey(27);
+  host->pushKey(kit::KeyEscape);
   run();
   // The move was never delivered to the display: only the ESC was, and nothing redrew.
   EXPECT_EQ(count("Clear 0 0 10000 10000 #ffffff"), 3);  // set-up, first pass, leaving
@@ -186,7 +186,7 @@ TEST_F(PtBoom, MouseMovesAreOffWhileTheDisplayRuns) {
 
 TEST_F(PtBoom, TheDrawPassDrawsFrameLabelsDataThenTheWindowTexts) {
   oneRecord();
-  host->pushKey(27);
+  host->pushKey(kit::KeyEscape);
   run();
   const long clear = find("Clear 0 0 10000 10000", 1);
   const long frame = find("Polyline 5 1000,9000", clear);
@@ -239,7 +239,7 @@ TEST_F(PtBoom, AComputedBoomReplacesTheElevationAndKeepsThePoint) {
   const int r1 = addRecord(1, casewriter::nWave(0.0f, 0.1f, 1.0f));
   testutil::oneFootprintCell(r1);
   openFiles();
-  host->pushKey(27);
+  host->pushKey(kit::KeyEscape);
   ICASE = 0;
   XPT = 500;
   YPT = 400;
@@ -255,17 +255,17 @@ TEST_F(PtBoom, AComputedBoomReplacesTheElevationAndKeepsThePoint) {
 TEST_F(PtBoom, AScriptEndingInsideTheDisplayHandsOverToTheUser) {
   oneRecord();
   script("263\n");
-  host->pushKey(27);
+  host->pushKey(kit::KeyEscape);
   run();
   EXPECT_FALSE(SCRIPTON);
-  EXPECT_FALSE(rt::isOpen(trx::CH_PTSCRIPT));
+  EXPECT_FALSE(rt::isOpen(trx::CH_SCRIPT));
   EXPECT_EQ(host->pendingEvents(), 0u);  // the user's ESC ended it
 }
 
 TEST_F(PtBoom, ALineWithoutANumberEndsTheScriptInsideTheDisplay) {
   oneRecord();
   script("abc\n27\n");
-  host->pushKey(27);
+  host->pushKey(kit::KeyEscape);
   run();
   EXPECT_FALSE(SCRIPTON);
   EXPECT_EQ(host->pendingEvents(), 0u);
@@ -350,11 +350,11 @@ TEST_F(PtBoom, F7InTheResidualSpectrumWritesBothSpectra) {
 
 TEST_F(PtBoom, F7AsksForTheFileOutsideTheScriptAndACancelWritesNothing) {
   oneRecord();
-  host->pushKey(307);
+  host->pushKey(kit::KeyF7);
   host->pushFileCancel();
-  host->pushKey(307);
+  host->pushKey(kit::KeyF7);
   host->pushFileAnswer("chosen.txt");
-  host->pushKey(27);
+  host->pushKey(kit::KeyEscape);
   run();
   EXPECT_GE(find(R"(WSelectFile 11 "Output file|*.txt|" "Table output.  Select/enter file." "sig.txt" -> cancel)"), 0);
   EXPECT_TRUE(fs::exists("chosen.txt"));
@@ -387,7 +387,7 @@ TEST_F(PtBoom, TheLeftButtonReadsOutTheLargestOverpressureUpToTheMouse) {
   oneRecord();
   // Right of the plotting area: past the last sample, so the whole signature counts.
   host->pushMouseDown(1, 9500, 5000);
-  host->pushKey(27);
+  host->pushKey(kit::KeyEscape);
   run();
   EXPECT_GE(find(R"(WindowTextAt 7000 3100 "Pmax =    1.00 psf    ")"), 0);
   // The N-wave peaks at its second sample; times count from sample 45.
@@ -402,7 +402,7 @@ TEST_F(PtBoom, TheRightButtonReadsOutTheRangeBetweenTwoPresses) {
   host->pushMouseDown(3, px(30), 5000);
   host->pushKey('S');  // dropped while the readout waits for its second press
   host->pushMouseDown(1, px(60), 5000);
-  host->pushKey(27);
+  host->pushKey(kit::KeyEscape);
   run();
   // The N-wave falls from its front shock: the range's largest overpressure is at its
   // first sample, the first one later than 30 ms.
@@ -450,7 +450,7 @@ TEST_F(PtBoom, SamplesUpToTheLargestFiniteNumberAreShown) {
     host->pushMouseDown(1, 9500, 5000);
     host->pushMouseDown(3, 2000, 5000);
     host->pushMouseDown(1, 6000, 5000);
-    host->pushKey(27);
+    host->pushKey(kit::KeyEscape);
     run();
     EXPECT_EQ(kit::WErrorNumber(1), 0);
     EXPECT_EQ(find("WMessageBox"), -1);
@@ -480,12 +480,12 @@ TEST_F(PtBoom, GeographicDataAddsTheLongitudeLineInSmallerCharacters) {
     in >> x >> y >> h;
     return h;
   };
-  host->pushKey(27);
+  host->pushKey(kit::KeyEscape);
   run();
   const float h1 = line1Height();
   EXPECT_EQ(findTextWith("Longitude ="), -1);
   host->clearLog();
-  host->pushKey(27);
+  host->pushKey(kit::KeyEscape);
   trx::PTBOOM(ICASE, XPT, YPT, ZPT, HELPON, HELPWIN, SCRIPTON, "RUN1", true, "plothelp.rtf");
   EXPECT_NEAR(line1Height(), 0.8f * h1, 0.01f * h1);
   const long lon = findTextWith("Longitude =");
@@ -502,7 +502,7 @@ TEST_F(PtBoom, GeographicDataAddsTheLongitudeLineInSmallerCharacters) {
 
 TEST_F(PtBoom, AClosedHelpWindowAlsoLeavesTheDisplay) {
   oneRecord();
-  host->pushKey(301);
+  host->pushKey(kit::KeyF1);
   host->pushCloseRequest(1);
   run();
   EXPECT_FALSE(HELPON);
@@ -514,9 +514,9 @@ TEST_F(PtBoom, AClosedHelpWindowAlsoLeavesTheDisplay) {
 
 TEST_F(PtBoom, F1RaisesAnOpenHelpWindowAndHandsItBack) {
   oneRecord();
-  host->pushKey(301);
-  host->pushKey(301);
-  host->pushKey(27);
+  host->pushKey(kit::KeyF1);
+  host->pushKey(kit::KeyF1);
+  host->pushKey(kit::KeyEscape);
   run();
   EXPECT_TRUE(HELPON);
   EXPECT_EQ(HELPWIN, 1);
@@ -526,12 +526,12 @@ TEST_F(PtBoom, F1RaisesAnOpenHelpWindowAndHandsItBack) {
 
 TEST_F(PtBoom, F6MetafileGoesIntoTheNextDrawPassOnly) {
   oneRecord();
-  host->pushKey(306);
+  host->pushKey(kit::KeyF6);
   host->pushEvent(kit::PushButton, trx::PBDLG_GRAPHIC, trx::PBDLG_WMF);
   host->pushFileAnswer("out.wmf");
-  host->pushKey(306);
+  host->pushKey(kit::KeyF6);
   host->pushEvent(kit::PushButton, trx::PBDLG_GRAPHIC, trx::PBDLG_CANCEL);
-  host->pushKey(27);
+  host->pushKey(kit::KeyEscape);
   run();
   EXPECT_GE(find(R"(WSelectFile 11 "Output file|*.wmf|" "File output.  Enter/select file name" "sig.wmf" -> "out.wmf")"), 0);
   ASSERT_TRUE(fs::exists("out.wmf"));
@@ -542,10 +542,10 @@ TEST_F(PtBoom, F6MetafileGoesIntoTheNextDrawPassOnly) {
 TEST_F(PtBoom, TheSpectralDensityTitleKeepsItsSuperscriptTwoInTheMetafile) {
   oneRecord();
   host->pushKey('S');
-  host->pushKey(306);
+  host->pushKey(kit::KeyF6);
   host->pushEvent(kit::PushButton, trx::PBDLG_GRAPHIC, trx::PBDLG_WMF);
   host->pushFileAnswer("e.wmf");
-  host->pushKey(27);
+  host->pushKey(kit::KeyEscape);
   run();
   EXPECT_GE(find(R"(WSelectFile 11 "Output file|*.wmf|" "File output.  Enter/select file name" "spc.wmf" -> "e.wmf")"), 0);
   const std::string wmf = testutil::slurp("e.wmf");
@@ -555,11 +555,11 @@ TEST_F(PtBoom, TheSpectralDensityTitleKeepsItsSuperscriptTwoInTheMetafile) {
 
 TEST_F(PtBoom, F6PrintWithOkPrintsTheNextPass) {
   oneRecord();
-  host->pushKey(306);
+  host->pushKey(kit::KeyF6);
   host->pushEvent(kit::PushButton, trx::PBDLG_GRAPHIC, trx::PBDLG_PRINT);
   host->pushOptionsAnswer(true);
   host->pushKey('=');
-  host->pushKey(27);
+  host->pushKey(kit::KeyEscape);
   run();
   // The pass after the print dialog goes to the printer, the one of "=" to the screen only.
   const long open = find(R"(PageOpen "prn")");
@@ -623,7 +623,7 @@ TEST_F(Wavs, AComputedPointWithoutABoomReturnsMinusTwoAndDropsThreeScriptLines) 
   EXPECT_EQ(find("WMessageBox"), -1);
   EXPECT_EQ(find("WindowTextAt"), -1);  // no display
   std::string next;
-  ASSERT_TRUE(rt::readLine(trx::CH_PTSCRIPT, next));
+  ASSERT_TRUE(rt::readLine(trx::CH_SCRIPT, next));
   EXPECT_EQ(next, "263");
   EXPECT_TRUE(host->eventMask() & kit::eventBit(kit::MouseMove));
 }

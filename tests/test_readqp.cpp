@@ -28,7 +28,7 @@ class ReadQp : public testutil::InTempDir {
   // Reads the file as the main routine does; the exit status when it stops, else -1.
   int read(const QwkWriter& w) {
     w.save("case.qwk");
-    rt::openInput(trx::QWKCHANNEL, "case.qwk", rt::Access::Stream);
+    rt::openInput(trx::CH_RESULT, "case.qwk", rt::Access::Stream);
     return testutil::endStatus([&] { trx::READQP(geook); });
   }
   std::string statusFile() { return testutil::slurp(trx::STATUSFILE); }
@@ -92,7 +92,7 @@ TEST_F(ReadQp, WholeCaseLandsInTheTables) {
   EXPECT_EQ(T.GEOORIG.OLON, -117.25f);
   EXPECT_EQ(out.str(), "");
   EXPECT_FALSE(std::filesystem::exists(trx::STATUSFILE));
-  EXPECT_FALSE(rt::isOpen(trx::QWKCHANNEL));
+  EXPECT_FALSE(rt::isOpen(trx::CH_RESULT));
 }
 
 TEST_F(ReadQp, EmptyFileReturnsWithNothingRead) {
@@ -305,7 +305,7 @@ TEST_F(ReadQp, TruncatedInsideEachSectionEndsQuietly) {
     EXPECT_EQ(footTables().PRETAB.NPRET, npret);
     EXPECT_EQ(footTables().LEVELS(1, 1) == 42.0f, ntraj == 0);  // levels come at the metric end
     EXPECT_FALSE(std::filesystem::exists(trx::STATUSFILE));
-    EXPECT_FALSE(rt::isOpen(trx::QWKCHANNEL));
+    EXPECT_FALSE(rt::isOpen(trx::CH_RESULT));
   }
 }
 

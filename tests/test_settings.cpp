@@ -169,7 +169,7 @@ TEST_F(SettingsFile, ReadingRules) {
     trx::readSettingsFile(S, "CASE.aux");
     EXPECT_TRUE(S.AUXOK);
     EXPECT_EQ(S.NLEV, 6);
-    EXPECT_FALSE(rt::isOpen(trx::AUXCHANNEL));
+    EXPECT_FALSE(rt::isOpen(trx::CH_AUX));
     c.check(S);
   }
 }
@@ -242,7 +242,7 @@ TEST_F(SettingsFile, UnreadableFileEndsWithTheErrorBox) {
     EXPECT_NE(box.find("Input/output error " + std::to_string(c.status)), std::string::npos) << box;
     EXPECT_NE(box.find("Channel 1, file \\\"./CASE.aux\\\""), std::string::npos) << box;
     EXPECT_EQ(S.TITLES[0], "Case: CASE");  // nothing of the file is used
-    EXPECT_FALSE(rt::isOpen(trx::AUXCHANNEL));
+    EXPECT_FALSE(rt::isOpen(trx::CH_AUX));
     host->clearLog();
   }
 }

@@ -74,10 +74,10 @@ class TableFile : public testutil::ProgramTest {
 
   void load(const casewriter::CaseData& c) {
     casewriter::saveCase("T.qwk", c);
-    rt::openInput(3, "T.qwk", rt::Access::Stream);
+    rt::openInput(trx::CH_RESULT, "T.qwk", rt::Access::Stream);
     bool geo = false;
     trx::READQP(geo);
-    rt::closeChannel(3);
+    rt::closeChannel(trx::CH_RESULT);
     auto& S = mapState();
     S.RUN = "T.qwk";
     S.NRUN = 1;
@@ -277,7 +277,7 @@ TEST_F(TableFile, GridFileRecordsOfTheirEdgeCases) {
   const double orig[5] = {static_cast<double>(-117.3f), 0.0, 0.0, 0.0, 0.0};
   trx::PEMPLINE empty;
   const float tx[2] = {0.0f, 0.0f}, ty[2] = {0.0f, 6076.1f};
-  trx::WRGRID("e.grd", nullptr, nullptr, nullptr, 0, unit, 23, orig, 2, tx, ty, 1, &empty, desc, true);
+  trx::WRGRID("e.grd", nullptr, nullptr, nullptr, 0, unit, trx::CH_GRID, orig, 2, tx, ty, 1, &empty, desc, true);
   const auto got = lines("e.grd");
   ASSERT_GE(got.size(), 6u);
   EXPECT_EQ(got[1], "{MTRC \"CEXP\" \"dB\"}");
@@ -301,7 +301,7 @@ TEST_F(TableFile, GridFileOnAFullDeviceEndsWithFailure33) {
   trx::PEMPLINE empty;
   const float tx[2] = {0.0f, 0.0f}, ty[2] = {0.0f, 6076.1f};
   const int status = testutil::endStatus([&] {
-    trx::WRGRID("/dev/full", nullptr, nullptr, nullptr, 0, unit, 23, orig, 2, tx, ty, 1, &empty, desc, false);
+    trx::WRGRID("/dev/full", nullptr, nullptr, nullptr, 0, unit, trx::CH_GRID, orig, 2, tx, ty, 1, &empty, desc, false);
   });
   EXPECT_EQ(status, 33);
   const auto& log = host->log();
@@ -361,8 +361,8 @@ TEST_F(TableFile, FailedWriteLeavesEachFileWhole) {
     bool renewed[3];  // which files are new afterwards
   };
   const std::vector<Case> cases = {
-      {"table file", [](int ch, const std::string&) { return ch != trx::TABLECHANNEL; }, {false, false, false}},
-      {"first grid file", [](int ch, const std::string&) { return ch != trx::GRIDCHANNEL; }, {true, false, false}},
+      {"table file", [](int ch, const std::string&) { return ch != trx::CH_MAPTABLE; }, {false, false, false}},
+      {"first grid file", [](int ch, const std::string&) { return ch != trx::CH_GRID; }, {true, false, false}},
       {"Cartesian grid file",
        [](int, const std::string& text) { return text.find("{CART") == std::string::npos; },
        {true, true, false}},
@@ -451,7 +451,7 @@ TEST(GridNumber, TrimmedEightDecimalsOrFifteenAsterisks) {
 TEST(GridFiles, OlderPointWriterRecords) {
   const std::string path = std::filesystem::temp_directory_path() / ("dral_wrpt_" + std::to_string(::getpid()));
   const float x[1] = {0.0f}, y[1] = {0.0f}, v[1] = {2.5f};
-  trx::WRPTGRID(path, x, y, v, 1, "psf", 23, -17.25, 34.5);
+  trx::WRPTGRID(path, x, y, v, 1, "psf", trx::CH_GRID, -17.25, 34.5);
   const auto got = lines(path);
   std::filesystem::remove(path);
   ASSERT_EQ(got.size(), 6u);

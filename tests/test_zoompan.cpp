@@ -264,7 +264,7 @@ TEST_F(ZoomPan, EscErasesTheBandItDrew) {
   press(1, cx(), cy());
   move(cx() + 500.0f, cy() + 700.0f);
   host->pushKey(kit::KeyEscape);
-  host->pushKey(308);  // a pass after the band draws in normal mode again
+  host->pushKey(kit::KeyF8);  // a pass after the band draws in normal mode again
   host->pushKey('q');
   ASSERT_EQ(run(), -1);
   // One rectangle shown at the move and taken away at the ESC: the same shape twice.
@@ -350,7 +350,7 @@ TEST_F(ZoomPan, RightButtonLineOf1000FeetMovesEachPanTarget) {
   for (int target = 1; target <= 4; ++target) {
     SCOPED_TRACE(target);
     fresh();
-    for (int i = 1; i < target; ++i) host->pushKey(302);
+    for (int i = 1; i < target; ++i) host->pushKey(kit::KeyF2);
     press(3, cx(), cy());
     move(cx() + 400.0f, cy());
     move(cx() + 1000.0f, cy());
@@ -386,8 +386,8 @@ TEST_F(ZoomPan, LineAcrossTheWholeViewMovesTheLegendByOne) {
   ASSERT_EQ(run(), -1);
   const float legendX = trx::mapState().LABELPOS[1][0], legendY = trx::mapState().LABELPOS[1][1];
   fresh();
-  host->pushKey(302);
-  host->pushKey(302);
+  host->pushKey(kit::KeyF2);
+  host->pushKey(kit::KeyF2);
   press(3, start[0], cy());
   move(start[2], cy());
   press(3, start[2], cy());
@@ -398,7 +398,7 @@ TEST_F(ZoomPan, LineAcrossTheWholeViewMovesTheLegendByOne) {
 }
 
 TEST_F(ZoomPan, F2CyclesThroughTheFourTargetsAndBackToTheView) {
-  for (int i = 0; i < 4; ++i) host->pushKey(302);
+  for (int i = 0; i < 4; ++i) host->pushKey(kit::KeyF2);
   press(3, cx(), cy());
   move(cx() + 1000.0f, cy() - 500.0f);
   press(3, cx(), cy());
@@ -440,7 +440,7 @@ TEST_F(ZoomPan, KeyPanelAfterF2LeavesNoLetterOfTheLongerText) {
   for (int target = 2; target <= 4; ++target) {
     SCOPED_TRACE(target);
     fresh();
-    for (int i = 1; i < target; ++i) host->pushKey(302);
+    for (int i = 1; i < target; ++i) host->pushKey(kit::KeyF2);
     press(1, start[2] + 0.1f * (start[2] - start[0]), cy());
     host->pushKey('q');
     ASSERT_EQ(run(), -1);
@@ -543,7 +543,7 @@ TEST_F(ZoomPan, BandLeavesMouseMovesAsItFoundThem) {
 TEST_F(ZoomPan, CursorPanelFollowsTheMouse) {
   move(2000.0f, 4000.0f);
   move(3100.0f, 900.0f);
-  host->pushKey(308);
+  host->pushKey(kit::KeyF8);
   host->pushKey('q');
   ASSERT_EQ(run(), -1);
   std::vector<std::string> xg, tac;
@@ -578,7 +578,7 @@ TEST_F(ZoomPan, CtrlMovesDrawTheDiscAndAPassClearsIt) {
   move(1000.0f, 3000.0f, kit::ModShift); // stays
   move(1000.0f, 3000.0f, 0);             // Ctrl let go: the disc goes
   move(1000.0f, 2000.0f, kit::ModCtrl);  // row 3: a new disc
-  host->pushKey(308);                    // a pass clears the area, the disc with it
+  host->pushKey(kit::KeyF8);                    // a pass clears the area, the disc with it
   host->pushKey('q');
   ASSERT_EQ(run(), -1);
   std::vector<std::string> discs;

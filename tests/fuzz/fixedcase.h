@@ -42,10 +42,10 @@ constexpr float FOLDPOINTS[3][2] = {{500.0f, 1750.0f}, {1500.0f, 500.0f}, {5000.
 inline void loadCase(const casewriter::CaseData& c) {
   const std::string name = "fixedcase.qwk";
   casewriter::saveCase(name, c);
-  rt::openInput(trx::QWKCHANNEL, name, rt::Access::Stream);
+  rt::openInput(trx::CH_RESULT, name, rt::Access::Stream);
   bool geook = false;
   trx::READQP(geook);
-  rt::closeChannel(trx::QWKCHANNEL);
+  rt::closeChannel(trx::CH_RESULT);
   std::remove(name.c_str());
 }
 

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int CH = 1;  // the map's channel of the scratch file
 constexpr int ROOMS[16] = {0, 1, 2, 2, 3, 3, 4, 5, 7, 8, 16, 100, trx::CNTREADPTS, trx::CNTREADPTS,
                            trx::CNTREADPTS, 4096};
 
@@ -27,7 +26,7 @@ constexpr int ROOMS[16] = {0, 1, 2, 2, 3, 3, 4, 5, 7, 8, 16, 100, trx::CNTREADPT
 }
 
 void readAll(int npmax, std::size_t fileBytes) {
-  rt::openInput(CH, "cnt.scratch", rt::Access::Text);
+  rt::openInput(trx::CH_AUX, "cnt.scratch", rt::Access::Text);
   // Exactly the room given, so that a write past it is an overflow the sanitizer sees.
   std::vector<float> xp(static_cast<std::size_t>(npmax)), yp(static_cast<std::size_t>(npmax));
   trx::CntReadPass pass;
@@ -40,7 +39,7 @@ void readAll(int npmax, std::size_t fileBytes) {
   for (std::size_t call = 1; status != trx::CNT_END; ++call) {
     if (call > maxCalls) broken("the reader does not get to the end of the file", static_cast<int>(call));
     int npts = -1;
-    trx::CNTREAD(xp.data(), yp.data(), npmax, npts, status, lineid, CH, pass);
+    trx::CNTREAD(xp.data(), yp.data(), npmax, npts, status, lineid, trx::CH_AUX, pass);
     const int c = static_cast<int>(call);
     if (status != trx::CNT_SAMEID && status != trx::CNT_NEWID && status != trx::CNT_END)
       broken("status outside 1..3", c);

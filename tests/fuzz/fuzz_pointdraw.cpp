@@ -35,7 +35,7 @@ namespace {
 // Stored records drawn: enough for the short indexes of the seeds, few enough to stay fast.
 constexpr int STOREDREQUESTS = 3;
 
-// The keys, in the display's codes; 307 (F7) is followed by the table's name in a script.
+// The keys, in the display's codes; F7 is followed by the table's name in a script.
 const std::vector<int> KEYS = {
     67,   // C: strong turbulence
     45,   // -: pressure axis zoomed out, twice
@@ -45,21 +45,21 @@ const std::vector<int> KEYS = {
     109,  //
     46,   // . , : the time axis's tick step
     44,   //
-    262,  // PgUp, PgDn: the time scale
-    263,  //
-    261,  // Left, Right: the time offset
-    260,  //
-    259,  // the counter up and down
-    258,  //
-    307,  // F7: the signature table
+    kit::KeyPageUp,      // PgUp, PgDn: the time scale
+    kit::KeyPageDown,    //
+    kit::KeyCursorLeft,  // Left, Right: the time offset
+    kit::KeyCursorRight, //
+    kit::KeyCursorDown,  // the counter up and down
+    kit::KeyCursorUp,    //
+    kit::KeyF7,          // F7: the signature table
     103,  // g: the aircraft-to-ground file
     83,   // S: the energy spectral density
-    307,  // F7: the spectrum table
+    kit::KeyF7,          // F7: the spectrum table
     82,   // R: the residual shock spectrum
     110,  // n
     84,   // T: back to the signature
     99,   // c: moderate turbulence
-    270,  // Home
+    kit::KeyHome,        // Home
     61,   // =
 };
 
@@ -75,11 +75,11 @@ void openKeyScript() {
     out << k << '\n';
     if (k == 83 || k == 82) spectrum = true;
     if (k == 84) spectrum = false;
-    if (k == 307) out << (spectrum ? "spc.txt" : "sig.txt") << '\n';
+    if (k == kit::KeyF7) out << (spectrum ? "spc.txt" : "sig.txt") << '\n';
   }
   out << "27\n";
   out.close();
-  rt::openInput(trx::CH_PTSCRIPT, "keys.scr", rt::Access::Text);
+  rt::openInput(trx::CH_SCRIPT, "keys.scr", rt::Access::Text);
 }
 
 // The keys as presses, with readouts in between, ending with ESC.
@@ -92,7 +92,7 @@ void pushKeys(kit::RecordingHost& host) {
       host.pushMouseDown(1, 9500, 5000);
     }
   }
-  host.pushKey(27);
+  host.pushKey(kit::KeyEscape);
 }
 
 // What a request left unread is dropped, so that the next one starts afresh.
@@ -100,7 +100,7 @@ void dropEvents(kit::RecordingHost& host) {
   int type = 0;
   kit::EventRecord rec;
   while (host.pendingEvents() > 0) kit::WEventWait(type, rec);
-  rt::closeChannel(trx::CH_PTSCRIPT);
+  rt::closeChannel(trx::CH_SCRIPT);
 }
 
 void request(kit::RecordingHost& host, int ICASE, float x, float y, bool script, bool geook) {

@@ -1,5 +1,5 @@
 // The result-file reader on any bytes, read as the program reads the case's .qwk
-// (channel 3, a byte stream), then what the program does next with what it read:
+// (channel CH_RESULT, a byte stream), then what the program does next with what it read:
 // the signature index and overlay steps (no such files here) and the first metric
 // set-up, which takes the counts and grids as the reader left them.
 //
@@ -61,9 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   fuzz::writeInput("CASE.qwk", data, size);
   fuzz::run([&] {
-    rt::openInput(trx::QWKCHANNEL, S.DATADIR + S.RUN, rt::Access::Stream);
+    rt::openInput(trx::CH_RESULT, S.DATADIR + S.RUN, rt::Access::Stream);
     trx::READQP(S.GEOOK);
-    rt::closeChannel(trx::QWKCHANNEL);
+    rt::closeChannel(trx::CH_RESULT);
     S.ROWSTEP = S.GEOOK ? 300 : 330;
     S.GEOROWS = S.GEOOK ? 3 : 0;
     trx::readSignatureIndex();

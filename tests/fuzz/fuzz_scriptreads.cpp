@@ -35,8 +35,8 @@ void standInDisplay(int& ICASE, float& XPT, float& /*YPT*/, float& /*ZPT*/, bool
   }
   int key = 0;
   while (SCRIPTON && trx::readPointScriptKey(SCRIPTON, key)) {
-    if (key == 27) return;
-    if (key == 307) (void)trx::readScriptTableName();
+    if (key == kit::KeyEscape) return;
+    if (key == kit::KeyF7) (void)trx::readScriptTableName();
   }
 }
 
@@ -69,7 +69,7 @@ void mapScript() {
       case 'l': (void)trx::pointByLonLatRequest(); break;
       case 'Q':
       case 'q':
-      case 600: return;
+      case trx::KeyScriptLeave: return;
       default: break;
     }
   }
@@ -87,8 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   S.NRUN = 4;
   S.SCRIPTON = true;
   fuzz::writeInput("s.scr", data, size);
-  rt::openInput(trx::SCRIPTCHANNEL, "s.scr", rt::Access::Text);
-  rt::limitLineLength(trx::SCRIPTCHANNEL, trx::SCRIPTLINEKEEP);  // as the program opens it
+  rt::openInput(trx::CH_SCRIPT, "s.scr", rt::Access::Text);
+  rt::limitLineLength(trx::CH_SCRIPT, trx::SCRIPTLINEKEEP);  // as the program opens it
   fuzz::run(mapScript);
   return 0;
 }

@@ -55,7 +55,7 @@ void pointRequest(int ICASE, float x, float y, bool& scriptOn, bool geook) {
 // three of its lines, and the script ends within them.
 void openScript() {
   std::ofstream("script.txt") << "1000 2000\n3000 4000\n";
-  rt::openInput(trx::CH_PTSCRIPT, "script.txt", rt::Access::Text);
+  rt::openInput(trx::CH_SCRIPT, "script.txt", rt::Access::Text);
 }
 
 }  // namespace

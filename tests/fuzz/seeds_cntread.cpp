@@ -39,13 +39,14 @@ std::string traced() {
   for (int j = 1; j <= ny; ++j)
     for (int i = 1; i <= nx; ++i) g[static_cast<std::size_t>((j - 1) * nx + i - 1)] =
         static_cast<float>(10.0 - std::hypot(i - 5.0, j - 5.5));
-  rt::openScratch(1);
+  rt::openScratch(trx::CH_AUX);
   const float levels[] = {8.0f, 6.0f, 3.0f};
-  for (int k = 0; k < 3; ++k) trx::CNTRACE(g.data(), nx, ny, nx, ny, 0, 0, 5, 5, &levels[k], 1, k + 1, 1);
-  rt::rewindChannel(1);
+  for (int k = 0; k < 3; ++k)
+    trx::CNTRACE(g.data(), nx, ny, nx, ny, 0, 0, 5, 5, &levels[k], 1, k + 1, trx::CH_AUX);
+  rt::rewindChannel(trx::CH_AUX);
   std::string out, line;
-  while (rt::readLine(1, line)) out += line + "\n";
-  rt::closeChannel(1);
+  while (rt::readLine(trx::CH_AUX, line)) out += line + "\n";
+  rt::closeChannel(trx::CH_AUX);
   return out;
 }
 

@@ -36,7 +36,7 @@ void levelsOf(const std::filesystem::path& dir, const casewriter::CaseData& c) {
   const std::string qwk = (dir / "levels.tmp").string();
   casewriter::saveCase(qwk, c);
   trx::resetFootTables();
-  rt::openInput(trx::QWKCHANNEL, qwk, rt::Access::Stream);
+  rt::openInput(trx::CH_RESULT, qwk, rt::Access::Stream);
   bool geook = false;
   trx::READQP(geook);
   rt::closeAll();
