@@ -9,6 +9,7 @@
 #include "contourcheck.h"
 #include "mapview/mapstate.h"
 #include "mapview/metricsetup.h"
+#include "mapview/runstate.h"
 #include "platform/channels.h"
 #include "platform/runtime.h"
 #include "readdemo.h"
@@ -79,7 +80,7 @@ void loadDemoCase() {
 struct Setup : ::testing::Test {
   void SetUp() override {
     trx::resetFootTables();
-    mapState() = trx::MapState{};
+    trx::resetRunState();
   }
   void TearDown() override {
     rt::closeAll();
