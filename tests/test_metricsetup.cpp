@@ -9,9 +9,9 @@
 #include "contourcheck.h"
 #include "mapview/mapstate.h"
 #include "mapview/metricsetup.h"
-#include "mapview/runstate.h"
 #include "platform/channels.h"
 #include "platform/runtime.h"
+#include "programtest.h"
 #include "readdemo.h"
 #include "results/foottables.h"
 
@@ -77,16 +77,7 @@ void loadDemoCase() {
   testutil::readDemoCase();
 }
 
-struct Setup : ::testing::Test {
-  void SetUp() override {
-    trx::resetFootTables();
-    trx::resetRunState();
-  }
-  void TearDown() override {
-    rt::closeAll();
-    rt::setStdOut(nullptr);
-  }
-};
+struct Setup : testutil::ProgramTest {};
 
 TEST_F(Setup, ExtentsBoxesTrackAndLabelDefaults) {
   makeCase(40, 21);
