@@ -11,6 +11,7 @@
 #include "mapview/mapstate.h"
 #include "mapview/mapwindow.h"
 #include "mapview/metricsetup.h"
+#include "mapview/runstate.h"
 #include "platform/kit.h"
 #include "platform/kithost.h"
 #include "platform/qt_host.h"
@@ -106,7 +107,7 @@ void prepareMap() {
   ready = true;
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   trx::resetFootTables();
-  trx::mapState() = trx::MapState{};
+  trx::resetRunState();
   const bool geook = testutil::readDemoCase(democase::largeParams());
   trx::MapState& S = trx::mapState();
   S.GEOOK = geook;

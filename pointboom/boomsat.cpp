@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 
 #include "platform/channels.h"
 #include "platform/fixedcol.h"
@@ -120,6 +121,8 @@ void writeBoomFile(const BoomWork& bw, float XPT, float YPT, const std::string& 
 }  // namespace
 
 const BoomWork& boomWork() { return g_work; }
+
+void resetBoomWork() { new (&g_work) BoomWork(); }
 
 std::string boomFileName(const std::string& CASENAME, float XPT, float YPT) {
   auto field = [](float v) {

@@ -52,6 +52,8 @@ struct BoomWork {
 
 // The work block as the last call left it (for inspection).
 const BoomWork& boomWork();
+// The work block as before the first call, for a new run.
+void resetBoomWork();
 
 // The booms at (XPT, YPT). Reads the footprint tables and records of the signature
 // files on channels 8, 9 and 10. NPTS = 0 when no footprint cell contains the point;

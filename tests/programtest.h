@@ -1,5 +1,5 @@
 // Tests of the program's routines on the recording host: each runs in a fresh working
-// directory, with the footprint tables and the map state as at program start.
+// directory, with the footprint tables and the run's state as at program start.
 #pragma once
 #include <algorithm>
 #include <memory>
@@ -8,6 +8,7 @@
 
 #include "mapview/boomview.h"
 #include "mapview/mapstate.h"
+#include "mapview/runstate.h"
 #include "platform/recording_host.h"
 #include "results/foottables.h"
 #include "testutil.h"
@@ -25,10 +26,10 @@ class ProgramTest : public InTempDir {
     kit::setHost(nullptr);
     InTempDir::TearDown();
   }
-  // A new run's tables, map state and host, as a new process would have them.
+  // A new run's tables, state and host, as a new process would have them.
   void fresh() {
     trx::resetFootTables();
-    trx::mapState() = trx::MapState{};
+    trx::resetRunState();
     auto h = std::make_unique<kit::RecordingHost>();
     host = h.get();
     kit::setHost(std::move(h));

@@ -28,17 +28,12 @@
 
 namespace {
 
-class QtCursorDisc : public testutil::QtHostTest {
+class QtCursorDisc : public testutil::QtDemoCaseTest {
  protected:
   QWidget* widget = nullptr;
 
   void SetUp() override {
-    QtHostTest::SetUp();
-    trx::resetFootTables();
-    trx::mapState() = trx::MapState{};
-    trx::cursorState() = trx::CursorState{};
-    trx::mapEvent() = trx::MapEvent{};
-    testutil::readDemoCase();
+    QtDemoCaseTest::SetUp();
     // One signature per trajectory step, emitted from the track itself.
     const trx::TrajPts& t = trx::footTables().TRAJPTS;
     trx::SigIdx& idx = trx::sigIdx();
@@ -50,20 +45,12 @@ class QtCursorDisc : public testutil::QtHostTest {
       idx.IDXAC[i][1] = t.YTRAJ[i];
       idx.IDXAC[i][2] = t.ZTRAJ[i];
     }
-    auto& S = trx::mapState();
-    S.RUN = "DEMO.qwk";
-    S.SHOWTRACK = S.SHOWPEMPS = S.SHOWCNTR = true;
     trx::metricSetupFirst();
     trx::windowSetup();
     kit::WEventEnable(kit::MouseMove, 1);  // as the map's loop does before every wait
     widget = static_cast<QWidget*>(kit::qtMainWidget(*qtHost));
     ASSERT_NE(widget, nullptr);
   }
-  void TearDown() override {
-    trx::sigIdx().NSIGREC = 0;
-    QtHostTest::TearDown();
-  }
-
   QPointF pixelOf(float x, float y) {
     const auto& v = trx::mapState().VIEWBOX;
     const QImage img = image();

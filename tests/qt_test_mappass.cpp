@@ -72,16 +72,10 @@ LevelPoints levelPointsShown(const QImage& img, int level, int tolerance) {
   return n;
 }
 
-class QtMapPass : public testutil::QtHostTest {
+class QtMapPass : public testutil::QtDemoCaseTest {
  protected:
   void SetUp() override {
-    QtHostTest::SetUp();
-    trx::resetFootTables();
-    trx::mapState() = trx::MapState{};
-    testutil::readDemoCase();
-    auto& S = trx::mapState();
-    S.RUN = "DEMO.qwk";
-    S.SHOWTRACK = S.SHOWPEMPS = S.SHOWCNTR = true;
+    QtDemoCaseTest::SetUp();
     trx::metricSetupFirst();
   }
 

@@ -30,6 +30,7 @@ class QtPointDisplay : public testutil::QtHostFixture<testutil::InTempDir> {
  protected:
   void SetUp() override {
     QtHostFixture::SetUp();
+    trx::resetRunState();
     WindowOpen(71, 800, 600, "map");
     settle();
 
@@ -63,7 +64,6 @@ Found pixelsOf(const QImage& img, QRgb colour) {
 }
 
 TEST_F(QtPointDisplay, TheSignatureAndItsTurbulenceBoundsAreDrawnInTheirColours) {
-  trx::pointDisplayState() = trx::PointDisplayState{};
   trx::pointDisplayState().PBTURB = true;
   trx::pointDisplayState().PBTURBF = 1.0f;
   // The display's picture, taken while it waits for its first event; nobody answers

@@ -6,9 +6,13 @@
 #include <QImage>
 #include <memory>
 
+#include "mapview/mapstate.h"
+#include "mapview/runstate.h"
 #include "platform/kit.h"
 #include "platform/kithost.h"
 #include "platform/qt_host.h"
+#include "readdemo.h"
+#include "results/foottables.h"
 
 namespace testutil {
 
@@ -58,5 +62,21 @@ class QtHostFixture : public Base {
 };
 
 class QtHostTest : public QtHostFixture<> {};
+
+// The map's tests on the Qt host: the demonstration case read as the program reads
+// it, into tables and a run's state as at program start, with the track, isopemps and
+// contours shown. The metric set-up is the test's.
+class QtDemoCaseTest : public QtHostTest {
+ protected:
+  void SetUp() override {
+    QtHostTest::SetUp();
+    trx::resetFootTables();
+    trx::resetRunState();
+    testutil::readDemoCase();
+    auto& S = trx::mapState();
+    S.RUN = "DEMO.qwk";
+    S.SHOWTRACK = S.SHOWPEMPS = S.SHOWCNTR = true;
+  }
+};
 
 }  // namespace testutil

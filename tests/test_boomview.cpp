@@ -52,9 +52,7 @@ class MainRoutine : public testutil::ProgramTest {
 TEST_F(MainRoutine, VersionBoxEndsTheRunWithStatusZero) {
   for (const char* arg : {"?", "-?", "/?", "abcdefghijklmno?"}) {
     SCOPED_TRACE(arg);
-    auto h = std::make_unique<kit::RecordingHost>();
-    host = h.get();
-    kit::setHost(std::move(h));
+    fresh();
     EXPECT_EQ(run({arg}), 0);
     EXPECT_TRUE(logged("WMessageBox 0 0 1 \"Dral Version 6.7a, June 2017 \\r\\n    Companion to Tarvix 6     \" \"Dral6\""));
     EXPECT_FALSE(loggedPrefix("WindowOpen"));

@@ -11,6 +11,7 @@
 #include "mapview/metricsetup.h"
 #include "platform/channels.h"
 #include "platform/runtime.h"
+#include "programtest.h"
 #include "readdemo.h"
 #include "results/foottables.h"
 
@@ -76,16 +77,7 @@ void loadDemoCase() {
   testutil::readDemoCase();
 }
 
-struct Setup : ::testing::Test {
-  void SetUp() override {
-    trx::resetFootTables();
-    mapState() = trx::MapState{};
-  }
-  void TearDown() override {
-    rt::closeAll();
-    rt::setStdOut(nullptr);
-  }
-};
+struct Setup : testutil::ProgramTest {};
 
 TEST_F(Setup, ExtentsBoxesTrackAndLabelDefaults) {
   makeCase(40, 21);

@@ -49,8 +49,6 @@ class PointRequests : public testutil::ProgramTest {
 
   void SetUp() override {
     ProgramTest::SetUp();
-    trx::cursorState() = trx::CursorState{};
-    trx::mapEvent() = trx::MapEvent{};  // the last event of an earlier test
     trx::setPointDisplay([this](int& ICASE, float& XPT, float& YPT, float& ZPT, bool& HELPON, int& HELPWIN,
                                 bool& SCRIPTON, const std::string& RUNNAME, bool GEOOK, const std::string& PTHELP) {
       calls.push_back(

@@ -78,7 +78,6 @@ struct PtBoom : testutil::ProgramTest {
 
   void SetUp() override {
     ProgramTest::SetUp();
-    trx::pointDisplayState() = trx::PointDisplayState{};
     rt::setArguments(std::vector<std::string>{});
     kit::WStartUp(" ");
     kit::WindowOpen(71, 1333, 1000, "map");

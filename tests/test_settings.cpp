@@ -628,7 +628,7 @@ TEST_F(SettingsFile, FirstRunCreatesTheFileAndTheNextRunReadsIt) {
   save("CASE.aux", edited);
   const std::string editedText = testutil::slurp("CASE.aux");
   trx::resetFootTables();
-  trx::mapState() = trx::MapState{};
+  trx::resetRunState();
   ASSERT_EQ(run({"case", "-end.scr"}), 0);
   const auto& S = trx::mapState();
   EXPECT_TRUE(S.AUXOK);
@@ -660,7 +660,7 @@ TEST_F(SettingsFile, ValuesAtTheEndOfTheRangeComeBackInTheNextRun) {
   save("CASE.aux", recs);
   ASSERT_EQ(run({"case", "-end.scr"}), 0) << ioBox();
   trx::resetFootTables();
-  trx::mapState() = trx::MapState{};
+  trx::resetRunState();
   ASSERT_EQ(run({"case", "-end.scr"}), 0) << ioBox() << testutil::slurp("CASE.aux");
   const auto& S = trx::mapState();
   const auto& L = trx::footTables().LEVELS;

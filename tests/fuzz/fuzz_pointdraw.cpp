@@ -138,8 +138,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   trx::MapState& S = fuzz::caseState();
   S.GEOOK = geook;
 
-  trx::pointDisplayState() = trx::PointDisplayState{};
-  trx::pbSig() = trx::PbSig{};
   fuzz::run([&] {
     trx::readSignatureIndex();
     if (trx::sigIdx().NSIGREC == 0) return;

@@ -32,16 +32,11 @@
 
 #include "fuzzrun.h"
 #include "mapview/boomview.h"
-#include "mapview/cursorpanel.h"
-#include "mapview/eventloop.h"
-#include "mapview/mapstate.h"
-#include "mapview/overlay.h"
 #include "mapview/pointrequests.h"
-#include "mapview/tablefile.h"
+#include "mapview/runstate.h"
 #include "platform/kit.h"
 #include "platform/recording_host.h"
 #include "platform/runtime.h"
-#include "pointboom/pointdata.h"
 #include "scriptcase.h"
 
 // ---- writes kept in the working directory ----------------------------------------------
@@ -156,14 +151,7 @@ void restoreDirectory(const CaseFiles& cf) {
 
 // The program's state as at its start.
 void freshProgram() {
-  trx::mapState() = trx::MapState{};
-  trx::cursorState() = trx::CursorState{};
-  trx::mapEvent() = trx::MapEvent{};
-  trx::overlay() = trx::Overlay{};
-  trx::tableFileState() = trx::TableFileState{};
-  trx::pointDisplayState() = trx::PointDisplayState{};
-  trx::pbSig() = trx::PbSig{};
-  trx::pbSpec() = trx::PbSpec{};
+  trx::resetRunState();
   // A fresh host: windows, dialogs and queued events of the last run go with the old
   // one. (It replaces the host fuzz::setUp made, so fuzz::setUp is called only once.)
   auto host = std::make_unique<kit::RecordingHost>();

@@ -52,7 +52,6 @@ void setUpOnce() {
   g.OLAT = static_cast<float>(democase::ORIGIN_LAT);
   g.LON0 = democase::ORIGIN_LON;
   g.LAT0 = democase::ORIGIN_LAT;
-  trx::sigIdx().NSIGREC = 1;  // P and L act only with signature records
 }
 
 // The map's event loop as far as the script goes: keys until the script ends or
@@ -80,8 +79,8 @@ void mapScript() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::setUp();
   setUpOnce();
+  trx::sigIdx().NSIGREC = 1;  // P and L act only with signature records
   trx::MapState& S = trx::mapState();
-  S = trx::MapState{};
   S.GEOOK = true;
   S.RUN = "DEMO.qwk";
   S.NRUN = 4;

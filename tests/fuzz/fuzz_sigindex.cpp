@@ -75,8 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   trx::MapState& S = fuzz::caseState();
   S.GEOOK = geook;
 
-  trx::pointDisplayState() = trx::PointDisplayState{};
-  trx::pbSig() = trx::PbSig{};
   fuzz::run([&] {
     trx::readSignatureIndex();
     // The map asks for points only when the case has records.

@@ -8,7 +8,7 @@
 #include <memory>
 #include <sstream>
 
-#include "mapview/cursorpanel.h"
+#include "mapview/runstate.h"
 #include "platform/channels.h"
 #include "platform/dialogres.h"
 #include "platform/kit.h"
@@ -52,6 +52,7 @@ kit::RecordingHost& setUp() {
     } cleanup{dir};
   }
   g_host->clearLog();
+  trx::resetRunState();
   return *g_host;
 }
 
@@ -66,7 +67,6 @@ void writeInput(const std::string& name, const uint8_t* data, std::size_t size) 
 
 trx::MapState& caseState() {
   trx::MapState& S = trx::mapState();
-  S = trx::MapState{};
   S.DATADIR = "./";
   S.RUN = "CASE.qwk";
   S.INDFILE = "CASE.ind";
@@ -77,7 +77,6 @@ trx::MapState& caseState() {
   S.TITLES[0] = "Case: CASE";
   S.TITLELEN[0] = 10;
   S.SHOWTRACK = S.SHOWPEMPS = S.SHOWCNTR = true;
-  trx::cursorState() = trx::CursorState{};
   return S;
 }
 

@@ -14,16 +14,19 @@
 
 namespace fuzz {
 
-// Sets everything up on the first call; later calls only clear the host's log, so
-// that a long run does not grow it. Returns the host.
+// Sets everything up on the first call; every call clears the host's log, so that a
+// long run does not grow it, and puts the run's state back as at the program's start
+// (trx::resetRunState), so that no input depends on what an earlier one left; the
+// footprint tables and the kit stay as they are. Returns the host.
 kit::RecordingHost& setUp();
 
 // Writes the input as the file `name` in the working directory.
 void writeInput(const std::string& name, const uint8_t* data, std::size_t size);
 
 // The map state as the program's start leaves it for the case CASE in the working
-// directory: its file names, its first title, the track, isopemps and contours shown,
-// and the cursor at rest. Targets set what their input decides on top of it.
+// directory, set on the fresh state that setUp leaves: its file names, its first
+// title, the track, isopemps and contours shown. Targets set what their input decides
+// on top of it.
 trx::MapState& caseState();
 
 // Runs f. Returns the exit status when f ends the program, -1 when it returns.

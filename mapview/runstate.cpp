@@ -1,0 +1,34 @@
+#include "mapview/runstate.h"
+
+#include <new>
+
+#include "mapview/cursorpanel.h"
+#include "mapview/eventloop.h"
+#include "mapview/mapstate.h"
+#include "mapview/overlay.h"
+#include "mapview/sigindex.h"
+#include "mapview/tablefile.h"
+#include "platform/channels.h"
+#include "pointboom/boomsat.h"
+#include "pointboom/pointdata.h"
+
+namespace trx {
+
+void resetRunState() {
+  rt::closeAll();
+  mapState() = MapState{};
+  cursorState() = CursorState{};
+  mapEvent() = MapEvent{};
+  overlay() = Overlay{};
+  tableFileState() = TableFileState{};
+  SigIdx& idx = sigIdx();
+  idx.NSIGREC = 0;
+  idx.IDXDROPPED = 0;
+  pointDisplayState() = PointDisplayState{};
+  // Built in place: the signature and spectrum blocks are too large for a temporary.
+  new (&pbSig()) PbSig();
+  new (&pbSpec()) PbSpec();
+  resetBoomWork();
+}
+
+}  // namespace trx
