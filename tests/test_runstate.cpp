@@ -37,7 +37,7 @@ TEST_F(RunState, ResetPutsBackWhatARunLeft) {
   trx::pbSig().PBP[trx::PBSIGROOM - 1] = 2.5f;  // past the samples a request clears
   trx::pbSpec().PBNSPEC = 9;
   trx::pbSpec().PBESD[0] = 1.0f;
-  rt::openScratch(trx::QWKCHANNEL);
+  rt::openScratch(trx::CH_RESULT);
 
   trx::resetRunState();
 
@@ -58,7 +58,7 @@ TEST_F(RunState, ResetPutsBackWhatARunLeft) {
   EXPECT_EQ(trx::pbSig().PBP[trx::PBSIGROOM - 1], 0.0f);
   EXPECT_EQ(trx::pbSpec().PBNSPEC, 0);
   EXPECT_EQ(trx::pbSpec().PBESD[0], 0.0f);
-  EXPECT_FALSE(rt::isOpen(trx::QWKCHANNEL));
+  EXPECT_FALSE(rt::isOpen(trx::CH_RESULT));
 }
 
 }  // namespace
