@@ -46,7 +46,7 @@ struct Axis {
 
 struct Set {
   int marker = 0;
-  int colour = 223;
+  int colour = ColourBlack;
 };
 
 struct Graph {

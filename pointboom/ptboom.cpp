@@ -79,8 +79,8 @@ void openHelp(bool& HELPON, int& HELPWIN, const std::string& PTHELP) {
     kit::WindowMakeCurrent(HELPWIN);
     return;
   }
-  kit::WindowOpenChild(HELPWIN, 167, PB_HELP_TITLE);
-  kit::WEditFile(PTHELP, 327);
+  kit::WindowOpenChild(HELPWIN, kit::HelpWindowFlags, PB_HELP_TITLE);
+  kit::WEditFile(PTHELP, kit::ReadOnlyViewer);
   HELPON = true;
 }
 
