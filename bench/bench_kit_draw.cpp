@@ -24,7 +24,7 @@ void openScreen() {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   kit::setHost(kit::makeQtHost(g_argc, g_argv));
   kit::WStartUp(" ");
-  kit::WindowOpen(71, 1224, 918, "bench");
+  kit::WindowOpen(kit::MainWindowFlags, 1224, 918, "bench");
   open = true;
 }
 
@@ -49,7 +49,7 @@ void BM_ClassFillCircles(benchmark::State& state) {
         kit::IGrDrawCircle(-190000.0f + 380000.0f * float(c) / float(rays), y, r);
       }
     }
-    kit::IGrColourN(223);
+    kit::IGrColourN(kit::ColourBlack);
     benchmark::DoNotOptimize(kit::WErrorNumber(1));
     kit::host()->present();
   }

@@ -35,7 +35,7 @@ class QtKitTest : public testutil::QtHostTest {
  protected:
   void SetUp() override {
     QtHostTest::SetUp();
-    WindowOpen(71, kWidth, kHeight, "Kit test window CASE1.qwk");
+    WindowOpen(MainWindowFlags, kWidth, kHeight, "Kit test window CASE1.qwk");
     widget = static_cast<QWidget*>(qtMainWidget(*qtHost));
     ASSERT_NE(widget, nullptr);
     ASSERT_EQ(settle(), CloseRequest);
@@ -67,7 +67,7 @@ TEST_F(QtKitTest, WindowOpensWithTitleAndSize) {
   EXPECT_GT(WScreenInfo(1), 0);
   EXPECT_GT(WScreenInfo(2), 0);
   // A second open changes nothing.
-  WindowOpen(71, 100, 100, "Other");
+  WindowOpen(MainWindowFlags, 100, 100, "Other");
   EXPECT_EQ(widget, static_cast<QWidget*>(qtMainWidget(*qtHost)));
   EXPECT_EQ(widget->windowTitle(), QStringLiteral("Kit test window CASE1.qwk"));
 }
@@ -274,7 +274,7 @@ TEST_F(QtKitTest, UnattendedFileDialogIsCancelledAndLeavesTheName) {
 }
 
 TEST_F(QtKitTest, ExclusiveOrDrawingTwiceLeavesThePicture) {
-  WindowTextColours(0, 15);
+  WindowTextColours(TextBlack, TextWhite);
   WindowTextAt(1000, 3000, "Some text under the band");
   Device& dev = qtHost->screen();
   const QImage before = image();

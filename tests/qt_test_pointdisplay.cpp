@@ -30,7 +30,7 @@ class QtPointDisplay : public testutil::QtHostFixture<testutil::InTempDir> {
  protected:
   void SetUp() override {
     QtHostFixture::SetUp();
-    WindowOpen(71, 800, 600, "map");
+    WindowOpen(MainWindowFlags, 800, 600, "map");
     settle();
 
     casewriter::IndRecord ind;

@@ -25,7 +25,7 @@ class KitTest : public testutil::RecordingKitTest {
   // Started, the main window open, the log empty.
   void openWindow() {
     WStartUp(" ");
-    WindowOpen(71, 1333, 1000, "Tarvix4 Results by Vosk Laboratories CASE1.qwk");
+    WindowOpen(MainWindowFlags, 1333, 1000, "Tarvix4 Results by Vosk Laboratories CASE1.qwk");
     rec->clearLog();
   }
 
@@ -196,8 +196,8 @@ TEST_F(KitTest, WaitWithoutWindowOrBeforeStartUpIsACloseRequest) {
 TEST_F(KitTest, WindowOpensOnceWithItsTitle) {
   WStartUp(" ");
   EXPECT_TRUE(started());
-  WindowOpen(71, 1333, 1000, "First");
-  WindowOpen(71, 500, 400, "Second");
+  WindowOpen(MainWindowFlags, 1333, 1000, "First");
+  WindowOpen(MainWindowFlags, 500, 400, "Second");
   const std::vector<std::string> want = {"StartUp", "WindowOpen 1333 1000 \"First\""};
   EXPECT_EQ(rec->log(), want);
   EXPECT_EQ(rec->title(), "First");
@@ -208,7 +208,7 @@ TEST_F(KitTest, WindowOpensOnceWithItsTitle) {
 
 TEST_F(KitTest, WindowTextIsLoggedExactlyWithTrailingBlanks) {
   openWindow();
-  WindowTextColours(0, 15);
+  WindowTextColours(TextBlack, TextWhite);
   WindowTextAt(2, 1000, "Interacter error code    5");
   WindowTextAt(7700, 9665, "F1 for help        ");
   WindowTextColours(15, 4);
@@ -241,7 +241,7 @@ TEST_F(KitTest, WindowTextNeedsTheWindowAndKeepsTheErrorUntilRead) {
   WStartUp(" ");
   WindowTextAt(2, 1000, "lost");
   EXPECT_EQ(rec->log(), std::vector<std::string>{"StartUp"});
-  WindowOpen(71, 100, 100, "t");
+  WindowOpen(MainWindowFlags, 100, 100, "t");
   WindowTextAt(2, 1000, "shown");  // a later call that works does not clear the number
   EXPECT_EQ(WErrorNumber(1), ErrNoWindow);
   EXPECT_EQ(WErrorNumber(1), ErrNone);
@@ -419,7 +419,7 @@ TEST_F(KitTest, HeadlessStartUpWithoutHost) {
   setHost(nullptr);
   WStartUp(" ");
   EXPECT_TRUE(started());
-  WindowOpen(71, 800, 600, "t");
+  WindowOpen(MainWindowFlags, 800, 600, "t");
   WindowTextAt(10, 10, "nowhere");
   int type = 0;
   EventRecord r;
@@ -432,7 +432,7 @@ TEST_F(KitTest, HeadlessStartUpWithoutHost) {
 // ---- errors ------------------------------------------------------------------------------
 
 TEST_F(KitTest, ErrorNumberIsTheMostRecentAndIsClearedByReading) {
-  WindowOpen(71, 10, 10, "t");  // before start-up
+  WindowOpen(MainWindowFlags, 10, 10, "t");  // before start-up
   EXPECT_EQ(WErrorNumber(1), ErrNotStarted);
   EXPECT_EQ(WErrorNumber(1), ErrNone);
   WStartUp(" ");
