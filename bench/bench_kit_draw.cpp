@@ -45,7 +45,7 @@ void BM_ClassFillCircles(benchmark::State& state) {
     for (int i = 0; i < rows; ++i) {
       const float y = -190000.0f + 380000.0f * float(i) / float(rows);
       for (int c = 0; c < rays; ++c) {
-        kit::IGrColourN((c / 40) % 2 ? 95 : 159);
+        kit::IGrColourN((c / 40) % 2 ? kit::ColourGreen : kit::ColourBlue);
         kit::IGrDrawCircle(-190000.0f + 380000.0f * float(c) / float(rays), y, r);
       }
     }

@@ -630,8 +630,6 @@ int IGrQuery(int code) {
 
 namespace kit::internal {
 
-int colour() { return D().colour; }
-
 float textHeightFactor() { return D().textH; }
 
 void textAt(float x, float y, const std::string& text, HAlign halign, VAlign valign, float angle) {
