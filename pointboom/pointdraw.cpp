@@ -118,9 +118,11 @@ void pointDrawPass(PointView& v) {
   if (st.PBCOUNT > 0) kit::IGrTextSize(0.8f * f, f);
 
   kit::IGrTextAt(0.2f, 0.15f, boomTypeLabel(v.pd.PBTYPE));
-  kit::IGrTextAlign("l");
-  kit::IGrTextAt(0.12f, 0.75f, trimmed(v.runName));
-  kit::IGrTextAlign("c");
+  {
+    const kit::SavedDrawing centred;
+    kit::IGrTextAlign("l");
+    kit::IGrTextAt(0.12f, 0.75f, trimmed(v.runName));
+  }
 
   if (!st.spectrumMode()) {
     kit::IPgXAxisTitle(PB_TIME_XTITLE, "c");
