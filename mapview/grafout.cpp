@@ -52,7 +52,7 @@ void GRAFOUT(std::string& HCFILE, float& S, bool& HCPENDING, int& HCDRIVER, int 
       return;
     case METAFILEBUTTON: {
       std::string name = HCFILE;
-      kit::WSelectFile("Output file|*.wmf|", 11, name, "File output.  Enter/select file name");
+      kit::WSelectFile("Output file|*.wmf|", kit::SaveFileFlags, name, "File output.  Enter/select file name");
       if (kit::WDialogInfo(4) == 1) {
         HCFILE = name;
         HCDRIVER = METAFILEDRIVER;

@@ -119,10 +119,15 @@ void WindowTextAt(int x, int y, const std::string& text);
 
 // Modal message box. Buttons 0 OK; icons 0 none, 1 stop, 2 question,
 // 3 exclamation, 4 information. The answer is read with WDialogInfo(4): 1 OK.
+enum : int { ButtonsOk = 0 };
+enum MessageIcon : int { IconNone = 0, IconStop = 1, IconQuestion = 2, IconExclamation = 3, IconInformation = 4 };
 void WMessageBox(int buttons, int icon, int defbutton, const std::string& text,
                  const std::string& caption);
 // Open-file dialog. Filter "Name|*.ext|" (pairs of description and pattern).
 // The name is left unchanged when the dialog is cancelled.
+// Flags of the file dialogs: an open dialog that asks whether to create a file that
+// does not exist; a save dialog that asks before overwriting and keeps the folder.
+enum : int { OpenFileFlags = 2, SaveFileFlags = 11 };
 void WSelectFile(const std::string& filter, int flags, std::string& name,
                  const std::string& title);
 // 4: the exit word of the last box or dialog (1 confirmed, 0 cancelled).

@@ -86,7 +86,7 @@ void openHelp(bool& HELPON, int& HELPWIN, const std::string& PTHELP) {
 
 void noSpanBox(bool SCRIPTON) {
   if (SCRIPTON) return;
-  kit::WMessageBox(0, 3, 1, PB_NOBOOM_TEXT, PB_NOBOOM_CAPTION);
+  kit::WMessageBox(kit::ButtonsOk, kit::IconExclamation, 1, PB_NOBOOM_TEXT, PB_NOBOOM_CAPTION);
 }
 
 void leave() {

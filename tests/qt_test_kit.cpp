@@ -260,7 +260,7 @@ TEST_F(QtKitTest, UnattendedWaitWithNothingPendingIsACloseRequest) {
 
 TEST_F(QtKitTest, UnattendedBoxGoesToStandardErrorAndIsConfirmed) {
   testing::internal::CaptureStderr();
-  WMessageBox(0, 4, 1, "Fatal error: you must enter a name!\rline two", "STOP message");
+  WMessageBox(ButtonsOk, IconInformation, 1, "Fatal error: you must enter a name!\rline two", "STOP message");
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "STOP message: Fatal error: you must enter a name!\nline two\n");
   EXPECT_EQ(WDialogInfo(4), 1);
@@ -268,7 +268,7 @@ TEST_F(QtKitTest, UnattendedBoxGoesToStandardErrorAndIsConfirmed) {
 
 TEST_F(QtKitTest, UnattendedFileDialogIsCancelledAndLeavesTheName) {
   std::string name(255, ' ');
-  WSelectFile("QWK Files|*.qwk|", 2, name, "Pick a case to display");
+  WSelectFile("QWK Files|*.qwk|", OpenFileFlags, name, "Pick a case to display");
   EXPECT_EQ(name, std::string(255, ' '));
   EXPECT_EQ(WDialogInfo(4), 0);
 }
@@ -317,7 +317,7 @@ TEST_F(QtKitTest, ShutDownClosesTheWindow) {
   EXPECT_EQ(qtMainWidget(*qtHost), nullptr);
   // A box after the shut-down still reaches the host (here: standard error).
   testing::internal::CaptureStderr();
-  WMessageBox(0, 4, 1, "late", "Input/output error");
+  WMessageBox(ButtonsOk, IconInformation, 1, "late", "Input/output error");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Input/output error: late\n");
 }
 

@@ -340,13 +340,13 @@ TEST_F(KitTest, UnitsMayReachFromTheLowestToTheHighestNumber) {
 
 TEST_F(KitTest, MessageBoxIsLoggedAndItsAnswerReadByDialogInfo) {
   openWindow();
-  WMessageBox(0, 3, 1, "File does not exist\rTry again.  Hit OK to proceed", "Tarvix6 File System");
+  WMessageBox(ButtonsOk, IconExclamation, 1, "File does not exist\rTry again.  Hit OK to proceed", "Tarvix6 File System");
   EXPECT_EQ(rec->log().back(),
             "WMessageBox 0 3 1 \"File does not exist\\rTry again.  Hit OK to proceed\" "
             "\"Tarvix6 File System\"");
   EXPECT_EQ(WDialogInfo(4), 1);
   rec->pushBoxAnswer(0);
-  WMessageBox(0, 0, 1, "Dral Version 6.7a, June 2017 \r\n    Companion to Tarvix 6     ", "Dral6");
+  WMessageBox(ButtonsOk, IconNone, 1, "Dral Version 6.7a, June 2017 \r\n    Companion to Tarvix 6     ", "Dral6");
   EXPECT_EQ(rec->log().back(),
             "WMessageBox 0 0 1 \"Dral Version 6.7a, June 2017 \\r\\n    Companion to Tarvix 6     \" "
             "\"Dral6\"");
@@ -358,21 +358,21 @@ TEST_F(KitTest, FileDialogWritesTheChosenNameOrLeavesItUnchanged) {
   rec->pushFileAnswer("/data/runs/CASE1.qwk");
   rec->pushFileCancel();
   std::string name(255, ' ');
-  WSelectFile("QWK Files|*.qwk|", 2, name, "Pick a case to display");
+  WSelectFile("QWK Files|*.qwk|", OpenFileFlags, name, "Pick a case to display");
   EXPECT_EQ(name, "/data/runs/CASE1.qwk");
   EXPECT_EQ(WDialogInfo(4), 1);
   EXPECT_EQ(rec->log().back(),
             "WSelectFile 2 \"QWK Files|*.qwk|\" \"Pick a case to display\" \"\" -> \"/data/runs/CASE1.qwk\"");
 
   std::string kept = "sig.txt";
-  WSelectFile("Output file|*.txt|", 11, kept, "Table output.  Select/enter file.");
+  WSelectFile("Output file|*.txt|", SaveFileFlags, kept, "Table output.  Select/enter file.");
   EXPECT_EQ(kept, "sig.txt");
   EXPECT_EQ(WDialogInfo(4), 0);
   EXPECT_EQ(rec->log().back(),
             "WSelectFile 11 \"Output file|*.txt|\" \"Table output.  Select/enter file.\" \"sig.txt\" -> cancel");
 
   // Nothing queued: cancelled.
-  WSelectFile("QWK Files|*.qwk|", 2, kept, "again");
+  WSelectFile("QWK Files|*.qwk|", OpenFileFlags, kept, "again");
   EXPECT_EQ(kept, "sig.txt");
   EXPECT_EQ(WDialogInfo(4), 0);
 }
@@ -380,18 +380,18 @@ TEST_F(KitTest, FileDialogWritesTheChosenNameOrLeavesItUnchanged) {
 TEST_F(KitTest, WithoutHostBoxesGoToStandardErrorAndDialogsAreCancelled) {
   setHost(nullptr);
   testing::internal::CaptureStderr();
-  WMessageBox(0, 4, 1, "Fatal error: you must enter a name!", "STOP message");
+  WMessageBox(ButtonsOk, IconInformation, 1, "Fatal error: you must enter a name!", "STOP message");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "STOP message: Fatal error: you must enter a name!\n");
   EXPECT_EQ(WDialogInfo(4), 1);
   std::string name = "keep";
-  WSelectFile("QWK Files|*.qwk|", 2, name, "Pick a case to display");
+  WSelectFile("QWK Files|*.qwk|", OpenFileFlags, name, "Pick a case to display");
   EXPECT_EQ(name, "keep");
   EXPECT_EQ(WDialogInfo(4), 0);
 }
 
 TEST_F(KitTest, BeforeStartUpBoxesGoToStandardErrorNotToTheHost) {
   testing::internal::CaptureStderr();
-  WMessageBox(0, 4, 1, "line one\rline two", "STOP message");
+  WMessageBox(ButtonsOk, IconInformation, 1, "line one\rline two", "STOP message");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "STOP message: line one\nline two\n");
   EXPECT_TRUE(rec->log().empty());
 }
@@ -399,7 +399,7 @@ TEST_F(KitTest, BeforeStartUpBoxesGoToStandardErrorNotToTheHost) {
 TEST_F(KitTest, AfterShutDownBoxesStillReachTheHost) {
   openWindow();
   WShutDown();
-  WMessageBox(0, 4, 1, "write failed", "Input/output error");
+  WMessageBox(ButtonsOk, IconInformation, 1, "write failed", "Input/output error");
   EXPECT_EQ(rec->log().back(), "WMessageBox 0 4 1 \"write failed\" \"Input/output error\"");
 }
 
