@@ -219,7 +219,8 @@ void drawPicked() {
 }  // namespace
 
 int levelColour(int level) {
-  return level >= 1 && level <= NLEVELS ? LEVELCOLOURS[static_cast<std::size_t>(level - 1)] : kit::ColourBlack;
+  return level >= 1 && level <= NLEVELS ? LEVELCOLOURS[static_cast<std::size_t>(level - 1)]
+                                         : kit::ColourBlack;
 }
 
 int classFillColour(int rayWord) {

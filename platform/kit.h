@@ -120,7 +120,13 @@ void WindowTextAt(int x, int y, const std::string& text);
 // Modal message box. Buttons 0 OK; icons 0 none, 1 stop, 2 question,
 // 3 exclamation, 4 information. The answer is read with WDialogInfo(4): 1 OK.
 enum : int { ButtonsOk = 0 };
-enum MessageIcon : int { IconNone = 0, IconStop = 1, IconQuestion = 2, IconExclamation = 3, IconInformation = 4 };
+enum MessageIcon : int {
+  IconNone = 0,
+  IconStop = 1,
+  IconQuestion = 2,
+  IconExclamation = 3,
+  IconInformation = 4,
+};
 void WMessageBox(int buttons, int icon, int defbutton, const std::string& text,
                  const std::string& caption);
 // Open-file dialog. Filter "Name|*.ext|" (pairs of description and pattern).
