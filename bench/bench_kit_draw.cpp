@@ -24,7 +24,7 @@ void openScreen() {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   kit::setHost(kit::makeQtHost(g_argc, g_argv));
   kit::WStartUp(" ");
-  kit::WindowOpen(71, 1224, 918, "bench");
+  kit::WindowOpen(kit::MainWindowFlags, 1224, 918, "bench");
   open = true;
 }
 
@@ -45,11 +45,11 @@ void BM_ClassFillCircles(benchmark::State& state) {
     for (int i = 0; i < rows; ++i) {
       const float y = -190000.0f + 380000.0f * float(i) / float(rows);
       for (int c = 0; c < rays; ++c) {
-        kit::IGrColourN((c / 40) % 2 ? 95 : 159);
+        kit::IGrColourN((c / 40) % 2 ? kit::ColourGreen : kit::ColourBlue);
         kit::IGrDrawCircle(-190000.0f + 380000.0f * float(c) / float(rays), y, r);
       }
     }
-    kit::IGrColourN(223);
+    kit::IGrColourN(kit::ColourBlack);
     benchmark::DoNotOptimize(kit::WErrorNumber(1));
     kit::host()->present();
   }

@@ -45,7 +45,7 @@ void buildCase() {
   gHost = h.get();
   kit::setHost(std::move(h));
   kit::WStartUp(" ");
-  kit::WindowOpen(71, 1333, 1000, "BIG");
+  kit::WindowOpen(kit::MainWindowFlags, 1333, 1000, "BIG");
 }
 
 void request(benchmark::State& state, const char* mode, bool turb) {

@@ -112,7 +112,7 @@ int BOOMVIEW() {
   MapState& S = mapState();
   startUp(S);
   if (versionRequested()) {
-    kit::WMessageBox(0, 0, 1, VERSIONTEXT, "Dral6");
+    kit::WMessageBox(kit::ButtonsOk, kit::IconNone, 1, VERSIONTEXT, "Dral6");
     kit::WShutDown();
     rt::endProgram(0);
   }

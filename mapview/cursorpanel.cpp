@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "mapview/mapstate.h"
+#include "mapview/rayclass.h"
 #include "platform/fixedcol.h"
 #include "results/coords.h"
 #include "results/nearest.h"
@@ -43,16 +44,8 @@ CursorInputs cursorInputs() {
 }
 
 std::string_view className(int classByte) {
-  switch (classByte) {
-    case 16: return " fill";
-    case 0: return " none";
-    case 1:
-    case 17: return " carp";
-    case 2: return " foc ";
-    case 3:
-    case 19: return " post";
-    default: return "     ";  // a class the map has no name for
-  }
+  const RayClass* c = rayClass(classByte);
+  return c ? c->name : "     ";  // a class the map has no name for
 }
 
 void buildCursorPanel(const CursorInputs& in, float gx, float gy, int mods, CursorState& st,

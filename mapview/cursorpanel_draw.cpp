@@ -11,16 +11,10 @@ namespace {
 
 // One solid disc in exclusive-or mode: drawn twice, it leaves the picture as it was.
 void xorDisc(const std::array<float, 2>& at, float radius) {
-  kit::IGrFillStyle(4, 2, 3);
-  kit::IGrDrawMode(3);
-  kit::IGrColourN(0);
+  kit::IGrFillStyle(kit::FillSolid, 2, 3);
+  kit::IGrDrawMode(kit::DrawXor);
+  kit::IGrColourN(kit::ColourWhite);
   kit::IGrDrawCircle(at[0], at[1], radius);
-}
-
-void normalDrawing() {
-  kit::IGrDrawMode(0);
-  kit::IGrColourN(223);
-  kit::IGrFillStyle(0, 2, 3);
 }
 
 }  // namespace
@@ -35,11 +29,11 @@ void cursorPanel() {
 
   for (int i = 0; i < fill.nbeforeMarker; ++i) kit::WindowTextAt(PANELX, fill.line[i].y, fill.line[i].text);
   if (fill.emit.erase || fill.emit.draw) {
+    const kit::SavedDrawing normal;
     // The map pass leaves the view square, so its width is the x range of VIEWBOX.
     const float radius = 0.005f * (S.VIEWBOX[2] - S.VIEWBOX[0]);
     if (fill.emit.erase) xorDisc(fill.emit.from, radius);
     if (fill.emit.draw) xorDisc(fill.emit.to, radius);
-    normalDrawing();
   }
   for (int i = fill.nbeforeMarker; i < fill.nline; ++i)
     kit::WindowTextAt(PANELX, fill.line[i].y, fill.line[i].text);

@@ -52,7 +52,7 @@ void GRAFOUT(std::string& HCFILE, float& S, bool& HCPENDING, int& HCDRIVER, int 
       return;
     case METAFILEBUTTON: {
       std::string name = HCFILE;
-      kit::WSelectFile("Output file|*.wmf|", 11, name, "File output.  Enter/select file name");
+      kit::WSelectFile("Output file|*.wmf|", kit::SaveFileFlags, name, "File output.  Enter/select file name");
       if (kit::WDialogInfo(4) == 1) {
         HCFILE = name;
         HCDRIVER = METAFILEDRIVER;
@@ -78,7 +78,7 @@ void graphicOutputCommand() {
   ms.HCFILE = ms.RUN.substr(0, static_cast<std::size_t>(ms.NRUN)) + "_" +
               fixedcol::trimRight(METUNITS[static_cast<std::size_t>(ms.IMETRIC - 1)]).substr(1) + ".wmf";
   GRAFOUT(ms.HCFILE, S, ms.HCPENDING, ms.HCDRIVER, 1, 28);
-  kit::WindowTextColours(0, 15);
+  kit::WindowTextColours(kit::TextBlack, kit::TextWhite);
   // An empty view has no scale to change: a ratio to 0 would turn it into no numbers.
   if (S == MAPSCALE || !(MAPSCALE > 0.0f)) return;
   const float r = S / MAPSCALE;

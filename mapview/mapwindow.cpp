@@ -10,6 +10,7 @@
 #include "mapview/maphooks.h"
 #include "mapview/mapstate.h"
 #include "mapview/metricsetup.h"
+#include "mapview/rayclass.h"
 #include "mapview/zoompan.h"
 #include "platform/fixedcol.h"
 #include "platform/kit.h"
@@ -20,10 +21,11 @@ namespace trx {
 namespace {
 
 constexpr const char* TITLEPREFIX = "Tarvix4 Results by Vosk Laboratories ";
-constexpr int BLACK = 223;
-constexpr int GREY = 240;
 constexpr float FEETPERNM = 6076.15f;
-constexpr std::array<int, NLEVELS> LEVELCOLOURS = {159, 127, 95, 48, 31, 191};
+// The palette number the map redefines as orange for level 4.
+constexpr int ORANGE = 48;
+constexpr std::array<int, NLEVELS> LEVELCOLOURS = {kit::ColourBlue,  kit::ColourCyan, kit::ColourGreen,
+                                                    ORANGE,          kit::ColourRed,  kit::ColourMagenta};
 
 // The label of a bar of M x 10^n nm must fit its 15 characters: n from -11 to 11.
 constexpr int MAXPOWER = 11;
@@ -105,25 +107,28 @@ void drawLegend(const Frame& f) {
   const MapTables& T = mapTables();
   const float xl = f.x(1), yt = f.y(1), W = f.W;
   labelSize();  // the scale label's size, also when the bar was not drawn
-  for (int k = 1; k <= std::min(S.NLEV, NLEVELS); ++k) {
-    if (rasterPrinting(S)) kit::IGrLineStyle(k - 1);
-    const float yk = yt - (static_cast<float>(k + 1) * 0.031f + 0.01f) * W;
-    kit::IGrColourN(levelColour(k));
-    kit::IGrLineWidths(2.0f);
-    kit::IGrMovePen(xl, yk);
-    kit::IGrDrawTo(xl + 0.1f * W, yk);
-    kit::IGrLineWidths(1.0f);
-    kit::IGrColourN(BLACK);
-    const std::string label =
-        legendLabel(S.CURLEV[static_cast<std::size_t>(k - 1)], T.VALMAX, S.CURLEV[0], T.METUNIT);
-    kit::IGrTextAlign("l");
-    kit::IGrTextAt(xl + 0.1f * W, yk - 0.001f * W, label);
+  {
+    const kit::SavedDrawing before;  // line types of a raster printer end with the legend
+    for (int k = 1; k <= std::min(S.NLEV, NLEVELS); ++k) {
+      if (rasterPrinting(S)) kit::IGrLineStyle(k - 1);
+      const float yk = yt - (static_cast<float>(k + 1) * 0.031f + 0.01f) * W;
+      kit::IGrColourN(levelColour(k));
+      kit::IGrLineWidths(2.0f);
+      kit::IGrMovePen(xl, yk);
+      kit::IGrDrawTo(xl + 0.1f * W, yk);
+      kit::IGrLineWidths(1.0f);
+      kit::IGrColourN(kit::ColourBlack);
+      const std::string label =
+          legendLabel(S.CURLEV[static_cast<std::size_t>(k - 1)], T.VALMAX, S.CURLEV[0], T.METUNIT);
+      kit::IGrTextAlign("l");
+      kit::IGrTextAt(xl + 0.1f * W, yk - 0.001f * W, label);
+    }
+    kit::IGrTextAlign("c");
+    kit::IGrTextAt(xl + 0.1f * W, yt - 0.258f * W, "1/P Taylor shocks");
+    kit::IGrTextAt(xl + 0.1f * W, yt - 0.041f * W, fixedcol::trimRight(T.METNAME));
   }
-  kit::IGrTextAlign("c");
-  kit::IGrTextAt(xl + 0.1f * W, yt - 0.258f * W, "1/P Taylor shocks");
-  kit::IGrTextAt(xl + 0.1f * W, yt - 0.041f * W, fixedcol::trimRight(T.METNAME));
+  // The titles after the legend are written from their left end.
   kit::IGrTextAlign("l");
-  if (rasterPrinting(S)) kit::IGrLineStyle(0);
 }
 
 void drawTitles(const Frame& f) {
@@ -146,20 +151,21 @@ void polyline(const float* x, const float* y, int n) {
 void drawTrack() {
   const FootTables& ft = footTables();
   const MapTables& T = mapTables();
-  kit::IGrColourN(BLACK);
+  const kit::SavedDrawing before;
+  kit::IGrColourN(kit::ColourBlack);
   kit::IGrLineWidths(2.0f);
   polyline(ft.TRAJPTS.XTRAJ, ft.TRAJPTS.YTRAJ, std::clamp(ft.TRAJPTS.NTRAJ, 0, MAXSTEPS));
   const int npret = std::clamp(ft.PRETAB.NPRET, 0, TRACK2PTS);
   if (npret > 1) polyline(T.TRACK2X, T.TRACK2Y, npret);
-  kit::IGrLineWidths(1.0f);
 }
 
 void drawPempsAndFill(float R) {
   const MapState& S = mapState();
   const FootTables& ft = footTables();
   const MapTables& T = mapTables();
+  const kit::SavedDrawing before;
   if (S.HCPENDING) kit::IGrHardcopySetting(9, 1);
-  kit::IGrColourN(GREY);
+  kit::IGrColourN(kit::ColourLightGrey);
   const int nrows = std::clamp(ft.TRAJPTS.NTRAJ, 0, MAXSTEPS);
   for (int r = 1; r <= nrows; ++r) {
     const RowSpan span = T.ROWSPAN[static_cast<std::size_t>(r - 1)];
@@ -171,7 +177,7 @@ void drawPempsAndFill(float R) {
     const float* xs = ft.FOOTXY.XGRID.row(r) + (f - 1);
     const float* ys = ft.FOOTXY.YGRID.row(r) + (f - 1);
     if (S.SHOWPEMPS) {
-      kit::IGrColourN(GREY);
+      kit::IGrColourN(kit::ColourLightGrey);
       polyline(xs, ys, n);
     }
     if (S.SHOWFILL) {
@@ -182,7 +188,6 @@ void drawPempsAndFill(float R) {
         if (colour != current) kit::IGrColourN(current = colour);
         kit::IGrDrawCircle(xs[c], ys[c], R);
       }
-      kit::IGrColourN(BLACK);
     }
   }
   if (S.HCPENDING) kit::IGrHardcopySetting(9, 10);
@@ -214,20 +219,13 @@ void drawPicked() {
 }  // namespace
 
 int levelColour(int level) {
-  return level >= 1 && level <= NLEVELS ? LEVELCOLOURS[static_cast<std::size_t>(level - 1)] : BLACK;
+  return level >= 1 && level <= NLEVELS ? LEVELCOLOURS[static_cast<std::size_t>(level - 1)]
+                                         : kit::ColourBlack;
 }
 
 int classFillColour(int rayWord) {
-  switch (rayWord & 0xFF) {
-    case 16: return 95;    // fill
-    case 0: return GREY;   // none
-    case 1:
-    case 17: return 159;   // carpet
-    case 2: return 31;     // focus
-    case 3:
-    case 19: return 63;    // post-focus
-    default: return -1;
-  }
+  const RayClass* c = rayClass(rayWord & 0xFF);
+  return c ? c->fillColour : -1;
 }
 
 ScaleBar scaleBarFor(float N) {
@@ -266,10 +264,10 @@ void windowSetup() {
   const float sh = static_cast<float>(kit::WScreenInfo(2));
   const int height = static_cast<int>(0.85f * sh);
   const int width = static_cast<int>(0.85f * sh * 1.3333f);
-  kit::WindowOpen(71, width, height, TITLEPREFIX + fixedcol::trimRight(S.RUN));
-  kit::IGrPaletteColour(48, kit::IRGBPack(255, 165, 0));
-  kit::WindowTextColours(0, 15);
-  kit::IGrColourN(BLACK);
+  kit::WindowOpen(kit::MainWindowFlags, width, height, TITLEPREFIX + fixedcol::trimRight(S.RUN));
+  kit::IGrPaletteColour(ORANGE, kit::IRGBPack(255, 165, 0));
+  kit::WindowTextColours(kit::TextBlack, kit::TextWhite);
+  kit::IGrColourN(kit::ColourBlack);
   keyPanel();
   mapPass();
 }
@@ -302,7 +300,7 @@ void mapPass() {
   // Whatever the point display left current, the pass starts as every pass ends:
   // black, solid lines of width 1, the titles' character size (the overlay markers
   // take it from the first pass on).
-  kit::IGrColourN(BLACK);
+  kit::IGrColourN(kit::ColourBlack);
   kit::IGrLineStyle(0);
   kit::IGrLineWidths(1.0f);
   titleSize();
@@ -338,14 +336,14 @@ void mapPass() {
   drawPicked();
 
   // 11. End.
-  kit::IGrColourN(BLACK);
+  kit::IGrColourN(kit::ColourBlack);
   kit::IGrLineStyle(0);
   kit::IGrAreaBorder();
   if (S.HCPENDING) {
     kit::IGrHardcopyOutput("s");
     S.HCPENDING = false;
   }
-  kit::IGrColourN(BLACK);
+  kit::IGrColourN(kit::ColourBlack);
   cursorPanel();
 }
 

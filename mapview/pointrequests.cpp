@@ -20,8 +20,6 @@ namespace trx {
 
 namespace {
 
-constexpr int HELPFLAGS = 167;  // system menu, minimise and maximise boxes, status bar
-constexpr int EDITFLAGS = 327;  // read-only viewer
 constexpr int DLG_POINTXY = 104, DLG_POINTLL = 106;
 constexpr int FLD_X = 501, FLD_Y = 502, FLD_LON = 1009, FLD_LAT = 1012;
 
@@ -45,7 +43,7 @@ void helpShows(const std::string& path) {
   MapState& S = mapState();
   if (!S.HELPON) return;
   kit::WindowMakeCurrent(S.HELPWIN);
-  kit::WEditFile(path, EDITFLAGS);
+  kit::WEditFile(path, kit::ReadOnlyViewer);
   kit::WindowMakeCurrent(0);
 }
 
@@ -186,11 +184,11 @@ void helpWindowKey() {
     return;
   }
   int handle = -1;
-  kit::WindowOpenChild(handle, HELPFLAGS, "Tarvix4 Help");
+  kit::WindowOpenChild(handle, kit::HelpWindowFlags, "Tarvix4 Help");
   // A window the system would not open is not there to show the help or to close.
   if (handle <= 0) return;
   S.HELPWIN = handle;
-  kit::WEditFile(S.MAPHELP, EDITFLAGS);
+  kit::WEditFile(S.MAPHELP, kit::ReadOnlyViewer);
   S.HELPON = true;
 }
 

@@ -259,7 +259,7 @@ void tableFileCommand() {
   writeTableFile();
   if (std::fabs(footTables().GEOORIG.OLON) < 360.0f) writeGridFiles(tableFileState());
   if (!mapState().SCRIPTON)
-    kit::WMessageBox(0, 4, 1, "File " + fixedcol::trimRight(tableFileState().PDXNAME) + " successfully written",
+    kit::WMessageBox(kit::ButtonsOk, kit::IconInformation, 1, "File " + fixedcol::trimRight(tableFileState().PDXNAME) + " successfully written",
                      "Tarvix6 File System");
 }
 

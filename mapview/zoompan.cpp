@@ -11,8 +11,7 @@ namespace trx {
 namespace {
 
 constexpr int KEYX = 7700;           // x of the key panel
-constexpr int BLACK = 223;
-constexpr int BANDCOLOUR = 0;        // drawn in exclusive-or, it inverts what it crosses
+constexpr int BANDCOLOUR = kit::ColourWhite;  // drawn in exclusive-or, it inverts what it crosses
 constexpr int RIGHTBUTTONROW = 5;    // key-panel row of "Click R: pan data"
 
 const char* const PANTEXTS[4] = {"Click R: pan data     ", "Click R: pan scale    ",
@@ -39,7 +38,8 @@ void drawShape(Shape shape, float ax, float ay, float cx, float cy) {
 void rubberBand(Shape shape, int button, float AX, float AY, float& DX, float& DY, bool& closed) {
   closed = false;
   float cx = AX, cy = AY;
-  kit::IGrDrawMode(3);
+  const kit::SavedDrawing normal;
+  kit::IGrDrawMode(kit::DrawXor);
   kit::IGrColourN(BANDCOLOUR);
   drawShape(shape, AX, AY, cx, cy);
   const bool movesWereOn = kit::WEventIsEnabled(kit::MouseMove);
@@ -77,8 +77,6 @@ void rubberBand(Shape shape, int button, float AX, float AY, float& DX, float& D
 
   drawShape(shape, AX, AY, cx, cy);
   kit::WEventEnable(kit::MouseMove, movesWereOn ? 1 : 0);
-  kit::IGrDrawMode();
-  kit::IGrColourN(BLACK);
 }
 
 }  // namespace

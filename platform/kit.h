@@ -89,6 +89,13 @@ void IUpperCase(std::string& text);  // a..z to A..Z in place
 // 1 screen width, 2 screen height, in pixels.
 int WScreenInfo(int item);
 
+// Window and viewer flags the program opens its windows with.
+enum : int {
+  MainWindowFlags = 71,   // system menu, minimise and maximise boxes, fixed frame
+  HelpWindowFlags = 167,  // system menu, minimise and maximise boxes, status bar
+  ReadOnlyViewer = 327,   // WEditFile: the text shown read-only
+};
+
 // The main window: the first call opens it; later calls change nothing.
 void WindowOpen(int flags, int width, int height, const std::string& title);
 // 0 the main window, or an open child window's handle. A child window is also
@@ -119,15 +126,28 @@ bool WEventIsEnabled(int type);
 // Blocks until the next event of an enabled type.
 void WEventWait(int& type, EventRecord& rec);
 
+// Two of the sixteen text colours.
+enum TextColour : int { TextBlack = 0, TextWhite = 15 };
 void WindowTextColours(int fg, int bg);
 void WindowTextAt(int x, int y, const std::string& text);
 
 // Modal message box. Buttons 0 OK; icons 0 none, 1 stop, 2 question,
 // 3 exclamation, 4 information. The answer is read with WDialogInfo(4): 1 OK.
+enum : int { ButtonsOk = 0 };
+enum MessageIcon : int {
+  IconNone = 0,
+  IconStop = 1,
+  IconQuestion = 2,
+  IconExclamation = 3,
+  IconInformation = 4,
+};
 void WMessageBox(int buttons, int icon, int defbutton, const std::string& text,
                  const std::string& caption);
 // Open-file dialog. Filter "Name|*.ext|" (pairs of description and pattern).
 // The name is left unchanged when the dialog is cancelled.
+// Flags of the file dialogs: an open dialog that asks whether to create a file that
+// does not exist; a save dialog that asks before overwriting and keeps the folder.
+enum : int { OpenFileFlags = 2, SaveFileFlags = 11 };
 void WSelectFile(const std::string& filter, int flags, std::string& name,
                  const std::string& title);
 // 4: the exit word of the last box or dialog (1 confirmed, 0 cancelled).
@@ -146,6 +166,27 @@ void IGrClearArea();  // to white; keeps colour, mode and fill style
 int IRGBPack(int red, int green, int blue);
 void IGrPaletteColour(int number, int rgb);  // redefines one palette colour
 int paletteColour(int number);               // packed colour of the number, -1 outside 0..255
+
+// The palette numbers the program draws with: the pure colours at the ends of the
+// runs, the first of the dark red run, and two greys.
+enum PaletteColour : int {
+  ColourWhite = 0,
+  ColourRed = 31,
+  ColourDarkRed = 32,
+  ColourYellow = 63,
+  ColourGreen = 95,
+  ColourCyan = 127,
+  ColourBlue = 159,
+  ColourMagenta = 191,
+  ColourBlack = 223,
+  ColourDarkGrey = 233,
+  ColourLightGrey = 240,
+};
+
+// Line types of IGrLineStyle, fill styles of IGrFillStyle, drawing modes of IGrDrawMode.
+enum : int { LineSolid = 0 };
+enum : int { FillHollow = 0, FillSolid = 4 };
+enum : int { DrawNormal = 0, DrawXor = 3 };
 
 // ---- drawing (graphics area and user units) -----------------------------------------
 // Everything below draws on the screen and, while hardcopy output is open, on the
@@ -169,6 +210,23 @@ void IGrMarkerSymbol(float x, float y, int symbol);  // symbols 1..40; any other
 void IGrTextSize(float widthFactor, float heightFactor);
 void IGrTextAlign(const std::string& align);  // "l" left, "c" centred
 void IGrTextAt(float x, float y, const std::string& text);
+
+// Keeps the drawing state of its construction (colour, line widths, line type, fill
+// style, drawing mode, character size, text alignment) and puts it back when it goes
+// out of scope, so that a layer that changes any of them leaves it as it found it.
+class SavedDrawing {
+ public:
+  SavedDrawing();
+  ~SavedDrawing();
+  SavedDrawing(const SavedDrawing&) = delete;
+  SavedDrawing& operator=(const SavedDrawing&) = delete;
+
+ private:
+  int colour_, lineType_, fillStyle_, align_;
+  float screenWidth_, printerWidth_, textW_, textH_;
+  bool xorMode_;
+};
+
 // The distance from (px, py) to the segment (x1, y1)-(x2, y2) (not to its line).
 float IDistanceToSegment(float px, float py, float x1, float y1, float x2, float y2);
 

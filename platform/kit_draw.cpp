@@ -69,10 +69,10 @@ struct Hardcopy {
 };
 
 struct DrawState {
-  int colour = 223;
+  int colour = ColourBlack;
   float screenWidth = 1, printerWidth = 1;
-  int lineType = 0;
-  int fillStyle = 0;
+  int lineType = LineSolid;
+  int fillStyle = FillHollow;
   bool xorMode = false;
   float penX = 0, penY = 0;
   float textW = 1, textH = 1;
@@ -195,7 +195,7 @@ void forEachOutput(F&& f) {
   }
 }
 
-bool filled() { return D().fillStyle != 0; }
+bool filled() { return D().fillStyle != FillHollow; }
 
 TextStyle textStyle(const Output& o) {
   const DrawState& d = D();
@@ -332,10 +332,10 @@ namespace internal {
 void resetDrawing() {
   DrawState& d = D();
   d.hc.page.reset();
-  d.colour = 223;
+  d.colour = ColourBlack;
   d.screenWidth = d.printerWidth = 1;
-  d.lineType = 0;
-  d.fillStyle = 0;
+  d.lineType = LineSolid;
+  d.fillStyle = FillHollow;
   d.xorMode = false;
   d.penX = d.penY = 0;
   d.textW = d.textH = 1;
@@ -384,9 +384,9 @@ void IGrColour(const std::string& name) {
     const char* name;
     int number;
   };
-  static constexpr Named names[] = {{"white", 0},    {"red", 31},      {"yellow", 63},
-                                    {"green", 95},   {"cyan", 127},    {"blue", 159},
-                                    {"magenta", 191}, {"black", 223}};
+  static constexpr Named names[] = {
+      {"white", ColourWhite}, {"red", ColourRed},   {"yellow", ColourYellow},   {"green", ColourGreen},
+      {"cyan", ColourCyan},   {"blue", ColourBlue}, {"magenta", ColourMagenta}, {"black", ColourBlack}};
   const std::string n = trimmedLower(name);
   for (const Named& c : names)
     if (n == c.name) {
@@ -418,7 +418,7 @@ void IGrFillStyle(int style, int /*density*/, int /*angle*/) {
   D().fillStyle = style;
 }
 
-void IGrDrawMode(int mode) { D().xorMode = mode == 3; }
+void IGrDrawMode(int mode) { D().xorMode = mode == DrawXor; }
 
 void IGrTextSize(float widthFactor, float heightFactor) {
   if (!(std::isfinite(widthFactor) && widthFactor > 0 && std::isfinite(heightFactor) &&
@@ -440,6 +440,32 @@ void IGrTextAlign(const std::string& align) {
     D().align = HAlign::Right;
   else
     setKitError(ErrBadArgument);
+}
+
+SavedDrawing::SavedDrawing() {
+  const DrawState& d = D();
+  colour_ = d.colour;
+  lineType_ = d.lineType;
+  fillStyle_ = d.fillStyle;
+  align_ = int(d.align);
+  screenWidth_ = d.screenWidth;
+  printerWidth_ = d.printerWidth;
+  textW_ = d.textW;
+  textH_ = d.textH;
+  xorMode_ = d.xorMode;
+}
+
+SavedDrawing::~SavedDrawing() {
+  DrawState& d = D();
+  d.colour = colour_;
+  d.lineType = lineType_;
+  d.fillStyle = fillStyle_;
+  d.align = HAlign(align_);
+  d.screenWidth = screenWidth_;
+  d.printerWidth = printerWidth_;
+  d.textW = textW_;
+  d.textH = textH_;
+  d.xorMode = xorMode_;
 }
 
 // ---- shapes ------------------------------------------------------------------------
@@ -603,8 +629,6 @@ int IGrQuery(int code) {
 // ---- for the presentation graphs ------------------------------------------------------
 
 namespace kit::internal {
-
-int colour() { return D().colour; }
 
 float textHeightFactor() { return D().textH; }
 

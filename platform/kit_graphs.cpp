@@ -46,7 +46,7 @@ struct Axis {
 
 struct Set {
   int marker = 0;
-  int colour = 223;
+  int colour = ColourBlack;
 };
 
 struct Graph {
@@ -458,7 +458,7 @@ void IPgPlotXY(const float* x, const float* y) {
   auto uy = [&](double fy) {
     return g.inPlot ? float(g.y.t0() + fy * (g.y.t1() - g.y.t0())) : p.uy(fy);
   };
-  const int keep = internal::colour();
+  const SavedDrawing before;  // the set's colour is its own
   IGrColourN(set.colour);
   std::vector<float> rx, ry;  // the run of the line drawn so far
   auto flush = [&] {
@@ -497,7 +497,6 @@ void IPgPlotXY(const float* x, const float* y) {
     py = fy;
   }
   flush();
-  IGrColourN(keep);
 }
 
 void IPgSaveAreaMode(const std::string& mode) {

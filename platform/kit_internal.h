@@ -29,10 +29,9 @@ Host* startedHost();
 // 0 the main window, else the current child window's handle.
 int currentWindow();
 
-// The drawing state of kit_draw.cpp that the presentation graphs need: the colour
-// (to give it back after a data set's), the character height factor of IGrTextSize,
-// and text at a point of the current units with any alignment and angle.
-int colour();
+// The drawing state of kit_draw.cpp that the presentation graphs need: the character
+// height factor of IGrTextSize, and text at a point of the current units with any
+// alignment and angle.
 float textHeightFactor();
 void textAt(float x, float y, const std::string& text, HAlign halign, VAlign valign, float angle);
 

@@ -43,7 +43,7 @@ void endProgram(int status) {
 
 void fatalStop(const std::string& text, int status) {
   // A blank text, like an empty one, has nothing to show: no box.
-  if (text.find_first_not_of(' ') != std::string::npos) kit::WMessageBox(0, 1, 1, text, "STOP message");
+  if (text.find_first_not_of(' ') != std::string::npos) kit::WMessageBox(kit::ButtonsOk, kit::IconStop, 1, text, "STOP message");
   endProgram(status);
 }
 
@@ -69,7 +69,7 @@ void ioFailure(Failure f, int channel, const std::string& detail) {
                      "\nChannel " + std::to_string(channel) + ", file " +
                      (file.empty() ? std::string("(none)") : "\"" + file + "\"");
   if (!detail.empty()) text += "\n" + detail;
-  kit::WMessageBox(0, 1, 1, text, "Input/output error");
+  kit::WMessageBox(kit::ButtonsOk, kit::IconStop, 1, text, "Input/output error");
   endProgram(number);
 }
 
@@ -78,7 +78,7 @@ void ioFailureFile(Failure f, const std::string& file, const std::string& detail
   std::string text = "Input/output error " + std::to_string(number) + ": " + failureText(f) +
                      "\nFile \"" + file + "\"";
   if (!detail.empty()) text += "\n" + detail;
-  kit::WMessageBox(0, 1, 1, text, "Input/output error");
+  kit::WMessageBox(kit::ButtonsOk, kit::IconStop, 1, text, "Input/output error");
   endProgram(number);
 }
 

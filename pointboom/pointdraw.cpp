@@ -14,9 +14,6 @@ namespace trx {
 
 namespace {
 
-constexpr int COLOUR_BLACK = 223;
-constexpr int COLOUR_GREY = 233;      // the zero line and the signature under turbulence
-constexpr int COLOUR_DARKRED = 32;    // the turbulence bounds
 constexpr float PLOT_X1 = 0.1f, PLOT_Y1 = 0.1f, PLOT_X2 = 0.9f, PLOT_Y2 = 0.8f;
 
 std::string trimmed(const std::string& s) { return fixedcol::trimRight(s); }
@@ -46,7 +43,7 @@ std::string screenText(const std::string& text) {
 
 void pointGraphicsSetup(int PBCOORD) {
   const float f = charSizeFactor(PBCOORD);
-  kit::IGrColourN(COLOUR_BLACK);
+  kit::IGrColourN(kit::ColourBlack);
   kit::IGrTextAlign("c");
   kit::IGrTextSize(0.8f * f, f);
   kit::IGrArea(0, 0, 1, 1);
@@ -121,9 +118,11 @@ void pointDrawPass(PointView& v) {
   if (st.PBCOUNT > 0) kit::IGrTextSize(0.8f * f, f);
 
   kit::IGrTextAt(0.2f, 0.15f, boomTypeLabel(v.pd.PBTYPE));
-  kit::IGrTextAlign("l");
-  kit::IGrTextAt(0.12f, 0.75f, trimmed(v.runName));
-  kit::IGrTextAlign("c");
+  {
+    const kit::SavedDrawing centred;
+    kit::IGrTextAlign("l");
+    kit::IGrTextAt(0.12f, 0.75f, trimmed(v.runName));
+  }
 
   if (!st.spectrumMode()) {
     kit::IPgXAxisTitle(PB_TIME_XTITLE, "c");
@@ -131,22 +130,22 @@ void pointDrawPass(PointView& v) {
     const float zx[2] = {v.tx.x0, v.tx.x1};
     const float zy[2] = {0.0f, 0.0f};
     kit::IPgNewGraph2D(1, 2, " ", " ", "x");
-    kit::IPgDataStyle(1, 0, 0, 0, COLOUR_GREY, 0);
+    kit::IPgDataStyle(1, 0, 0, 0, kit::ColourDarkGrey, 0);  // the zero line
     kit::IPgPlotXY(zx, zy);
     kit::IPgSaveAreaMode("p");
     const int ng = std::clamp(sig.PBNG, 0, PBSIGROOM);
     if (st.PBTURB) {
       kit::IPgNewGraph2D(3, ng, " ", " ", "x");
-      kit::IPgDataStyle(1, 0, 0, 0, COLOUR_GREY, 0);
-      kit::IPgDataStyle(2, 0, 0, 0, COLOUR_DARKRED, 0);
-      kit::IPgDataStyle(3, 0, 0, 0, COLOUR_DARKRED, 0);
+      kit::IPgDataStyle(1, 0, 0, 0, kit::ColourDarkGrey, 0);  // the signature, greyed under its bounds
+      kit::IPgDataStyle(2, 0, 0, 0, kit::ColourDarkRed, 0);
+      kit::IPgDataStyle(3, 0, 0, 0, kit::ColourDarkRed, 0);
       TURBENV(sig.PBT, sig.PBP, sig.PBLOW, sig.PBHIGH, ng, st.PBTURBF);
       kit::IPgPlotXY(sig.PBT.data(), sig.PBP.data());
       kit::IPgPlotXY(sig.PBT.data(), sig.PBLOW.data());
       kit::IPgPlotXY(sig.PBT.data(), sig.PBHIGH.data());
     } else {
       kit::IPgNewGraph2D(1, ng, " ", " ", "x");
-      kit::IPgDataStyle(1, 0, 0, 0, COLOUR_BLACK, 0);
+      kit::IPgDataStyle(1, 0, 0, 0, kit::ColourBlack, 0);
       kit::IPgPlotXY(sig.PBT.data(), sig.PBP.data());
     }
     kit::IPgSaveAreaMode("g");
@@ -155,7 +154,7 @@ void pointDrawPass(PointView& v) {
     kit::IPgXAxisTitle(PB_SPEC_XTITLE, "c");
     kit::IPgYAxisTitle(residual ? std::string(PB_RSS_YTITLE) : screenText(PB_ESD_YTITLE), "c9");
     kit::IPgNewGraph2D(1, v.spec.PBNSPEC, " ", " ", "x");
-    kit::IPgDataStyle(1, 0, 0, 0, COLOUR_BLACK, 0);
+    kit::IPgDataStyle(1, 0, 0, 0, kit::ColourBlack, 0);
     kit::IPgSaveAreaMode("P");
     kit::IPgPlotXY(v.spec.PBFREQ.data(), residual ? v.spec.PBRSS.data() : v.spec.PBESD.data());
     kit::IPgSaveAreaMode("G");

@@ -13,7 +13,6 @@ namespace trx {
 namespace {
 
 constexpr int DRIVER_METAFILE = 11;
-constexpr int SELECT_SAVE_FLAGS = 11;  // save dialog, asks before overwriting, keeps the folder
 
 // Waits for the push button of dialog 105, dropping every other event. A close
 // request meanwhile counts as its cancel, so that a run nobody answers cannot hang.
@@ -45,7 +44,7 @@ void pointGraphicOutput(PointView& v) {
     }
   } else if (id == PBDLG_WMF) {
     std::string name = suggestedMetafileName(v.st);
-    kit::WSelectFile(PBMETA_FILTER, SELECT_SAVE_FLAGS, name, PBMETA_TITLE);
+    kit::WSelectFile(PBMETA_FILTER, kit::SaveFileFlags, name, PBMETA_TITLE);
     if (kit::WDialogInfo(4) == 1) {
       v.outFile = name;
       kit::IGrHardcopyDriver(1, DRIVER_METAFILE);
@@ -61,7 +60,7 @@ void pointTable(PointView& v, bool& SCRIPTON) {
     name = readScriptTableName();
   } else {
     name = suggestedTableName(v.st);
-    kit::WSelectFile(PBTABLE_FILTER, SELECT_SAVE_FLAGS, name, PBTABLE_TITLE);
+    kit::WSelectFile(PBTABLE_FILTER, kit::SaveFileFlags, name, PBTABLE_TITLE);
     if (kit::WDialogInfo(4) != 1) return;
   }
   if (v.st.spectrumMode() && !v.spectraDone) {

@@ -79,14 +79,14 @@ void openHelp(bool& HELPON, int& HELPWIN, const std::string& PTHELP) {
     kit::WindowMakeCurrent(HELPWIN);
     return;
   }
-  kit::WindowOpenChild(HELPWIN, 167, PB_HELP_TITLE);
-  kit::WEditFile(PTHELP, 327);
+  kit::WindowOpenChild(HELPWIN, kit::HelpWindowFlags, PB_HELP_TITLE);
+  kit::WEditFile(PTHELP, kit::ReadOnlyViewer);
   HELPON = true;
 }
 
 void noSpanBox(bool SCRIPTON) {
   if (SCRIPTON) return;
-  kit::WMessageBox(0, 3, 1, PB_NOBOOM_TEXT, PB_NOBOOM_CAPTION);
+  kit::WMessageBox(kit::ButtonsOk, kit::IconExclamation, 1, PB_NOBOOM_TEXT, PB_NOBOOM_CAPTION);
 }
 
 void leave() {

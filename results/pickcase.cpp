@@ -60,12 +60,12 @@ void PICKCASE(std::string& RUN, std::string& DATADIR, std::string& OPTS, std::st
       DATADIR = dataFolder(name.substr(0, i));
       found = true;
     } else {
-      kit::WMessageBox(0, 3, 1, "File does not exist\rTry again.  Hit OK to proceed", "Tarvix6 File System");
+      kit::WMessageBox(kit::ButtonsOk, kit::IconExclamation, 1, "File does not exist\rTry again.  Hit OK to proceed", "Tarvix6 File System");
     }
   }
   if (!found) {
     std::string name;
-    kit::WSelectFile("QWK Files|*.qwk|", 2, name, "Pick a case to display");
+    kit::WSelectFile("QWK Files|*.qwk|", kit::OpenFileFlags, name, "Pick a case to display");
     name = fixedcol::trimRight(name);
     const std::size_t slash = name.rfind('/');
     const std::size_t i = slash == std::string::npos ? 0 : slash + 1;  // characters before the name

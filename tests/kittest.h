@@ -32,7 +32,7 @@ class RecordingKitFixture : public Base {
   // The kit started and its main window open, the log and the error number cleared.
   void startWindow(int width, int height, const std::string& title) {
     kit::WStartUp(" ");
-    kit::WindowOpen(71, width, height, title);
+    kit::WindowOpen(kit::MainWindowFlags, width, height, title);
     rec->clearLog();
     (void)kit::WErrorNumber(1);
   }

@@ -31,7 +31,7 @@ class QtDialogTest : public testutil::QtHostTest {
  protected:
   void SetUp() override {
     QtHostTest::SetUp();
-    WindowOpen(71, 600, 450, "Dialog test window");
+    WindowOpen(MainWindowFlags, 600, 450, "Dialog test window");
     ASSERT_EQ(settle(), CloseRequest);
   }
 

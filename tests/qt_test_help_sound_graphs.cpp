@@ -27,7 +27,7 @@ class QtHelpTest : public testutil::QtHostFixture<testutil::InTempDir> {
  protected:
   void SetUp() override {
     QtHostFixture::SetUp();
-    WindowOpen(71, 400, 300, "map");
+    WindowOpen(MainWindowFlags, 400, 300, "map");
     ASSERT_EQ(settle(), CloseRequest);
   }
   std::string file(const std::string& name, const std::string& bytes) {
@@ -41,9 +41,9 @@ class QtHelpTest : public testutil::QtHostFixture<testutil::InTempDir> {
 TEST_F(QtHelpTest, ChildShowsTheRtfReadOnlyWithItsFormatting) {
   const std::string path = file("help.rtf", R"({\rtf1{\fonttbl{\f0 Courier New;}}{\b Keys}\par F1  this \i help\i0\par})");
   int win = 0;
-  WindowOpenChild(win, 167, "Tarvix4 Help");
+  WindowOpenChild(win, HelpWindowFlags, "Tarvix4 Help");
   ASSERT_EQ(win, 1);
-  WEditFile(path, 327);
+  WEditFile(path, ReadOnlyViewer);
   QTextBrowser* view = child(win);
   ASSERT_NE(view, nullptr);
   EXPECT_TRUE(view->isVisible());
@@ -61,7 +61,7 @@ TEST_F(QtHelpTest, ChildShowsTheRtfReadOnlyWithItsFormatting) {
 
 TEST_F(QtHelpTest, CloseBoxGivesACloseRequestWithTheHandleAndTheWindowStays) {
   int win = 0;
-  WindowOpenChild(win, 167, "Tarvix4 Help");
+  WindowOpenChild(win, HelpWindowFlags, "Tarvix4 Help");
   QTextBrowser* view = child(win);
   ASSERT_NE(view, nullptr);
   view->close();
@@ -78,7 +78,7 @@ TEST_F(QtHelpTest, CloseBoxGivesACloseRequestWithTheHandleAndTheWindowStays) {
 
 TEST_F(QtHelpTest, ShutDownWithTheChildOpenClosesBoth) {
   int win = 0;
-  WindowOpenChild(win, 167, "Tarvix4 Help");
+  WindowOpenChild(win, HelpWindowFlags, "Tarvix4 Help");
   WShutDown();
   EXPECT_EQ(qtChildWidget(*qtHost, win), nullptr);
   EXPECT_EQ(qtMainWidget(*qtHost), nullptr);
@@ -115,13 +115,13 @@ TEST_F(QtHelpTest, GraphDrawsInTheWindowCutAtTheFrame) {
   IGrArea(0, 0, 1, 1);
   IGrUnits(0, 0, 1, 1);
   IGrClearArea();
-  IGrColourN(223);
+  IGrColourN(ColourBlack);
   IPgPlotArea(0.1f, 0.1f, 0.9f, 0.8f);
   IPgScaleType("lin", "lin");
   IPgArea(0, -1, 100, 1);
   IPgFrame();
   IPgNewGraph2D(1, 2, " ", " ", "x");
-  IPgDataStyle(1, 0, 0, 0, 31, 0);
+  IPgDataStyle(1, 0, 0, 0, ColourRed, 0);
   const float x[] = {-50, 150};
   const float y[] = {0, 0};
   IPgPlotXY(x, y);

@@ -35,7 +35,7 @@ class QtKitTest : public testutil::QtHostTest {
  protected:
   void SetUp() override {
     QtHostTest::SetUp();
-    WindowOpen(71, kWidth, kHeight, "Kit test window CASE1.qwk");
+    WindowOpen(MainWindowFlags, kWidth, kHeight, "Kit test window CASE1.qwk");
     widget = static_cast<QWidget*>(qtMainWidget(*qtHost));
     ASSERT_NE(widget, nullptr);
     ASSERT_EQ(settle(), CloseRequest);
@@ -67,7 +67,7 @@ TEST_F(QtKitTest, WindowOpensWithTitleAndSize) {
   EXPECT_GT(WScreenInfo(1), 0);
   EXPECT_GT(WScreenInfo(2), 0);
   // A second open changes nothing.
-  WindowOpen(71, 100, 100, "Other");
+  WindowOpen(MainWindowFlags, 100, 100, "Other");
   EXPECT_EQ(widget, static_cast<QWidget*>(qtMainWidget(*qtHost)));
   EXPECT_EQ(widget->windowTitle(), QStringLiteral("Kit test window CASE1.qwk"));
 }
@@ -260,7 +260,7 @@ TEST_F(QtKitTest, UnattendedWaitWithNothingPendingIsACloseRequest) {
 
 TEST_F(QtKitTest, UnattendedBoxGoesToStandardErrorAndIsConfirmed) {
   testing::internal::CaptureStderr();
-  WMessageBox(0, 4, 1, "Fatal error: you must enter a name!\rline two", "STOP message");
+  WMessageBox(ButtonsOk, IconInformation, 1, "Fatal error: you must enter a name!\rline two", "STOP message");
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "STOP message: Fatal error: you must enter a name!\nline two\n");
   EXPECT_EQ(WDialogInfo(4), 1);
@@ -268,13 +268,13 @@ TEST_F(QtKitTest, UnattendedBoxGoesToStandardErrorAndIsConfirmed) {
 
 TEST_F(QtKitTest, UnattendedFileDialogIsCancelledAndLeavesTheName) {
   std::string name(255, ' ');
-  WSelectFile("QWK Files|*.qwk|", 2, name, "Pick a case to display");
+  WSelectFile("QWK Files|*.qwk|", OpenFileFlags, name, "Pick a case to display");
   EXPECT_EQ(name, std::string(255, ' '));
   EXPECT_EQ(WDialogInfo(4), 0);
 }
 
 TEST_F(QtKitTest, ExclusiveOrDrawingTwiceLeavesThePicture) {
-  WindowTextColours(0, 15);
+  WindowTextColours(TextBlack, TextWhite);
   WindowTextAt(1000, 3000, "Some text under the band");
   Device& dev = qtHost->screen();
   const QImage before = image();
@@ -317,7 +317,7 @@ TEST_F(QtKitTest, ShutDownClosesTheWindow) {
   EXPECT_EQ(qtMainWidget(*qtHost), nullptr);
   // A box after the shut-down still reaches the host (here: standard error).
   testing::internal::CaptureStderr();
-  WMessageBox(0, 4, 1, "late", "Input/output error");
+  WMessageBox(ButtonsOk, IconInformation, 1, "late", "Input/output error");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Input/output error: late\n");
 }
 

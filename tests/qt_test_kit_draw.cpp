@@ -19,7 +19,7 @@ class QtKitDrawTest : public testutil::QtHostTest {
  protected:
   void SetUp() override {
     QtHostTest::SetUp();
-    WindowOpen(71, 400, 300, "Kit drawing test");
+    WindowOpen(MainWindowFlags, 400, 300, "Kit drawing test");
     ASSERT_NE(qtBackingImage(*qtHost), nullptr);
     // User units are the pixels, y upwards.
     IGrArea(0, 0, 1, 1);
@@ -29,9 +29,9 @@ class QtKitDrawTest : public testutil::QtHostTest {
 
 TEST_F(QtKitDrawTest, ExclusiveOrTwiceLeavesEveryPixelAsItWas) {
   // Something under the shapes: window text and a thick contour in colour.
-  WindowTextColours(0, 15);
+  WindowTextColours(TextBlack, TextWhite);
   WindowTextAt(1000, 5000, "Text under the shapes");
-  IGrColourN(159);
+  IGrColourN(ColourBlue);
   IGrLineWidths(2);
   const float x[] = {10.3f, 390.7f, 200.2f};
   const float y[] = {20.1f, 280.6f, 150.5f};
@@ -40,10 +40,10 @@ TEST_F(QtKitDrawTest, ExclusiveOrTwiceLeavesEveryPixelAsItWas) {
   const QImage before = image();
 
   auto shapes = [] {
-    IGrFillStyle(4);
+    IGrFillStyle(FillSolid);
     IGrDrawCircle(200.4f, 150.6f, 40.3f);
     IGrDrawCircle(380, 20, 100);  // large and over the edge
-    IGrFillStyle(0);
+    IGrFillStyle(FillHollow);
     for (int i = 0; i < 50; ++i) IGrDrawCircle(8.0f * float(i) + 0.3f, 150, 4.6f);  // overlapping
     IGrDrawCircle(1, 299, 10);  // over the corner
     IGrTextSize(2, 2);
@@ -56,27 +56,27 @@ TEST_F(QtKitDrawTest, ExclusiveOrTwiceLeavesEveryPixelAsItWas) {
     IGrLineStyle(0);
     IGrLineWidths(1);
   };
-  IGrDrawMode(3);
-  IGrColourN(0);
+  IGrDrawMode(DrawXor);
+  IGrColourN(ColourWhite);
   shapes();
   const QImage shown = image();
   EXPECT_NE(shown, before);
   // White exclusive-or inverts: the white middle of the filled circle turns black.
   EXPECT_EQ(shown.pixel(200, 140), qRgb(0, 0, 0));
   shapes();
-  IGrDrawMode(0);
+  IGrDrawMode(DrawNormal);
   EXPECT_EQ(image(), before);
 }
 
 TEST_F(QtKitDrawTest, NormalModeShapesTakeTheirPaletteColour) {
   IGrPaletteColour(48, IRGBPack(255, 165, 0));
-  IGrFillStyle(4);
-  IGrColourN(159);
+  IGrFillStyle(FillSolid);
+  IGrColourN(ColourBlue);
   IGrRectangle(10, 10, 60, 60);
   IGrColourN(48);
   IGrDrawCircle(200, 150, 20);
-  IGrFillStyle(0);
-  IGrColourN(95);
+  IGrFillStyle(FillHollow);
+  IGrColourN(ColourGreen);
   IGrDrawCircle(300, 150, 10);
   IGrColour("red");
   IGrLineWidths(2);
@@ -97,7 +97,7 @@ class QtKitPrintTest : public testutil::QtHostFixture<testutil::InTempDir> {
  protected:
   void SetUp() override {
     QtHostFixture::SetUp();
-    WindowOpen(71, 400, 300, "Kit print test");
+    WindowOpen(MainWindowFlags, 400, 300, "Kit print test");
   }
 };
 
@@ -109,12 +109,12 @@ TEST_F(QtKitPrintTest, PrintedPageHoldsTheAreaAtThePageSize) {
   IGrArea(0, 0, 0.75f, 1);
   IGrUnits(0, 0, 100, 100);
   IGrClearArea();
-  IGrFillStyle(4);
-  IGrColourN(159);
+  IGrFillStyle(FillSolid);
+  IGrColourN(ColourBlue);
   IGrRectangle(25, 25, 75, 75);
-  IGrColourN(31);
+  IGrColourN(ColourRed);
   IGrDrawCircle(50, 90, 5);
-  IGrFillStyle(0);
+  IGrFillStyle(FillHollow);
   IGrHardcopyOutput("s");
   EXPECT_EQ(WErrorNumber(1), ErrNone);
   ASSERT_TRUE(testutil::runTool("pdftoppm", "poppler-utils", "pdftoppm -r 72 -png -singlefile map.pdf page"));
@@ -140,12 +140,12 @@ namespace {
 TEST_F(QtKitDrawTest, DrawingStaysInsideTheCurrentArea) {
   IGrArea(0, 0, 0.5f, 1);
   IGrUnits(0, 0, 200, 300);
-  IGrColourN(31);
+  IGrColourN(ColourRed);
   const float x[] = {-100.0f, 500.0f}, y[] = {150.0f, 150.0f};
   IGrDrawPolyline(x, y, 2);     // runs far past the area's right edge
-  IGrFillStyle(4);
+  IGrFillStyle(FillSolid);
   IGrDrawCircle(199, 100, 10);  // a small disc over the edge
-  IGrFillStyle(0);
+  IGrFillStyle(FillHollow);
   IGrTextAt(190, 200, "spill");
   const QImage img = image();
   int inside = 0;
@@ -160,7 +160,7 @@ TEST_F(QtKitDrawTest, DrawingStaysInsideTheCurrentArea) {
     }
   EXPECT_GT(inside, 200);
   // The frame on the area's right edge is drawn whole.
-  IGrColourN(223);
+  IGrColourN(ColourBlack);
   IGrAreaBorder();
   EXPECT_EQ(image().pixel(200, 280) & 0xffffffu, 0u);
   // Back to the whole window: nothing held any more.
@@ -174,7 +174,7 @@ TEST_F(QtKitDrawTest, DrawingStaysInsideTheCurrentArea) {
 // need not be a pixel position that an integer holds.
 TEST_F(QtKitDrawTest, CirclesFarBeyondTheWindowDrawNothing) {
   const QImage before = image();
-  IGrColourN(31);
+  IGrColourN(ColourRed);
   for (int fill : {4, 0}) {
     IGrFillStyle(fill);
     for (float c : {1.0e12f, -1.0e12f, 3.0e38f, -3.0e38f}) {
@@ -182,7 +182,7 @@ TEST_F(QtKitDrawTest, CirclesFarBeyondTheWindowDrawNothing) {
       IGrDrawCircle(200, c, 10);
     }
   }
-  IGrFillStyle(0);
+  IGrFillStyle(FillHollow);
   EXPECT_EQ(image(), before);
 }
 

@@ -26,7 +26,7 @@ class QtOutputTest : public testutil::QtHostFixture<testutil::InTempDir> {
  protected:
   void SetUp() override {
     QtHostFixture::SetUp();
-    WindowOpen(71, 400, 300, "Output test");
+    WindowOpen(MainWindowFlags, 400, 300, "Output test");
     (void)WErrorNumber(1);
     (void)takeHardcopyChoice();
   }

@@ -31,7 +31,7 @@ class QtPointDisplay : public testutil::QtHostFixture<testutil::InTempDir> {
   void SetUp() override {
     QtHostFixture::SetUp();
     trx::resetRunState();
-    WindowOpen(71, 800, 600, "map");
+    WindowOpen(MainWindowFlags, 800, 600, "map");
     settle();
 
     casewriter::IndRecord ind;

@@ -25,7 +25,7 @@ class KitTest : public testutil::RecordingKitTest {
   // Started, the main window open, the log empty.
   void openWindow() {
     WStartUp(" ");
-    WindowOpen(71, 1333, 1000, "Tarvix4 Results by Vosk Laboratories CASE1.qwk");
+    WindowOpen(MainWindowFlags, 1333, 1000, "Tarvix4 Results by Vosk Laboratories CASE1.qwk");
     rec->clearLog();
   }
 
@@ -198,8 +198,8 @@ TEST_F(KitTest, WaitWithoutWindowOrBeforeStartUpIsACloseRequest) {
 TEST_F(KitTest, WindowOpensOnceWithItsTitle) {
   WStartUp(" ");
   EXPECT_TRUE(started());
-  WindowOpen(71, 1333, 1000, "First");
-  WindowOpen(71, 500, 400, "Second");
+  WindowOpen(MainWindowFlags, 1333, 1000, "First");
+  WindowOpen(MainWindowFlags, 500, 400, "Second");
   const std::vector<std::string> want = {"StartUp", "WindowOpen 1333 1000 \"First\""};
   EXPECT_EQ(rec->log(), want);
   EXPECT_EQ(rec->title(), "First");
@@ -210,7 +210,7 @@ TEST_F(KitTest, WindowOpensOnceWithItsTitle) {
 
 TEST_F(KitTest, WindowTextIsLoggedExactlyWithTrailingBlanks) {
   openWindow();
-  WindowTextColours(0, 15);
+  WindowTextColours(TextBlack, TextWhite);
   WindowTextAt(2, 1000, "Interacter error code    5");
   WindowTextAt(7700, 9665, "F1 for help        ");
   WindowTextColours(15, 4);
@@ -243,7 +243,7 @@ TEST_F(KitTest, WindowTextNeedsTheWindowAndKeepsTheErrorUntilRead) {
   WStartUp(" ");
   WindowTextAt(2, 1000, "lost");
   EXPECT_EQ(rec->log(), std::vector<std::string>{"StartUp"});
-  WindowOpen(71, 100, 100, "t");
+  WindowOpen(MainWindowFlags, 100, 100, "t");
   WindowTextAt(2, 1000, "shown");  // a later call that works does not clear the number
   EXPECT_EQ(WErrorNumber(1), ErrNoWindow);
   EXPECT_EQ(WErrorNumber(1), ErrNone);
@@ -342,13 +342,13 @@ TEST_F(KitTest, UnitsMayReachFromTheLowestToTheHighestNumber) {
 
 TEST_F(KitTest, MessageBoxIsLoggedAndItsAnswerReadByDialogInfo) {
   openWindow();
-  WMessageBox(0, 3, 1, "File does not exist\rTry again.  Hit OK to proceed", "Tarvix6 File System");
+  WMessageBox(ButtonsOk, IconExclamation, 1, "File does not exist\rTry again.  Hit OK to proceed", "Tarvix6 File System");
   EXPECT_EQ(rec->log().back(),
             "WMessageBox 0 3 1 \"File does not exist\\rTry again.  Hit OK to proceed\" "
             "\"Tarvix6 File System\"");
   EXPECT_EQ(WDialogInfo(4), 1);
   rec->pushBoxAnswer(0);
-  WMessageBox(0, 0, 1, "Dral Version 6.7a, June 2017 \r\n    Companion to Tarvix 6     ", "Dral6");
+  WMessageBox(ButtonsOk, IconNone, 1, "Dral Version 6.7a, June 2017 \r\n    Companion to Tarvix 6     ", "Dral6");
   EXPECT_EQ(rec->log().back(),
             "WMessageBox 0 0 1 \"Dral Version 6.7a, June 2017 \\r\\n    Companion to Tarvix 6     \" "
             "\"Dral6\"");
@@ -360,21 +360,21 @@ TEST_F(KitTest, FileDialogWritesTheChosenNameOrLeavesItUnchanged) {
   rec->pushFileAnswer("/data/runs/CASE1.qwk");
   rec->pushFileCancel();
   std::string name(255, ' ');
-  WSelectFile("QWK Files|*.qwk|", 2, name, "Pick a case to display");
+  WSelectFile("QWK Files|*.qwk|", OpenFileFlags, name, "Pick a case to display");
   EXPECT_EQ(name, "/data/runs/CASE1.qwk");
   EXPECT_EQ(WDialogInfo(4), 1);
   EXPECT_EQ(rec->log().back(),
             "WSelectFile 2 \"QWK Files|*.qwk|\" \"Pick a case to display\" \"\" -> \"/data/runs/CASE1.qwk\"");
 
   std::string kept = "sig.txt";
-  WSelectFile("Output file|*.txt|", 11, kept, "Table output.  Select/enter file.");
+  WSelectFile("Output file|*.txt|", SaveFileFlags, kept, "Table output.  Select/enter file.");
   EXPECT_EQ(kept, "sig.txt");
   EXPECT_EQ(WDialogInfo(4), 0);
   EXPECT_EQ(rec->log().back(),
             "WSelectFile 11 \"Output file|*.txt|\" \"Table output.  Select/enter file.\" \"sig.txt\" -> cancel");
 
   // Nothing queued: cancelled.
-  WSelectFile("QWK Files|*.qwk|", 2, kept, "again");
+  WSelectFile("QWK Files|*.qwk|", OpenFileFlags, kept, "again");
   EXPECT_EQ(kept, "sig.txt");
   EXPECT_EQ(WDialogInfo(4), 0);
 }
@@ -382,18 +382,18 @@ TEST_F(KitTest, FileDialogWritesTheChosenNameOrLeavesItUnchanged) {
 TEST_F(KitTest, WithoutHostBoxesGoToStandardErrorAndDialogsAreCancelled) {
   setHost(nullptr);
   testing::internal::CaptureStderr();
-  WMessageBox(0, 4, 1, "Fatal error: you must enter a name!", "STOP message");
+  WMessageBox(ButtonsOk, IconInformation, 1, "Fatal error: you must enter a name!", "STOP message");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "STOP message: Fatal error: you must enter a name!\n");
   EXPECT_EQ(WDialogInfo(4), 1);
   std::string name = "keep";
-  WSelectFile("QWK Files|*.qwk|", 2, name, "Pick a case to display");
+  WSelectFile("QWK Files|*.qwk|", OpenFileFlags, name, "Pick a case to display");
   EXPECT_EQ(name, "keep");
   EXPECT_EQ(WDialogInfo(4), 0);
 }
 
 TEST_F(KitTest, BeforeStartUpBoxesGoToStandardErrorNotToTheHost) {
   testing::internal::CaptureStderr();
-  WMessageBox(0, 4, 1, "line one\rline two", "STOP message");
+  WMessageBox(ButtonsOk, IconInformation, 1, "line one\rline two", "STOP message");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "STOP message: line one\nline two\n");
   EXPECT_TRUE(rec->log().empty());
 }
@@ -401,7 +401,7 @@ TEST_F(KitTest, BeforeStartUpBoxesGoToStandardErrorNotToTheHost) {
 TEST_F(KitTest, AfterShutDownBoxesStillReachTheHost) {
   openWindow();
   WShutDown();
-  WMessageBox(0, 4, 1, "write failed", "Input/output error");
+  WMessageBox(ButtonsOk, IconInformation, 1, "write failed", "Input/output error");
   EXPECT_EQ(rec->log().back(), "WMessageBox 0 4 1 \"write failed\" \"Input/output error\"");
 }
 
@@ -421,7 +421,7 @@ TEST_F(KitTest, HeadlessStartUpWithoutHost) {
   setHost(nullptr);
   WStartUp(" ");
   EXPECT_TRUE(started());
-  WindowOpen(71, 800, 600, "t");
+  WindowOpen(MainWindowFlags, 800, 600, "t");
   WindowTextAt(10, 10, "nowhere");
   int type = 0;
   EventRecord r;
@@ -434,7 +434,7 @@ TEST_F(KitTest, HeadlessStartUpWithoutHost) {
 // ---- errors ------------------------------------------------------------------------------
 
 TEST_F(KitTest, ErrorNumberIsTheMostRecentAndIsClearedByReading) {
-  WindowOpen(71, 10, 10, "t");  // before start-up
+  WindowOpen(MainWindowFlags, 10, 10, "t");  // before start-up
   EXPECT_EQ(WErrorNumber(1), ErrNotStarted);
   EXPECT_EQ(WErrorNumber(1), ErrNone);
   WStartUp(" ");

@@ -91,10 +91,10 @@ TEST_F(KitDrawTest, CircleRadiusIsInXUnitsAndRound) {
   IGrUnits(0, 0, 100, 1000);  // x and y scales differ tenfold
   IGrDrawCircle(50, 500, 10);
   EXPECT_EQ(last(), "Ellipse 250 400 50 50 outline");
-  IGrFillStyle(4);
+  IGrFillStyle(FillSolid);
   IGrDrawCircle(50, 500, -10);
   EXPECT_EQ(last(), "Ellipse 250 400 50 50 filled");
-  IGrFillStyle(0);
+  IGrFillStyle(FillHollow);
   IGrRectangle(0, 0, 100, 500);
   EXPECT_EQ(last(), "Polygon outline 4 0,800 500,800 500,400 0,400");
 }
@@ -111,7 +111,7 @@ TEST_F(KitDrawTest, AreaBorderAndClearFollowTheArea) {
 // ---- state -----------------------------------------------------------------------
 
 TEST_F(KitDrawTest, PenFollowsColourWidthAndLineTypeAndResets) {
-  IGrColourN(159);
+  IGrColourN(ColourBlue);
   IGrLineWidths(2);
   IGrLineStyle(1);
   IGrMovePen(0, 0);
@@ -136,23 +136,23 @@ TEST_F(KitDrawTest, PenFollowsColourWidthAndLineTypeAndResets) {
 }
 
 TEST_F(KitDrawTest, PenIsSentOnlyWhenItChanges) {
-  IGrColourN(95);
+  IGrColourN(ColourGreen);
   for (int i = 0; i < 5; ++i) IGrDrawCircle(0.5f, 0.5f, 0.1f);
-  IGrColourN(31);
+  IGrColourN(ColourRed);
   IGrDrawCircle(0.5f, 0.5f, 0.1f);
   EXPECT_EQ(lines("Pen").size(), 2u);
 }
 
 TEST_F(KitDrawTest, ExclusiveOrModeAndClearAreaKeepsColourModeAndFill) {
-  IGrColourN(0);
-  IGrDrawMode(3);
-  IGrFillStyle(4);
+  IGrColourN(ColourWhite);
+  IGrDrawMode(DrawXor);
+  IGrFillStyle(FillSolid);
   IGrClearArea();
   IGrDrawCircle(0.5f, 0.5f, 0.1f);
   EXPECT_EQ(lines("Xor"), std::vector<std::string>{"Xor on"});
   EXPECT_EQ(lines("Pen").back(), "Pen #ffffff 1 0");
   EXPECT_EQ(last(), "Ellipse 500 400 100 100 filled");
-  IGrDrawMode(0);
+  IGrDrawMode(DrawNormal);
   IGrDrawCircle(0.5f, 0.5f, 0.1f);
   EXPECT_EQ(lines("Xor").back(), "Xor off");
 }
@@ -163,7 +163,7 @@ TEST_F(KitDrawTest, ColourNamesAndNumbers) {
     const char* pen;
   } cases[] = {{"red", "#ff0000"}, {"RED ", "#ff0000"}, {"black", "#000000"}, {"white", "#ffffff"}};
   for (const Case& c : cases) {
-    IGrColourN(95);
+    IGrColourN(ColourGreen);
     IGrColour(c.name);
     IGrDrawTo(1, 1);
     EXPECT_EQ(lines("Pen").back().substr(4, 7), c.pen) << c.name;
@@ -182,7 +182,7 @@ TEST_F(KitDrawTest, ZeroRectangleIsError22AndDrawingGoesOn) {
 }
 
 TEST_F(KitDrawTest, ColourOutsideThePaletteIsError6AndKeepsTheColour) {
-  IGrColourN(159);
+  IGrColourN(ColourBlue);
   for (int bad : {-1, 256, 1000}) {
     IGrColourN(bad);
     EXPECT_EQ(WErrorNumber(1), ErrBadColour) << bad;
@@ -305,7 +305,7 @@ TEST_F(KitDrawTest, OutputDrawsOnScreenAndOnAPageOfItsOwnSize) {
   IGrUnits(0, 0, 100, 100);
   rec->clearLog();
   IGrClearArea();
-  IGrColourN(159);
+  IGrColourN(ColourBlue);
   IGrLineWidths(2);
   IGrMovePen(0, 0);
   IGrDrawTo(100, 100);
@@ -392,15 +392,15 @@ TEST_F(KitDrawTest, MetafileThatCannotBeCreatedEndsWithFailure31) {
 }
 
 TEST_F(KitDrawTest, StartUpAfterSetHostForgetsTheDrawingState) {
-  IGrColourN(31);
+  IGrColourN(ColourRed);
   IGrLineStyle(3);
-  IGrFillStyle(4);
-  IGrDrawMode(3);
+  IGrFillStyle(FillSolid);
+  IGrDrawMode(DrawXor);
   IGrHardcopyDriver(1, 11);
   setHost(std::make_unique<RecordingHost>(SizePx{1000, 800}));
   rec = static_cast<RecordingHost*>(host());
   WStartUp(" ");
-  WindowOpen(71, 1000, 800, "t");
+  WindowOpen(MainWindowFlags, 1000, 800, "t");
   IGrDrawCircle(0.5f, 0.5f, 0.1f);
   EXPECT_EQ(IGrQuery(100), 10);
   EXPECT_EQ(lines("Pen").back(), "Pen #000000 1 0");
@@ -432,7 +432,7 @@ class KitMetafileTest : public testutil::RecordingKitFixture<testutil::InTempDir
     RecordingKitFixture::SetUp();
     install(SizePx{1000, 800});
     WStartUp(" ");
-    WindowOpen(71, 1000, 800, "t");
+    WindowOpen(MainWindowFlags, 1000, 800, "t");
   }
 };
 
@@ -442,7 +442,7 @@ TEST_F(KitMetafileTest, MetafileOutputIsWrittenWhenItEnds) {
   IGrHardcopySetting(2, 432);
   IGrHardcopyOutput("map.wmf");
   IGrArea(0, 0, 0.75f, 1);
-  IGrColourN(31);
+  IGrColourN(ColourRed);
   IGrMovePen(0, 0);
   IGrDrawTo(1, 1);
   IGrHardcopyOutput("s");
@@ -451,6 +451,56 @@ TEST_F(KitMetafileTest, MetafileOutputIsWrittenWhenItEnds) {
   // The placeable key, little-endian, starts the file.
   EXPECT_EQ(bytes.substr(0, 4), std::string("\xD7\xCD\xC6\x9A", 4));
   EXPECT_EQ(WErrorNumber(1), ErrNone);
+}
+
+}  // namespace
+
+namespace {
+
+// A layer inside a SavedDrawing may change everything; what is drawn after it looks
+// as if the layer had never been there.
+TEST_F(KitDrawTest, SavedDrawingPutsTheWholeDrawingStateBack) {
+  IGrColourN(ColourBlue);
+  IGrLineWidths(2, 3);
+  IGrLineStyle(1);
+  IGrFillStyle(FillSolid);
+  IGrDrawMode(DrawXor);
+  IGrTextSize(2, 1.5f);
+  IGrTextAlign("c");
+  auto draw = [] {
+    IGrDrawCircle(0.5f, 0.5f, 0.1f);
+    IGrTextAt(0.5f, 0.5f, "x");
+  };
+  rec->clearLog();
+  draw();
+  const std::vector<std::string> before = log();
+  {
+    const SavedDrawing layer;
+    IGrColourN(ColourRed);
+    IGrLineWidths(1, 1);
+    IGrLineStyle(LineSolid);
+    IGrFillStyle(FillHollow);
+    IGrDrawMode(DrawNormal);
+    IGrTextSize(1, 1);
+    IGrTextAlign("r");
+    rec->clearLog();
+    draw();
+    EXPECT_NE(log(), before);  // the layer's own state is in force inside it
+  }
+  rec->clearLog();
+  draw();
+  EXPECT_EQ(log(), before);
+}
+
+// Only what was current at its start comes back: the state set after the scope stays.
+TEST_F(KitDrawTest, SavedDrawingLeavesTheStateSetAfterItAlone) {
+  {
+    const SavedDrawing layer;
+    IGrColourN(ColourRed);
+  }
+  IGrColourN(ColourGreen);
+  IGrDrawCircle(0.5f, 0.5f, 0.1f);
+  EXPECT_EQ(lines("Pen").back(), "Pen #00ff00 1 0");
 }
 
 }  // namespace

@@ -75,10 +75,10 @@ class KitGraphTest : public testutil::RecordingKitTest {
   void SetUp() override {
     install();
     WStartUp(" ");
-    WindowOpen(71, 1000, 1000, "graph");
+    WindowOpen(MainWindowFlags, 1000, 1000, "graph");
     IGrArea(0, 0, 1, 1);
     IGrUnits(0, 0, 1, 1);
-    IGrColourN(223);
+    IGrColourN(ColourBlack);
     IPgPlotArea(0.1f, 0.1f, 0.9f, 0.8f);
     rec->clearLog();
     (void)WErrorNumber(1);
@@ -189,7 +189,7 @@ TEST_F(KitGraphTest, AxisLettersChooseTickSideAndNumbers) {
 TEST_F(KitGraphTest, LinearDataLineIsCutAtTheFrame) {
   linearGraph();
   IPgNewGraph2D(1, 4, " ", " ", "x");
-  IPgDataStyle(1, 0, 0, 0, 32, 0);
+  IPgDataStyle(1, 0, 0, 0, ColourDarkRed, 0);
   const float x[] = {-40, 0, 60, 200};
   const float y[] = {0, 1, -1, 0};
   IPgPlotXY(x, y);
@@ -375,7 +375,7 @@ TEST_F(KitGraphTest, Errors) {
        }, ErrBadArgument},
       {"style of no set", [] {
          IPgNewGraph2D(1, 1, " ", " ", "x");
-         IPgDataStyle(2, 0, 0, 0, 223, 0);
+         IPgDataStyle(2, 0, 0, 0, ColourBlack, 0);
        }, ErrBadArgument},
       {"tick count", [] { IPgXTickValues(nullptr, -2); }, ErrBadArgument},
   };

@@ -33,9 +33,9 @@ class KitHelpTest : public testutil::RecordingKitFixture<testutil::InTempDir> {
 TEST_F(KitHelpTest, ChildOpensCurrentShowsRtfAndClosesOnRequestOnly) {
   write("help.rtf", R"({\rtf1{\fonttbl{\f0 Courier New;}}{\b Keys}\par F1  this help\par})");
   int win = 0;
-  WindowOpenChild(win, 167, "Tarvix4 Help");
+  WindowOpenChild(win, HelpWindowFlags, "Tarvix4 Help");
   EXPECT_EQ(win, 1);
-  WEditFile("help.rtf", 327);
+  WEditFile("help.rtf", ReadOnlyViewer);
   EXPECT_EQ(rec->log(), (std::vector<std::string>{
                             R"(WindowOpenChild 1 167 "Tarvix4 Help")",
                             R"(WEditFile 1 "help.rtf")",
@@ -59,10 +59,10 @@ TEST_F(KitHelpTest, ChildOpensCurrentShowsRtfAndClosesOnRequestOnly) {
 
 TEST_F(KitHelpTest, HandlesAreTheLowestFreeNumbers) {
   int a = 0, b = 0, c = 0;
-  WindowOpenChild(a, 167, "A");
-  WindowOpenChild(b, 167, "B");
+  WindowOpenChild(a, HelpWindowFlags, "A");
+  WindowOpenChild(b, HelpWindowFlags, "B");
   WindowCloseChild(a);
-  WindowOpenChild(c, 167, "C");
+  WindowOpenChild(c, HelpWindowFlags, "C");
   EXPECT_EQ(a, 1);
   EXPECT_EQ(b, 2);
   EXPECT_EQ(c, 1);
@@ -72,13 +72,13 @@ TEST_F(KitHelpTest, MakingTheChildCurrentRaisesItAndTheViewerFollowsTheCurrentWi
   write("map.rtf", R"({\rtf1 map keys})");
   write("plot.rtf", R"({\rtf1 plot keys})");
   int win = 0;
-  WindowOpenChild(win, 167, "Tarvix4 Help");
-  WEditFile("map.rtf", 327);
+  WindowOpenChild(win, HelpWindowFlags, "Tarvix4 Help");
+  WEditFile("map.rtf", ReadOnlyViewer);
   WindowMakeCurrent(0);
   rec->clearLog();
   // The switch around the point display: the same window shows the other file.
   WindowMakeCurrent(win);
-  WEditFile("plot.rtf", 327);
+  WEditFile("plot.rtf", ReadOnlyViewer);
   WindowMakeCurrent(0);
   EXPECT_EQ(rec->log(), (std::vector<std::string>{"WindowMakeCurrent 1", R"(WEditFile 1 "plot.rtf")"}));
   EXPECT_EQ(rec->childText(win), "plot keys");
@@ -91,7 +91,7 @@ TEST_F(KitHelpTest, Errors) {
     void (*act)();
     int error;
   } cases[] = {
-      {"viewer in the main window", [] { WEditFile("x.rtf", 327); }, ErrBadWindow},
+      {"viewer in the main window", [] { WEditFile("x.rtf", ReadOnlyViewer); }, ErrBadWindow},
       {"current: no such child", [] { WindowMakeCurrent(5); }, ErrBadWindow},
       {"close: no such child", [] { WindowCloseChild(3); }, ErrBadWindow},
       {"close: the main window is no child", [] { WindowCloseChild(0); }, ErrBadWindow},
@@ -106,8 +106,8 @@ TEST_F(KitHelpTest, Errors) {
 
 TEST_F(KitHelpTest, MissingFileSaysSoInTheWindowAndLeavesAnError) {
   int win = 0;
-  WindowOpenChild(win, 167, "Tarvix4 Help");
-  WEditFile("nothere.rtf", 327);
+  WindowOpenChild(win, HelpWindowFlags, "Tarvix4 Help");
+  WEditFile("nothere.rtf", ReadOnlyViewer);
   EXPECT_EQ(WErrorNumber(1), ErrFileOpen);
   EXPECT_EQ(rec->childText(win), "Cannot read nothere.rtf");
   std::string text;
@@ -118,8 +118,8 @@ TEST_F(KitHelpTest, MissingFileSaysSoInTheWindowAndLeavesAnError) {
 TEST_F(KitHelpTest, FileThatIsNotRtfShowsAsLines) {
   write("notes.txt", "line {one}\r\nline \\two\n");
   int win = 0;
-  WindowOpenChild(win, 167, "Tarvix4 Help");
-  WEditFile("notes.txt", 327);
+  WindowOpenChild(win, HelpWindowFlags, "Tarvix4 Help");
+  WEditFile("notes.txt", ReadOnlyViewer);
   EXPECT_EQ(rec->childText(win), "line {one}\nline \\two");
 }
 
@@ -127,7 +127,7 @@ TEST_F(KitHelpTest, ChildNeedsTheMainWindow) {
   setHost(std::make_unique<RecordingHost>());
   WStartUp(" ");
   int win = 7;
-  WindowOpenChild(win, 167, "Tarvix4 Help");
+  WindowOpenChild(win, HelpWindowFlags, "Tarvix4 Help");
   EXPECT_EQ(win, -1);
   EXPECT_EQ(WErrorNumber(1), ErrNoWindow);
 }

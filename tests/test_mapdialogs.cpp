@@ -397,7 +397,7 @@ TEST_F(MapDialogs, RefusedScaleStillGivesTheOutputChosen) {
 
 TEST_F(MapDialogs, EmptyViewIsNotRescaled) {
   kit::WStartUp();
-  kit::WindowOpen(71, 800, 600, "empty view");
+  kit::WindowOpen(kit::MainWindowFlags, 800, 600, "empty view");
   auto& S = mapState();
   S.RUN = "CASE.qwk";
   S.NRUN = 4;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "mapview/cursorpanel.h"
 #include "mapview/mapstate.h"
 #include "mapview/mapwindow.h"
 #include "mapview/metricsetup.h"
@@ -94,14 +95,34 @@ INSTANTIATE_TEST_SUITE_P(
                       LegendCase{0.08f, 0.09, 5.0f, " 0.080 psf "}));
 
 TEST(ClassFill, ColoursOfTheRayClasses) {
-  EXPECT_EQ(trx::classFillColour(7 * 256 + 16), 95);
-  EXPECT_EQ(trx::classFillColour(0), 240);
-  EXPECT_EQ(trx::classFillColour(256 + 1), 159);
-  EXPECT_EQ(trx::classFillColour(17), 159);
-  EXPECT_EQ(trx::classFillColour(2), 31);
-  EXPECT_EQ(trx::classFillColour(3), 63);
-  EXPECT_EQ(trx::classFillColour(19), 63);
+  EXPECT_EQ(trx::classFillColour(7 * 256 + 16), kit::ColourGreen);
+  EXPECT_EQ(trx::classFillColour(0), kit::ColourLightGrey);
+  EXPECT_EQ(trx::classFillColour(256 + 1), kit::ColourBlue);
+  EXPECT_EQ(trx::classFillColour(17), kit::ColourBlue);
+  EXPECT_EQ(trx::classFillColour(2), kit::ColourRed);
+  EXPECT_EQ(trx::classFillColour(3), kit::ColourYellow);
+  EXPECT_EQ(trx::classFillColour(19), kit::ColourYellow);
   for (int cls : {4, 15, 18, 20, 255}) EXPECT_EQ(trx::classFillColour(cls), -1) << cls;
+}
+
+// The cursor panel's name and the fill's colour come from one table: a class has both
+// or neither, whatever the record number in the ray word above its class byte.
+TEST(ClassFill, NameAndColourOfAClassGoTogether) {
+  struct Case {
+    int classByte;
+    const char* name;
+    int colour;
+  };
+  const Case cases[] = {
+      {16, " fill", kit::ColourGreen}, {0, " none", kit::ColourLightGrey}, {1, " carp", kit::ColourBlue},
+      {17, " carp", kit::ColourBlue},  {2, " foc ", kit::ColourRed},       {3, " post", kit::ColourYellow},
+      {19, " post", kit::ColourYellow}, {4, "     ", -1},                  {18, "     ", -1},
+      {255, "     ", -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(trx::className(c.classByte), c.name) << c.classByte;
+    EXPECT_EQ(trx::classFillColour(12 * 256 + c.classByte), c.colour) << c.classByte;
+  }
 }
 
 class MapWindow : public testutil::ProgramTest {
@@ -109,7 +130,7 @@ class MapWindow : public testutil::ProgramTest {
   void SetUp() override {
     ProgramTest::SetUp();
     kit::WStartUp();
-    kit::WindowOpen(71, 1000, 750, "map");
+    kit::WindowOpen(kit::MainWindowFlags, 1000, 750, "map");
     host->clearLog();
   }
   std::vector<std::string> windowTexts() const {

@@ -74,7 +74,7 @@ TEST_F(OutputTest, SaveDialogGivesTheChosenNameOrKeepsTheDefault) {
   std::string name = "abc_psf.wmf";
   name.resize(255, ' ');
   rec->pushFileAnswer("/tmp/out/map.wmf");
-  WSelectFile("Output file|*.wmf|", 11, name, "File output.  Enter/select file name");
+  WSelectFile("Output file|*.wmf|", SaveFileFlags, name, "File output.  Enter/select file name");
   EXPECT_EQ(WDialogInfo(4), 1);
   EXPECT_EQ(name, "/tmp/out/map.wmf");
   EXPECT_EQ(rec->log().back(),
@@ -82,7 +82,7 @@ TEST_F(OutputTest, SaveDialogGivesTheChosenNameOrKeepsTheDefault) {
             "\"/tmp/out/map.wmf\"");
   name = "sig.wmf";
   rec->pushFileCancel();
-  WSelectFile("Output file|*.wmf|", 11, name, "File output.  Enter/select file name");
+  WSelectFile("Output file|*.wmf|", SaveFileFlags, name, "File output.  Enter/select file name");
   EXPECT_EQ(WDialogInfo(4), 0);
   EXPECT_EQ(name, "sig.wmf");
 }

@@ -607,7 +607,7 @@ TEST_P(HelpAroundDisplay, SwitchesTheWindowsFile) {
       kit::WindowCloseChild(HELPWIN);
       HELPON = false;
     } else if (c.displayDoes == 2) {
-      kit::WindowOpenChild(HELPWIN, 167, "Tarvix4 Help");
+      kit::WindowOpenChild(HELPWIN, kit::HelpWindowFlags, "Tarvix4 Help");
       HELPON = true;
     }
   };

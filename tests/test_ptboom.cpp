@@ -80,7 +80,7 @@ struct PtBoom : testutil::ProgramTest {
     ProgramTest::SetUp();
     rt::setArguments(std::vector<std::string>{});
     kit::WStartUp(" ");
-    kit::WindowOpen(71, 1333, 1000, "map");
+    kit::WindowOpen(kit::MainWindowFlags, 1333, 1000, "map");
     kit::WEventEnable(kit::MouseMove, 1);
   }
   int addRecord(int k, const SigRecord& s) {

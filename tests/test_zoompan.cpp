@@ -516,7 +516,7 @@ TEST_F(ZoomPan, EndWithoutOverlayLinesLeavesTheView) {
 
 TEST_F(ZoomPan, BandLeavesMouseMovesAsItFoundThem) {
   kit::WStartUp(" ");
-  kit::WindowOpen(71, 800, 600, "band");
+  kit::WindowOpen(kit::MainWindowFlags, 800, 600, "band");
   kit::IGrArea(0.0f, 0.0f, 0.75f, 1.0f);
   kit::IGrUnits(0.0f, 0.0f, 1000.0f, 1000.0f);
   for (int on : {0, 1}) {

@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {
     fuzz::loadCase(fuzz::foldCase());
     kit::WStartUp(" ");
-    kit::WindowOpen(71, 1333, 1000, "map");
+    kit::WindowOpen(kit::MainWindowFlags, 1333, 1000, "map");
     return true;
   }();
   (void)ready;
