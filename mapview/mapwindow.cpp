@@ -134,6 +134,9 @@ void drawLegend(const Frame& f) {
 void drawTitles(const Frame& f) {
   const MapState& S = mapState();
   titleSize();
+  // Titles run from the block's left end even when neither the scale bar nor the legend was
+  // drawn before them to leave that alignment behind.
+  kit::IGrTextAlign("l");
   const float x3 = f.x(2), y3 = f.y(2);
   for (int i = 0; i < TITLELINES; ++i) {
     const int len = std::clamp(S.TITLELEN[static_cast<std::size_t>(i)], 0, TITLEWIDTH);

@@ -393,6 +393,27 @@ TEST_F(MapPass, EmptyViewDrawsNoScaleBarAndGoesOn) {
   EXPECT_TRUE(hasText("Case: DEMO"));
 }
 
+// With no scale bar (an empty view) and no legend, nothing before the titles sets the
+// alignment: they must still be written from their left end, whatever a text before left.
+TEST_F(MapPass, TitlesStayLeftAlignedWithoutScaleBarOrLegend) {
+  auto& S = mapState();
+  S.VIEWBOX = {5.0f, 5.0f, 5.0f, 5.0f};
+  S.SHOWCNTR = false;
+  kit::IGrTextAlign("c");
+  trx::mapPass();
+  bool seen = false;
+  for (const auto& l : linesStarting("Text ")) {
+    if (quoted(l).find("Case: DEMO") == std::string::npos) continue;
+    seen = true;
+    std::istringstream in(l.substr(5));
+    float x = 0, y = 0, h = 0, w = 0;
+    std::string align;
+    in >> x >> y >> h >> w >> align;
+    EXPECT_EQ(align, "l") << l;
+  }
+  EXPECT_TRUE(seen);
+}
+
 // Titles as the settings file gives them back (trailing blanks trimmed by the reader):
 // each line shows its first TITLELEN characters from the title block's left edge,
 // its text first and blanks after, however long the length field.
