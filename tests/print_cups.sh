@@ -9,6 +9,7 @@
 # cupsd can run.
 set -uo pipefail
 DRAL=$1
+xvfb_run="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/xvfb_run.sh"
 MKDEMO=$2
 QT_TESTS=$3
 export PATH="$PATH:/usr/sbin:/sbin"
@@ -23,7 +24,7 @@ missing() {
   skip "$1"
 }
 [ "$(id -u)" -eq 0 ] || skip "a private cupsd and the cups-pdf backend need root"
-for tool in cupsd lpadmin lpstat cupsreject cupsaccept cupsdisable xvfb-run xdotool pdfinfo pdftoppm python3; do
+for tool in cupsd lpadmin lpstat cupsreject cupsaccept cupsdisable Xvfb xauth xdotool pdfinfo pdftoppm python3; do
   command -v "$tool" >/dev/null || missing "$tool is not installed (tools/setup.sh installs it)"
 done
 [ -x /usr/lib/cups/backend/cups-pdf ] || missing "the cups-pdf backend is not installed"
@@ -220,7 +221,7 @@ exit 0
 XEOF
 
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" QT_QPA_PLATFORM=xcb \
-  timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" bash xrun.sh >xlog.txt 2>&1
+  timeout 120 bash "$xvfb_run" 1280x1024x24 bash xrun.sh >xlog.txt 2>&1
 rc=$?
 [ "$rc" -eq 0 ] || { cat xlog.txt; tail -n 20 perr.txt rerr.txt 2>/dev/null; }
 check "map and point display printed from the real window, then the refused print, without a hang ($rc)" $rc

@@ -1,11 +1,13 @@
 #!/bin/bash
 # Whole-program runs of dral on generated cases: start, read, window, script, end.
 # Usage: program_runs.sh DRAL MKDEMO   (run in a scratch directory)
+# KEEP_WORK=1 keeps the scratch directory for a look after a failed run.
 set -uo pipefail
 DRAL=$1
+xvfb_run="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/xvfb_run.sh"
 MKDEMO=$2
 work=$(mktemp -d "${TMPDIR:-/tmp}/dral_runs.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+trap '[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 cd "$work"
 failures=0
 passes=0
@@ -232,7 +234,7 @@ mkdir noindex && cp DEMO.qwk noindex/ && (
 check "without signature records L reads no values and the run ends with status 0" $?
 
 # A real window under a virtual X server, where the program waits for somebody.
-if command -v xvfb-run >/dev/null && command -v xdotool >/dev/null; then
+if command -v Xvfb >/dev/null && command -v xauth >/dev/null && command -v xdotool >/dev/null; then
   printf 'word\n309\n600\n' > word.scr
   echo 309 > ends.scr
   cat > xrun.sh <<XEOF
@@ -324,12 +326,12 @@ echo "panel m1/m2: \$(differ m1.png m2.png \$panel)  map m2/m3: \$(differ m2.png
 XEOF
   # The X libraries keep caches for the life of the process, which a leak check
   # would report at exit: not this program's memory.
-  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" QT_QPA_PLATFORM=xcb run xvfb-run -a -s "-screen 0 1280x1024x24" bash xrun.sh >xlog.txt 2>&1
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" QT_QPA_PLATFORM=xcb run bash "$xvfb_run" 1280x1024x24 bash xrun.sh >xlog.txt 2>&1
   rc=$?
   [ "$rc" -eq 0 ] || cat xlog.txt
   check "window under Xvfb: dropped line, waiting after the script, screenshot, F4 and F5 typed into, the panel follows the mouse, Ctrl shows the disc, Q ends with status 0 ($rc)" $rc
 else
-  echo "skip window under Xvfb (xvfb-run or xdotool missing)"
+  echo "skip window under Xvfb (Xvfb, xauth or xdotool missing)"
 fi
 
 echo "$passes passed, $failures failed"
