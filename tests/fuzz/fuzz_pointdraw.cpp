@@ -63,10 +63,6 @@ const std::vector<int> KEYS = {
     61,   // =
 };
 
-void writeFile(const char* name, std::string_view bytes) {
-  fuzz::writeInput(name, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-}
-
 // The keys as the script's lines, ending with ESC.
 void openKeyScript() {
   std::ofstream out("keys.scr", std::ios::binary | std::ios::trunc);
@@ -129,9 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)ready;
 
   const fuzz::SigFilesInput in = fuzz::splitSigFiles(data, size);
-  writeFile("CASE.ind", in.ind);
-  writeFile("CASE.ens", in.ens);
-  writeFile("CASE.sig", in.sig);
+  fuzz::writeSigFiles(in);
   const bool script = (in.flags & fuzz::SIGFLAG_SCRIPT) != 0;
   const bool geook = (in.flags & fuzz::SIGFLAG_GEO) != 0;
 

@@ -32,10 +32,6 @@ namespace {
 // Records a stored run asks for: more than a short index holds, few enough to stay fast.
 constexpr int STOREDREQUESTS = 8;
 
-void writeFile(const char* name, std::string_view bytes) {
-  fuzz::writeInput(name, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-}
-
 // One request of the point display without its window.
 void pointRequest(int ICASE, float x, float y, bool& scriptOn, bool geook) {
   trx::PointData pd;
@@ -66,9 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)loaded;
 
   const fuzz::SigFilesInput in = fuzz::splitSigFiles(data, size);
-  writeFile("CASE.ind", in.ind);
-  writeFile("CASE.ens", in.ens);
-  writeFile("CASE.sig", in.sig);
+  fuzz::writeSigFiles(in);
   const bool script = (in.flags & fuzz::SIGFLAG_SCRIPT) != 0;
   const bool geook = (in.flags & fuzz::SIGFLAG_GEO) != 0;
 

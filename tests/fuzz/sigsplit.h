@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "fuzzrun.h"
 
 namespace fuzz {
 
@@ -44,6 +47,12 @@ inline SigFilesInput splitSigFiles(const std::uint8_t* data, std::size_t size) {
   in.ens = take(ensBytes);
   in.sig = all.substr(at);
   return in;
+}
+
+// Writes the three parts as the case's signature files in the working directory.
+inline void writeSigFiles(const SigFilesInput& in) {
+  for (auto [name, bytes] : {std::pair{"CASE.ind", in.ind}, std::pair{"CASE.ens", in.ens}, std::pair{"CASE.sig", in.sig}})
+    writeInput(name, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
 inline std::string joinSigFiles(std::uint8_t flags, const std::string& ind, const std::string& ens,
