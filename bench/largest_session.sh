@@ -7,7 +7,7 @@
 # BUILD_DIR (default build) holds dral, tools/mkdemo and bench/largest_info; WORK_DIR
 # (default largest_session in the current directory) receives the case (written
 # once, some 620 MB, kept for the next run), the outputs of the session and the
-# screenshots in WORK_DIR/shots. Needs xvfb-run, xdotool and ImageMagick (tools/setup.sh).
+# screenshots in WORK_DIR/shots. Needs Xvfb, xauth, xdotool and ImageMagick (tools/setup.sh).
 #
 # Run 1, from an event script ending on 600: every key of the map's dispatch table
 # that a script can give, P, p, L and l requests (one point without a boom) with every
@@ -23,12 +23,13 @@
 # Slow (a few minutes): not part of the test suite.
 set -uo pipefail
 BUILD=$(cd "${1:-build}" && pwd) || exit 2
+xvfb_run="$(cd "$(dirname "${BASH_SOURCE[0]}")/../tests" && pwd)/xvfb_run.sh"
 WORK=${2:-largest_session}
 DRAL=$BUILD/dral
 MKDEMO=$BUILD/tools/mkdemo
 INFO=$BUILD/bench/largest_info
 for t in "$DRAL" "$MKDEMO" "$INFO"; do [ -x "$t" ] || { echo "missing: $t (build first)"; exit 2; }; done
-for t in xvfb-run xdotool xwininfo import compare; do command -v $t >/dev/null || { echo "missing: $t (tools/setup.sh)"; exit 2; }; done
+for t in Xvfb xauth xdotool xwininfo import compare; do command -v $t >/dev/null || { echo "missing: $t (tools/setup.sh)"; exit 2; }; done
 mkdir -p "$WORK/shots" && cd "$WORK" || exit 2
 start=$(date +%s)
 
@@ -282,7 +283,7 @@ failures=0
 # The X libraries keep caches for the life of the process: no leak check here.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 for run in ${RUNS:-run1 run2 run3}; do  # RUNS="run1 run3" and so on for some of them
-  QT_QPA_PLATFORM=xcb timeout 1200 xvfb-run -a -s "-screen 0 2400x1400x24" bash $run.sh > $run.log 2>&1
+  QT_QPA_PLATFORM=xcb timeout 1200 bash "$xvfb_run" 2400x1400x24 bash $run.sh > $run.log 2>&1
   rc=$?
   cat $run.log
   [ "$rc" -eq 0 ] || { failures=$((failures + 1)); echo "FAIL $run (status $rc); its standard error:"; tail -n 20 $run.err; }

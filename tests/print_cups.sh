@@ -145,9 +145,11 @@ PYEOF
 }
 
 cat > xrun.sh <<XEOF
+# Only windows of the run just started (\$pid): the main window of the run before may
+# still stand for a moment after its program has ended.
 findwin() {  # name pattern; sets win
   for i in \$(seq 1 100); do
-    win=\$(xdotool search --name "\$1" 2>/dev/null | head -n 1)
+    win=\$(xdotool search --all --pid "\$pid" --name "\$1" 2>/dev/null | head -n 1)
     [ -n "\$win" ] && return 0
     sleep 0.1
   done
@@ -199,7 +201,7 @@ sleep 1
 printFrom \$main "Print/Scale Options" 42 12 88 103 || { shot map-print; kill \$pid; exit 6; }
 sleep 2
 focus \$main
-xdotool key q
+xdotool key q; xdotool keyup q  # its window is gone before the key is let go
 wait \$pid || exit 7
 
 # The queue refuses jobs: printing the map ends with failure 33 and its box.

@@ -238,9 +238,13 @@ if command -v Xvfb >/dev/null && command -v xauth >/dev/null && command -v xdoto
   printf 'word\n309\n600\n' > word.scr
   echo 309 > ends.scr
   cat > xrun.sh <<XEOF
+# The window of the run just started (\$pid): the one of the run before may still stand
+# for a moment after its program has ended. The X server keeps its state from one program
+# to the next, so a key that ends a program is let go again by hand: its window is gone
+# before xdotool lets it go, and a key left down would repeat into the next program.
 findwin() {
   for i in \$(seq 1 100); do
-    win=\$(xdotool search --name "Tarvix4 Results by Vosk Laboratories DEMO.qwk" 2>/dev/null | head -n 1)
+    win=\$(xdotool search --all --pid "\$pid" --name "Tarvix4 Results by Vosk Laboratories DEMO.qwk" 2>/dev/null | head -n 1)
     [ -n "\$win" ] && return 0
     sleep 0.1
   done
@@ -255,7 +259,7 @@ findwin || { kill \$pid; exit 3; }
 sleep 1
 kill -0 \$pid || exit 5
 xdotool windowactivate --sync "\$win" 2>/dev/null || xdotool windowfocus "\$win"
-xdotool key --window "\$win" q
+xdotool key --window "\$win" q; xdotool keyup q
 wait \$pid || exit 6
 # The map as the user sees it, ended by typing Q.
 "$DRAL" DEMO > xout.txt 2> xerr.txt &
@@ -268,7 +272,7 @@ if command -v import >/dev/null; then
   [ -n "\${DRAL_SHOT_DIR:-}" ] && cp shot.png "\$DRAL_SHOT_DIR/map.png"
 fi
 xdotool windowactivate --sync "\$win" 2>/dev/null || xdotool windowfocus "\$win"
-xdotool key --window "\$win" q
+xdotool key --window "\$win" q; xdotool keyup q
 wait \$pid || exit 8
 # The levels and titles dialogs in the real window: typed into and confirmed; the
 # settings file written at the end holds what was typed.
@@ -292,7 +296,7 @@ sleep 0.5
 xdotool key Tab ctrl+a; xdotool type "Typed second title"; xdotool key Return
 sleep 1
 xdotool windowactivate --sync "\$main" 2>/dev/null || xdotool windowfocus "\$main"
-xdotool key --window "\$main" q
+xdotool key --window "\$main" q; xdotool keyup q
 wait \$pid || exit 11
 sed -n 2p DEMO.aux | grep -q "^Typed second title  *18\$" || exit 12
 sed -n 9p DEMO.aux | grep -q "^ *1.00 *0.00 *3.00 *-2.00 *0.00 *0.00\$" || exit 13
@@ -317,7 +321,7 @@ xdotool mousemove --window "\$win" \$bx \$by; shot m2.png
 xdotool keydown ctrl; xdotool mousemove --window "\$win" \$((bx + 3)) \$by; shot m3.png; xdotool keyup ctrl
 xdotool mousemove --window "\$win" \$bx \$by; shot m4.png
 if [ -n "\${DRAL_SHOT_DIR:-}" ]; then cp m1.png m2.png m3.png m4.png "\$DRAL_SHOT_DIR/"; fi
-xdotool key --window "\$win" q
+xdotool key --window "\$win" q; xdotool keyup q
 wait \$pid || exit 19
 echo "panel m1/m2: \$(differ m1.png m2.png \$panel)  map m2/m3: \$(differ m2.png m3.png \$map)  map m2/m4: \$(differ m2.png m4.png \$map)"
 [ "\$(differ m1.png m2.png \$panel)" != "0" ] || exit 16    # the panel's text changed

@@ -3,6 +3,8 @@
 # (-displayfd), so runs started side by side never share one, which xvfb-run -a cannot
 # promise (two runs started together may both take :99, and the second then talks to the
 # first one's server until it goes away). Only clients holding the run's cookie connect.
+# The server does not reset when its last client leaves: a program started right after
+# another one ended would otherwise meet the reset and fail to connect.
 # Usage: xvfb_run.sh WxHxD COMMAND [ARG...]
 # Exit status: the command's; 1 (with the server's log on standard error) when no server
 # starts.
@@ -23,7 +25,7 @@ cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
 touch "$XAUTHORITY"
 xauth -q -f "$XAUTHORITY" add :0 . "$cookie"
 mkfifo "$dir/displayfd"
-Xvfb -displayfd 3 -auth "$XAUTHORITY" -nolisten tcp -screen 0 "$screen" 3>"$dir/displayfd" \
+Xvfb -displayfd 3 -auth "$XAUTHORITY" -nolisten tcp -noreset -screen 0 "$screen" 3>"$dir/displayfd" \
   >"$dir/xvfb.log" 2>&1 &
 xpid=$!
 display=
