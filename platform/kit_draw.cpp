@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fixedcol.h"
 #include "platform/hardcopy.h"
 #include "platform/kit.h"
 #include "platform/kit_internal.h"
@@ -581,15 +582,10 @@ void IGrHardcopySetting(int option, int value) {
   }
 }
 
-void IGrHardcopyTitle(const std::string& title) {
-  std::string t = title;
-  while (!t.empty() && t.back() == ' ') t.pop_back();
-  D().hc.setup.title = t;
-}
+void IGrHardcopyTitle(const std::string& title) { D().hc.setup.title = fixedcol::trimRight(title); }
 
 void IGrHardcopyOutput(const std::string& name) {
-  std::string n = name;
-  while (!n.empty() && n.back() == ' ') n.pop_back();
+  std::string n = fixedcol::trimRight(name);
   if (trimmedLower(n) == "s") {
     closeOutput(true);
     return;
