@@ -27,14 +27,6 @@ float largestPressureStep() {
   return s;
 }
 
-void setPressureSteps(PressureAxis& ax, double step) {
-  ax.step = static_cast<float>(step);
-  ax.ymin = -3.0f * ax.step;
-  ax.ymax = 3.0f * ax.step;
-  for (int i = 0; i < PBYTICKS; ++i)
-    ax.PBYTICK[static_cast<std::size_t>(i)] = static_cast<float>(i - 3) * ax.step;
-}
-
 }  // namespace
 
 TimeAxis timeAxis(const PbSig& sig, const PointDisplayState& st) {
@@ -70,24 +62,30 @@ PressureAxis pressureAxis(float A, float PBYFAC) {
   PressureAxis ax;
   ax.v = PBYFAC * A / 3.0f;
   const double v = static_cast<double>(PBYFAC) * static_cast<double>(A) / 3.0;
+  double unit;  // the power of ten the step is a multiple of
   if (positiveFinite(ax.v) && std::isfinite(1.0e6f * ax.v)) {
     ax.p = pow10(decade(1.0e6f * ax.v) - 6);
     ax.q = ax.v / ax.p;
+    unit = ax.p;
   } else if (v > 1.0 && std::isfinite(v)) {
     // A peak of about 1e32 psf or more: the same rule in double precision, where
     // 1e6 v and its power of ten still are numbers.
-    const double p = std::pow(10.0, truncToInt(std::log10(1.0e6 * v)) - 6);
-    ax.p = static_cast<float>(std::min(p, static_cast<double>(FLT_MAX)));
-    ax.q = static_cast<float>(v / p);
-    ax.m = ax.q <= 1.0f ? 1 : ax.q <= 2.0f ? 2 : ax.q <= 5.0f ? 5 : 10;
-    setPressureSteps(ax, std::min(p * ax.m, static_cast<double>(largestPressureStep())));
-    return ax;
+    unit = std::pow(10.0, truncToInt(std::log10(1.0e6 * v)) - 6);
+    ax.p = static_cast<float>(std::min(unit, static_cast<double>(FLT_MAX)));
+    ax.q = static_cast<float>(v / unit);
   } else {
     ax.p = 1.0e-6f;  // nothing to scale by: the smallest step of the rule's range
     ax.q = 0.0f;
+    unit = ax.p;
   }
   ax.m = ax.q <= 1.0f ? 1 : ax.q <= 2.0f ? 2 : ax.q <= 5.0f ? 5 : 10;
-  setPressureSteps(ax, ax.p * static_cast<float>(ax.m));
+  // A power of ten and a small multiple: exact in double precision, so below the cap
+  // the step is the single-precision product.
+  ax.step = static_cast<float>(std::min(unit * ax.m, static_cast<double>(largestPressureStep())));
+  ax.ymin = -3.0f * ax.step;
+  ax.ymax = 3.0f * ax.step;
+  for (int i = 0; i < PBYTICKS; ++i)
+    ax.PBYTICK[static_cast<std::size_t>(i)] = static_cast<float>(i - 3) * ax.step;
   return ax;
 }
 
