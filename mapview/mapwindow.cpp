@@ -21,6 +21,10 @@ namespace trx {
 namespace {
 
 constexpr const char* TITLEPREFIX = "Tarvix4 Results by Vosk Laboratories ";
+
+// The main window's title, which a printed map's job carries too.
+std::string windowTitle(const MapState& S) { return TITLEPREFIX + fixedcol::trimRight(S.RUN); }
+
 constexpr float FEETPERNM = 6076.15f;
 // The palette number the map redefines as orange for level 4.
 constexpr int ORANGE = 48;
@@ -55,7 +59,7 @@ void outputStart(const MapState& S) {
   kit::IGrHardcopySetting(7, 0);
   kit::IGrHardcopySetting(9, 10);
   // The job carries the window's title, so that the queue shows whose map it is.
-  kit::IGrHardcopyTitle(TITLEPREFIX + fixedcol::trimRight(S.RUN));
+  kit::IGrHardcopyTitle(windowTitle(S));
   kit::IGrHardcopyOutput(S.HCFILE);
 }
 
@@ -267,7 +271,7 @@ void windowSetup() {
   const float sh = static_cast<float>(kit::WScreenInfo(2));
   const int height = static_cast<int>(0.85f * sh);
   const int width = static_cast<int>(0.85f * sh * 1.3333f);
-  kit::WindowOpen(kit::MainWindowFlags, width, height, TITLEPREFIX + fixedcol::trimRight(S.RUN));
+  kit::WindowOpen(kit::MainWindowFlags, width, height, windowTitle(S));
   kit::IGrPaletteColour(ORANGE, kit::IRGBPack(255, 165, 0));
   kit::WindowTextColours(kit::TextBlack, kit::TextWhite);
   kit::IGrColourN(kit::ColourBlack);
