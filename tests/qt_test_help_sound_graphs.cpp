@@ -12,11 +12,13 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/kit.h"
 #include "platform/kithost.h"
 #include "platform/qt_host.h"
 #include "qthosttest.h"
+#include "soundsynth.h"
 #include "testutil.h"
 
 using namespace kit;
@@ -85,15 +87,7 @@ TEST_F(QtHelpTest, ShutDownWithTheChildOpenClosesBoth) {
 }
 
 std::string silentWav(double seconds) {
-  auto le = [](uint32_t v, int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += char((v >> (8 * i)) & 0xFF);
-    return s;
-  };
-  const uint32_t dataBytes = uint32_t(seconds * 16000);
-  const std::string body = "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(8000, 4) + le(16000, 4) +
-                           le(2, 2) + le(16, 2) + "data" + le(dataBytes, 4) + std::string(dataBytes, '\0');
-  return "RIFF" + le(uint32_t(body.size()), 4) + body;
+  return soundsynth::wavBytes(std::vector<int16_t>(std::size_t(seconds * 8000)), 8000);
 }
 
 // Whatever audio the machine has (often none where tests run), every call returns.
