@@ -83,6 +83,28 @@ class QtMapPass : public testutil::QtDemoCaseTest {
   QPoint pixelOf(float x, float y) { return mapPixel(image(), x, y); }
   // The exact colour, on the window's picture.
   bool colourNear(QPoint p, QRgb rgb) { return colourWithin(image(), p, rgb, 0); }
+
+  // The map printed as F6's Print leaves it to the next pass (the print dialog
+  // confirmed on the system printer), the printer writing the PDF base.pdf; the page
+  // as pdftoppm renders it at 72 dots an inch (a null image when it could not be had).
+  QImage printedPage(const std::string& base) {
+    kit::qtPrintToPdf(*qtHost, base + ".pdf");
+    auto& S = trx::mapState();
+    S.HCFILE = "prn";
+    S.HCDRIVER = 10;
+    S.HCPENDING = true;
+    trx::mapPass();
+    EXPECT_FALSE(S.HCPENDING);
+    const std::string render = "pdftoppm -r 72 -aa no -aaVector no -png -singlefile " + base + ".pdf " + base;
+    if (!testutil::runTool("pdftoppm", "poppler-utils", render)) {
+      ADD_FAILURE() << "pdftoppm did not render " << base << ".pdf";
+      return QImage();
+    }
+    const QImage page = QImage(QString::fromStdString(base + ".png")).convertToFormat(QImage::Format_RGB32);
+    std::filesystem::remove(base + ".pdf");
+    std::filesystem::remove(base + ".png");
+    return page;
+  }
 };
 
 TEST_F(QtMapPass, EachLevelColourLiesOnItsContoursAndTheTrackIsBlack) {
@@ -121,19 +143,9 @@ TEST_F(QtMapPass, PrintedCopyIsAPageHoldingTheContourColours) {
   trx::windowSetup();
   const std::string base = (std::filesystem::temp_directory_path() /
                             ("dral_qtprint_" + std::to_string(::getpid()))).string();
-  kit::qtPrintToPdf(*qtHost, base + ".pdf");
-  auto& S = trx::mapState();
-  S.HCFILE = "prn";
-  S.HCDRIVER = 10;
-  S.HCPENDING = true;
-  trx::mapPass();
-  EXPECT_FALSE(S.HCPENDING);
-  const std::string render = "pdftoppm -r 72 -aa no -aaVector no -png -singlefile " + base + ".pdf " + base;
-  ASSERT_TRUE(testutil::runTool("pdftoppm", "poppler-utils", render));
-  const QImage page = QImage(QString::fromStdString(base + ".png")).convertToFormat(QImage::Format_RGB32);
-  std::filesystem::remove(base + ".pdf");
-  std::filesystem::remove(base + ".png");
+  const QImage page = printedPage(base);
   ASSERT_EQ(page.size(), QSize(576, 432));
+  const auto& S = trx::mapState();
   // The map area is the page's left three quarters, as on the screen; the printed
   // colours may be off by a little.
   const auto& cl = trx::mapTables().CNTLINES;
@@ -239,16 +251,7 @@ TEST_F(QtZoomedCopy, MetafileHoldsNothingOutsideTheFrame) {
 }
 
 TEST_F(QtZoomedCopy, PrintedCopyShowsNothingOutsideTheFrame) {
-  kit::qtPrintToPdf(*qtHost, base + ".pdf");
-  auto& S = trx::mapState();
-  S.HCFILE = "prn";
-  S.HCDRIVER = 10;
-  S.HCPENDING = true;
-  trx::mapPass();
-  ASSERT_FALSE(S.HCPENDING);
-  const std::string render = "pdftoppm -r 72 -aa no -aaVector no -png -singlefile " + base + ".pdf " + base;
-  ASSERT_TRUE(testutil::runTool("pdftoppm", "poppler-utils", render));
-  const QImage page = QImage(QString::fromStdString(base + ".png")).convertToFormat(QImage::Format_RGB32);
+  const QImage page = printedPage(base);
   ASSERT_EQ(page.size(), QSize(576, 432));
   const Split n = split(page, 432);
   EXPECT_EQ(n.outside, 0);
