@@ -2,6 +2,7 @@
 
 #include "mapview/mapstate.h"
 #include "mapview/metricsetup.h"
+#include "platform/dialogres.h"
 #include "platform/fixedcol.h"
 #include "platform/kit.h"
 #include "resources/dialogs.h"
@@ -25,12 +26,7 @@ std::string rangeText(const std::string& label, double value, bool threeDecimals
 
 // A title cut to its width; a cut inside a character of several bytes would leave
 // half of it in the settings file, so the cut goes back to the character's start.
-std::string titleOfField(const std::string& text) {
-  if (text.size() <= static_cast<std::size_t>(TITLEWIDTH)) return text;
-  std::size_t n = TITLEWIDTH;
-  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-  return text.substr(0, n);
-}
+std::string titleOfField(const std::string& text) { return text.substr(0, kit::fitBytes(text, TITLEWIDTH)); }
 
 }  // namespace
 
