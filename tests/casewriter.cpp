@@ -215,25 +215,23 @@ void saveEns(const std::string& path, const std::vector<EnsRecord>& recs) {
   writeFile(path, b.data(), b.size());
 }
 
+float nWaveAt(float tt, float dur, float psf) {
+  // A short rise at each shock, a straight fall between them.
+  const float rise = nWaveRise(dur);
+  if (tt < rise) return psf * tt / rise;
+  if (tt <= rise + dur) return psf * (1.0f - 2.0f * (tt - rise) / dur);
+  return -psf * (1.0f - (tt - rise - dur) / rise);
+}
+
 SigRecord nWave(float t0, float dur, float psf) {
   SigRecord s;
-  // A short rise at each shock, a straight fall between them.
-  const float rise = dur * 0.005f;
+  const float rise = nWaveRise(dur);
   for (int i = 0; i < 200; ++i) {
     float u = static_cast<float>(i) / 199.0f;
     s.t[static_cast<std::size_t>(i)] = t0 + u * (dur + 2 * rise);
   }
-  for (int i = 0; i < 200; ++i) {
-    float tt = s.t[static_cast<std::size_t>(i)] - t0;
-    float p;
-    if (tt < rise)
-      p = psf * tt / rise;
-    else if (tt <= rise + dur)
-      p = psf * (1.0f - 2.0f * (tt - rise) / dur);
-    else
-      p = -psf * (1.0f - (tt - rise - dur) / rise);
-    s.p[static_cast<std::size_t>(i)] = p;
-  }
+  for (int i = 0; i < 200; ++i)
+    s.p[static_cast<std::size_t>(i)] = nWaveAt(s.t[static_cast<std::size_t>(i)] - t0, dur, psf);
   s.p[0] = 0.0f;
   s.p[199] = 0.0f;
   return s;

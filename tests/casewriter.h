@@ -90,6 +90,10 @@ void saveEns(const std::string& path, const std::vector<EnsRecord>& recs);
 
 // An N-wave of 200 points: peak `psf`, duration `dur` seconds, starting at `t0`.
 SigRecord nWave(float t0, float dur, float psf);
+// The N-wave's shock rise time for a wave of `dur` seconds, and its overpressure `tt`
+// seconds after the front shock's foot.
+inline float nWaveRise(float dur) { return dur * 0.005f; }
+float nWaveAt(float tt, float dur, float psf);
 
 // Writes raw bytes to a file (for truncated or odd files).
 void saveBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);

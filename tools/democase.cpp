@@ -233,7 +233,7 @@ casewriter::SigRecord quietNWave(float dur, float psf) {
   // A short rise at each shock, a straight fall between them, over WAVE_SAMPLES evenly
   // spaced samples; the same spacing runs on through the quiet samples at both ends.
   constexpr int WAVE_SAMPLES = 200 - SIG_QUIET_BEFORE - SIG_QUIET_AFTER;
-  const float rise = dur * 0.005f;
+  const float rise = casewriter::nWaveRise(dur);
   const float length = dur + 2.0f * rise;
   const float step = length / static_cast<float>(WAVE_SAMPLES - 1);
   casewriter::SigRecord s;
@@ -241,17 +241,9 @@ casewriter::SigRecord quietNWave(float dur, float psf) {
     const std::size_t k = static_cast<std::size_t>(i);
     s.t[k] = static_cast<float>(i) * step;
     const int inWave = i - SIG_QUIET_BEFORE;  // 0 at the front shock's foot
-    const float tt = static_cast<float>(inWave) * step;
-    float p = 0.0f;
-    if (inWave <= 0 || inWave >= WAVE_SAMPLES - 1)
-      p = 0.0f;  // quiet, and both feet of the shocks exactly 0
-    else if (tt < rise)
-      p = psf * tt / rise;
-    else if (tt <= rise + dur)
-      p = psf * (1.0f - 2.0f * (tt - rise) / dur);
-    else
-      p = -psf * (1.0f - (tt - rise - dur) / rise);
-    s.p[k] = p;
+    // Quiet, and both feet of the shocks exactly 0.
+    const bool quiet = inWave <= 0 || inWave >= WAVE_SAMPLES - 1;
+    s.p[k] = quiet ? 0.0f : casewriter::nWaveAt(static_cast<float>(inWave) * step, dur, psf);
   }
   return s;
 }
