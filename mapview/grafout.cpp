@@ -13,10 +13,6 @@ namespace trx {
 
 namespace {
 
-constexpr int PRINTBUTTON = 501;
-constexpr int RESCALEBUTTON = 502;
-constexpr int METAFILEBUTTON = 506;
-constexpr int SCALEFIELD = 503;
 constexpr int METAFILEDRIVER = 11;
 
 }  // namespace
@@ -26,7 +22,7 @@ void GRAFOUT(std::string& HCFILE, float& S, bool& HCPENDING, int& HCDRIVER, int 
   HCDRIVER = kit::IGrQuery(100);
   kit::WDialogLoad(resources::kPrintScaleDialog);
   kit::WDialogShow(-1, -1, 0, kit::SemiModeless);
-  kit::WDialogPutReal(SCALEFIELD, S, "(f12.0)");
+  kit::WDialogPutReal(resources::kScaleField, S, "(f12.0)");
 
   const int id = waitDialogButton();
   if (id == kit::IdCancel) {
@@ -36,12 +32,12 @@ void GRAFOUT(std::string& HCFILE, float& S, bool& HCPENDING, int& HCDRIVER, int 
   // A scale of 0 or less would collapse or mirror the view: it is not taken, and
   // neither is one too large to be a number.
   float typed = S;
-  kit::WDialogGetReal(SCALEFIELD, typed);
+  kit::WDialogGetReal(resources::kScaleField, typed);
   if (typed > 0.0f && std::isfinite(typed)) S = typed;
   kit::WDialogHide();
 
   switch (id) {
-    case PRINTBUTTON:
+    case resources::kMapPrint:
       kit::WHardcopyOptions();
       HCDRIVER = kit::IGrQuery(100);
       kit::IGrHardcopyDriver(1, HCDRIVER);
@@ -50,7 +46,7 @@ void GRAFOUT(std::string& HCFILE, float& S, bool& HCPENDING, int& HCDRIVER, int 
         HCPENDING = true;
       }
       return;
-    case METAFILEBUTTON: {
+    case resources::kMapMetafile: {
       std::string name = HCFILE;
       kit::WSelectFile("Output file|*.wmf|", kit::SaveFileFlags, name, "File output.  Enter/select file name");
       if (kit::WDialogInfo(4) == 1) {
@@ -61,7 +57,7 @@ void GRAFOUT(std::string& HCFILE, float& S, bool& HCPENDING, int& HCDRIVER, int 
       }
       return;
     }
-    case RESCALEBUTTON:
+    case resources::kMapRescale:
     default:
       // Enter in the dialog, too: only the scale typed applies.
       return;

@@ -12,11 +12,6 @@ namespace trx {
 
 namespace {
 
-constexpr int DONEBUTTON = 13;      // " Done" of the levels dialog
-constexpr int LEVELFIELD = 501;     // levels 1 to 6: 501 to 506
-constexpr int MINTEXT = 7, MAXTEXT = 8;
-constexpr int TITLEFIELD = 501;     // title lines 1 to 5: 501 to 505
-
 // "min =" or "max =", the value in F6.2 (F6.3 with the three-decimal form) and the
 // metric's unit: 16 characters.
 std::string rangeText(const std::string& label, double value, bool threeDecimals, int metric) {
@@ -49,13 +44,13 @@ void levelsDialog() {
   kit::WDialogShow(-1, -1, 0, kit::SemiModeless);
   const std::string form = levelsForm(M.VALMAX);
   const bool threeDecimals = form == "(f11.3)";
-  for (int i = 0; i < NLEVELS; ++i) kit::WDialogPutReal(LEVELFIELD + i, S.CURLEV[static_cast<std::size_t>(i)], form);
-  kit::WDialogPutString(MINTEXT, rangeText("min =", M.VALMIN, threeDecimals, S.IMETRIC));
-  kit::WDialogPutString(MAXTEXT, rangeText("max =", M.VALMAX, threeDecimals, S.IMETRIC));
+  for (int i = 0; i < NLEVELS; ++i) kit::WDialogPutReal(resources::kLevel1 + i, S.CURLEV[static_cast<std::size_t>(i)], form);
+  kit::WDialogPutString(resources::kLevelsMinText, rangeText("min =", M.VALMIN, threeDecimals, S.IMETRIC));
+  kit::WDialogPutString(resources::kLevelsMaxText, rangeText("max =", M.VALMAX, threeDecimals, S.IMETRIC));
 
-  if (waitDialogButton() == DONEBUTTON) {
+  if (waitDialogButton() == resources::kLevelsDone) {
     // A field without a number keeps the level it held.
-    for (int i = 0; i < NLEVELS; ++i) kit::WDialogGetReal(LEVELFIELD + i, S.CURLEV[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < NLEVELS; ++i) kit::WDialogGetReal(resources::kLevel1 + i, S.CURLEV[static_cast<std::size_t>(i)]);
     // The levels stay in the order typed: the count runs to the highest positive one.
     for (int i = NLEVELS; i >= 1; --i)
       if (S.CURLEV[static_cast<std::size_t>(i - 1)] > 0.0f) {
@@ -73,8 +68,8 @@ void levelsDialog() {
 bool titlesDialog() {
   MapState& S = mapState();
   kit::WDialogLoad(resources::kTitlesDialog);
-  for (int i = 0; i < TITLELINES; ++i) kit::WDialogPutString(TITLEFIELD + i, S.TITLES[static_cast<std::size_t>(i)]);
-  kit::WDialogShow(-1, -1, TITLEFIELD, kit::SemiModeless);
+  for (int i = 0; i < TITLELINES; ++i) kit::WDialogPutString(resources::kTitleLine1 + i, S.TITLES[static_cast<std::size_t>(i)]);
+  kit::WDialogShow(-1, -1, resources::kTitleLine1, kit::SemiModeless);
 
   int type = 0;
   kit::EventRecord rec;
@@ -89,7 +84,7 @@ bool titlesDialog() {
   if (!accepted) return false;
   for (int i = 0; i < TITLELINES; ++i) {
     std::string text;
-    kit::WDialogGetString(TITLEFIELD + i, text);
+    kit::WDialogGetString(resources::kTitleLine1 + i, text);
     auto& title = S.TITLES[static_cast<std::size_t>(i)];
     title = fixedcol::trimRight(titleOfField(text));
     S.TITLELEN[static_cast<std::size_t>(i)] = static_cast<int>(title.size());

@@ -13,15 +13,13 @@
 #include "platform/kit.h"
 #include "platform/runtime.h"
 #include "pointboom/ptboom.h"
+#include "resources/dialogs.h"
 #include "results/coords.h"
 #include "results/foottables.h"
 
 namespace trx {
 
 namespace {
-
-constexpr int DLG_POINTXY = 104, DLG_POINTLL = 106;
-constexpr int FLD_X = 501, FLD_Y = 502, FLD_LON = 1009, FLD_LAT = 1012;
 
 PointDisplay& pointDisplay() {
   static PointDisplay display;
@@ -85,8 +83,9 @@ bool addPick(float x, float y) {
   return true;
 }
 
-// Dialogs 104 and 106 have no cancel: Enter, any push button (OK, or the cancel that
-// ESC gives) ends them and the fields are taken as they stand.
+// The point dialogs (x and y, longitude and latitude) have no cancel: Enter, any push
+// button (OK, or the cancel that ESC gives) ends them and the fields are taken as they
+// stand.
 void waitForPointDialog() {
   MapEvent& ev = mapEvent();
   for (;;) {
@@ -140,13 +139,13 @@ AfterRequest pointByXYRequest() {
     readScriptPoint(S.CURSORXY[0], S.CURSORXY[1]);
     picked = addPick(S.CURSORXY[0], S.CURSORXY[1]);
   } else {
-    kit::WDialogLoad(DLG_POINTXY);
+    kit::WDialogLoad(resources::kPointDialog);
     kit::WDialogShow(-1, -1, 0, kit::SemiModeless);
-    kit::WDialogPutReal(FLD_X, S.CURSORXY[0], "(f12.0)");
-    kit::WDialogPutReal(FLD_Y, S.CURSORXY[1], "(f12.0)");
+    kit::WDialogPutReal(resources::kPointX, S.CURSORXY[0], "(f12.0)");
+    kit::WDialogPutReal(resources::kPointY, S.CURSORXY[1], "(f12.0)");
     waitForPointDialog();
-    kit::WDialogGetReal(FLD_X, S.CURSORXY[0]);
-    kit::WDialogGetReal(FLD_Y, S.CURSORXY[1]);
+    kit::WDialogGetReal(resources::kPointX, S.CURSORXY[0]);
+    kit::WDialogGetReal(resources::kPointY, S.CURSORXY[1]);
     kit::WDialogHide();
   }
   return computedPoint(picked);
@@ -161,13 +160,13 @@ AfterRequest pointByLonLatRequest() {
   if (scripted) {
     readScriptPoint(lon, lat);
   } else {
-    kit::WDialogLoad(DLG_POINTLL);
+    kit::WDialogLoad(resources::kCoordinateDialog);
     kit::WDialogShow(-1, -1, 0, kit::SemiModeless);
-    kit::WDialogPutDouble(FLD_LON, lon, "(f12.6)");
-    kit::WDialogPutDouble(FLD_LAT, lat, "(f12.6)");
+    kit::WDialogPutDouble(resources::kLongitude, lon, "(f12.6)");
+    kit::WDialogPutDouble(resources::kLatitude, lat, "(f12.6)");
     waitForPointDialog();
-    kit::WDialogGetDouble(FLD_LON, lon);
-    kit::WDialogGetDouble(FLD_LAT, lat);
+    kit::WDialogGetDouble(resources::kLongitude, lon);
+    kit::WDialogGetDouble(resources::kLatitude, lat);
     kit::WDialogHide();
   }
   double xyz[3];

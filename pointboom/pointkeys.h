@@ -65,10 +65,6 @@ std::vector<SoundPlay> openingSounds(const SoundFiles& sounds);
 // The file of a counter key's sound (nullptr for none).
 const char* soundFile(PointSound s);
 
-// Dialog 105 of F6 and the ids of its push buttons.
-constexpr int PBDLG_GRAPHIC = 105;
-constexpr int PBDLG_PRINT = 1003, PBDLG_WMF = 1008, PBDLG_CANCEL = 1011;
-
 // PBKEY of a kit event: value 1 of a key event, Esc for a close request, 0 otherwise.
 int pointKeyOf(int evtype, int value1);
 

@@ -6,6 +6,7 @@
 #include "pointboom/pointkeys.h"
 #include "pointboom/pointtables.h"
 #include "pointboom/pointview.h"
+#include "resources/dialogs.h"
 #include "results/coords.h"
 
 namespace trx {
@@ -14,7 +15,7 @@ namespace {
 
 constexpr int DRIVER_METAFILE = 11;
 
-// Waits for the push button of dialog 105, dropping every other event. A close
+// Waits for the push button of the output dialog, dropping every other event. A close
 // request meanwhile counts as its cancel, so that a run nobody answers cannot hang.
 int dialogChoice() {
   for (;;) {
@@ -22,18 +23,18 @@ int dialogChoice() {
     kit::EventRecord rec;
     kit::WEventWait(type, rec);
     if (type == PBEV_DIALOG) return rec.value1();
-    if (type == PBEV_CLOSE) return PBDLG_CANCEL;
+    if (type == PBEV_CLOSE) return resources::kGraphicCancel;
   }
 }
 
 }  // namespace
 
 void pointGraphicOutput(PointView& v) {
-  kit::WDialogLoad(PBDLG_GRAPHIC);
+  kit::WDialogLoad(resources::kGraphicOutputDialog);
   kit::WDialogShow(-1, -1, 0, kit::SemiModeless);
   const int id = dialogChoice();
   kit::WDialogHide();
-  if (id == PBDLG_PRINT) {
+  if (id == resources::kGraphicPrint) {
     kit::WHardcopyOptions();
     const bool ok = kit::WDialogInfo(4) == 1;
     // The driver chosen stays selected even when the options dialog was cancelled.
@@ -42,7 +43,7 @@ void pointGraphicOutput(PointView& v) {
       v.outFile = "prn";
       v.st.PBPEND = true;
     }
-  } else if (id == PBDLG_WMF) {
+  } else if (id == resources::kGraphicMetafile) {
     std::string name = suggestedMetafileName(v.st);
     kit::WSelectFile(PBMETA_FILTER, kit::SaveFileFlags, name, PBMETA_TITLE);
     if (kit::WDialogInfo(4) == 1) {

@@ -3,6 +3,7 @@
 // included.
 #include "resources/dialogs.h"
 
+#include "platform/kit.h"
 #include "trxfoot.h"
 
 namespace resources {
@@ -23,61 +24,61 @@ constexpr ControlKind Double = ControlKind::DoubleEdit;
 constexpr std::string_view kFont = "MS Sans Serif";
 
 // Five title lines, edited as they will stand in the title block. No buttons:
-// Enter accepts (id 1) and ESC cancels (id 2). A line holds what the settings file
+// Enter accepts (IdOk) and ESC cancels (IdCancel). A line holds what the settings file
 // keeps of it, so the fields stop taking characters there.
 constexpr DialogControl kTitles[] = {
-    {501, Line, "", 10, 18, 236, 10, trx::TITLEWIDTH},
-    {502, Line, "", 10, 28, 236, 10, trx::TITLEWIDTH},
-    {503, Line, "", 10, 38, 236, 10, trx::TITLEWIDTH},
-    {504, Line, "", 10, 48, 236, 10, trx::TITLEWIDTH},
-    {505, Line, "", 10, 58, 236, 10, trx::TITLEWIDTH},
+    {kTitleLine1, Line, "", 10, 18, 236, 10, trx::TITLEWIDTH},
+    {kTitleLine1 + 1, Line, "", 10, 28, 236, 10, trx::TITLEWIDTH},
+    {kTitleLine1 + 2, Line, "", 10, 38, 236, 10, trx::TITLEWIDTH},
+    {kTitleLine1 + 3, Line, "", 10, 48, 236, 10, trx::TITLEWIDTH},
+    {kTitleLine1 + 4, Line, "", 10, 58, 236, 10, trx::TITLEWIDTH},
 };
 
-// Six contour levels between the metric's smallest and largest value (7 and 8
-// are filled by the program).
+// Six contour levels between the metric's smallest and largest value (the two
+// range texts are filled by the program).
 constexpr DialogControl kLevels[] = {
-    {7, Text, "", 16, 5, 60, 10},
+    {kLevelsMinText, Text, "", 16, 5, 60, 10},
     {11, Text, "Value:", 8, 25, 20, 10},
     {12, Text, "Value:", 8, 45, 20, 10},
     {3, Text, "Value:", 8, 66, 20, 10},
     {4, Text, "Value:", 8, 86, 20, 10},
     {5, Text, "Value:", 8, 105, 20, 10},
     {6, Text, "Value:", 8, 125, 20, 10},
-    {501, Real, "", 34, 23, 48, 14},
-    {502, Real, "", 34, 43, 48, 14},
-    {503, Real, "", 34, 63, 48, 14},
-    {504, Real, "", 34, 83, 48, 14},
-    {505, Real, "", 34, 103, 48, 14},
-    {506, Real, "", 34, 123, 48, 14},
-    {8, Text, "", 16, 145, 60, 10},
-    {13, Button, " Done", 30, 159, 28, 14},
+    {kLevel1, Real, "", 34, 23, 48, 14},
+    {kLevel1 + 1, Real, "", 34, 43, 48, 14},
+    {kLevel1 + 2, Real, "", 34, 63, 48, 14},
+    {kLevel1 + 3, Real, "", 34, 83, 48, 14},
+    {kLevel1 + 4, Real, "", 34, 103, 48, 14},
+    {kLevel1 + 5, Real, "", 34, 123, 48, 14},
+    {kLevelsMaxText, Text, "", 16, 145, 60, 10},
+    {kLevelsDone, Button, " Done", 30, 159, 28, 14},
 };
 
 constexpr DialogControl kPrintScale[] = {
-    {501, Button, "Print", 10, 5, 64, 14},
-    {506, Button, "WMF Output", 10, 25, 64, 14},
-    {502, Button, " Rescale Only", 10, 45, 64, 14},
+    {kMapPrint, Button, "Print", 10, 5, 64, 14},
+    {kMapMetafile, Button, "WMF Output", 10, 25, 64, 14},
+    {kMapRescale, Button, " Rescale Only", 10, 45, 64, 14},
     {14, Text, "Scale:", 12, 64, 24, 10},
     {15, Text, "1:", 12, 79, 8, 10},
-    {503, Real, "", 22, 77, 52, 14},
+    {kScaleField, Real, "", 22, 77, 52, 14},
 };
 
 constexpr DialogControl kPoint[] = {
     {1001, Text, "Enter X, Y of desired boom:", 1, 0, 94, 10},
     {1004, Text, "X:", 10, 17, 8, 8},
     {1005, Text, "Y:", 10, 33, 9, 7},
-    {501, Real, "", 24, 15, 45, 14},
-    {502, Real, "", 24, 31, 45, 14},
+    {kPointX, Real, "", 24, 15, 45, 14},
+    {kPointY, Real, "", 24, 31, 45, 14},
     {1006, Text, "feet", 75, 18, 14, 8},
     {1007, Text, "feet", 75, 34, 14, 8},
-    {1, DefButton, "OK", 26, 53, 40, 14},
+    {kit::IdOk, DefButton, "OK", 26, 53, 40, 14},
 };
 
 constexpr DialogControl kGraphicOutput[] = {
-    {1003, Button, "Print", 8, 5, 42, 14},
+    {kGraphicPrint, Button, "Print", 8, 5, 42, 14},
     {1010, Text, "or", 58, 8, 10, 8},
-    {1008, Button, "WMF Output", 75, 5, 42, 14},
-    {1011, Button, "Cancel", 8, 27, 40, 14},
+    {kGraphicMetafile, Button, "WMF Output", 75, 5, 42, 14},
+    {kGraphicCancel, Button, "Cancel", 8, 27, 40, 14},
     {1013, Text, "(Fuhgeddaboutit)", 54, 30, 60, 8},
 };
 
@@ -85,11 +86,11 @@ constexpr DialogControl kCoordinate[] = {
     {1002, Text, "Enter coordinates of desired boom:", 1, 2, 130, 8},
     {1014, Text, "Longitude", 5, 16, 35, 9},
     {1016, Text, "Latitude", 5, 33, 35, 7},
-    {1009, Double, "", 50, 15, 50, 14},
-    {1012, Double, "", 50, 32, 50, 14},
+    {kLongitude, Double, "", 50, 15, 50, 14},
+    {kLatitude, Double, "", 50, 32, 50, 14},
     {1015, Text, "Deg", 108, 18, 14, 8},
     {1017, Text, "Deg", 108, 34, 14, 8},
-    {1, DefButton, "OK", 56, 53, 40, 14},
+    {kit::IdOk, DefButton, "OK", 56, 53, 40, 14},
 };
 
 constexpr DialogResource kDialogs[] = {

@@ -119,46 +119,46 @@ TEST_F(QtDialogTest, TheBuilderMakesEachResourcesWidgetsInDialogUnits) {
 
 TEST_F(QtDialogTest, FieldsShowWhatIsPutAndGiveWhatWasTyped) {
   QtDialog* d = show(resources::kPointDialog);
-  WDialogPutReal(501, 1234.4f, "(f12.0)");
-  WDialogPutReal(502, -8.0f, "(f12.0)");
-  auto* x = qobject_cast<QLineEdit*>(d->control(501));
-  auto* y = qobject_cast<QLineEdit*>(d->control(502));
+  WDialogPutReal(resources::kPointX, 1234.4f, "(f12.0)");
+  WDialogPutReal(resources::kPointY, -8.0f, "(f12.0)");
+  auto* x = qobject_cast<QLineEdit*>(d->control(resources::kPointX));
+  auto* y = qobject_cast<QLineEdit*>(d->control(resources::kPointY));
   ASSERT_TRUE(x && y);
   EXPECT_EQ(x->text(), QStringLiteral("1234."));
   x->setText(QStringLiteral(" 2500.75"));
   y->setText(QStringLiteral("west of here"));
   float fx = 0, fy = 3.5f;
-  WDialogGetReal(501, fx);
-  WDialogGetReal(502, fy);
+  WDialogGetReal(resources::kPointX, fx);
+  WDialogGetReal(resources::kPointY, fy);
   EXPECT_EQ(fx, 2500.75f);
   EXPECT_EQ(fy, 3.5f);
   // Texts, and a static text the program fills.
   WDialogLoad(resources::kLevelsDialog);
-  WDialogPutString(7, "min =  0.01 psf ");
-  EXPECT_EQ(qobject_cast<QLabel*>(dialog()->control(7))->text(), QStringLiteral("min =  0.01 psf"));
+  WDialogPutString(resources::kLevelsMinText, "min =  0.01 psf ");
+  EXPECT_EQ(qobject_cast<QLabel*>(dialog()->control(resources::kLevelsMinText))->text(), QStringLiteral("min =  0.01 psf"));
   WDialogLoad(resources::kCoordinateDialog);
-  WDialogPutDouble(1009, -76.5, "(f12.6)");
-  qobject_cast<QLineEdit*>(dialog()->control(1012))->setText(QStringLiteral("38.123456789012"));
+  WDialogPutDouble(resources::kLongitude, -76.5, "(f12.6)");
+  qobject_cast<QLineEdit*>(dialog()->control(resources::kLatitude))->setText(QStringLiteral("38.123456789012"));
   double lon = 0, lat = 0;
-  WDialogGetDouble(1009, lon);
-  WDialogGetDouble(1012, lat);
+  WDialogGetDouble(resources::kLongitude, lon);
+  WDialogGetDouble(resources::kLatitude, lat);
   EXPECT_EQ(lon, -76.5);
   EXPECT_EQ(lat, 38.123456789012);
 }
 
 TEST_F(QtDialogTest, EnterIsOneAndEscapeAndCloseAreTwoInADialogWithoutDefault) {
-  QtDialog* d = show(resources::kTitlesDialog, 501);
+  QtDialog* d = show(resources::kTitlesDialog, resources::kTitleLine1);
   EXPECT_TRUE(d->isVisible());
-  EXPECT_EQ(d->focusWidget(), d->control(501));
-  key(d->control(501), Qt::Key_Return);  // from inside a field it reaches the dialog
-  expectButton(101, IdOk);
+  EXPECT_EQ(d->focusWidget(), d->control(resources::kTitleLine1));
+  key(d->control(resources::kTitleLine1), Qt::Key_Return);  // from inside a field it reaches the dialog
+  expectButton(resources::kTitlesDialog, IdOk);
   key(d, Qt::Key_Enter);
-  expectButton(101, IdOk);
-  key(d->control(503), Qt::Key_Escape);
-  expectButton(101, IdCancel);
+  expectButton(resources::kTitlesDialog, IdOk);
+  key(d->control(resources::kTitleLine1 + 2), Qt::Key_Escape);
+  expectButton(resources::kTitlesDialog, IdCancel);
   QCloseEvent close;
   QCoreApplication::sendEvent(d, &close);
-  expectButton(101, IdCancel);
+  expectButton(resources::kTitlesDialog, IdCancel);
   // The dialog stays up until the program hides it.
   EXPECT_TRUE(d->isVisible());
   WDialogHide();
@@ -169,8 +169,8 @@ TEST_F(QtDialogTest, EnterIsOneAndEscapeAndCloseAreTwoInADialogWithoutDefault) {
 // the limit, anywhere in the line, are not taken; a paste takes what fits; a
 // character of several bytes goes in whole or not at all.
 TEST_F(QtDialogTest, TitleFieldsStopTakingCharactersAt58Bytes) {
-  QtDialog* d = show(resources::kTitlesDialog, 501);
-  auto* e = qobject_cast<QLineEdit*>(d->control(501));
+  QtDialog* d = show(resources::kTitlesDialog, resources::kTitleLine1);
+  auto* e = qobject_cast<QLineEdit*>(d->control(resources::kTitleLine1));
   ASSERT_NE(e, nullptr);
   const auto type = [&](QWidget* to, const QString& text) {
     for (const QChar ch : text) {
@@ -199,10 +199,10 @@ TEST_F(QtDialogTest, TitleFieldsStopTakingCharactersAt58Bytes) {
   EXPECT_EQ(e->cursorPosition(), 55);
   // Through the kit, the field gives what it took.
   std::string got;
-  WDialogGetString(501, got);
+  WDialogGetString(resources::kTitleLine1, got);
   EXPECT_EQ(got, std::string(50, 'b') + "01234END");
   // Other fields take any length.
-  auto* x = qobject_cast<QLineEdit*>(show(resources::kPointDialog)->control(501));
+  auto* x = qobject_cast<QLineEdit*>(show(resources::kPointDialog)->control(resources::kPointX));
   ASSERT_NE(x, nullptr);
   x->clear();
   type(x, QString(70, QLatin1Char('1')));
@@ -211,31 +211,31 @@ TEST_F(QtDialogTest, TitleFieldsStopTakingCharactersAt58Bytes) {
 
 TEST_F(QtDialogTest, EnterPressesTheDefaultOrTheFocusedButton) {
   QtDialog* d = show(resources::kPointDialog);
-  key(d->control(502), Qt::Key_Return);
-  expectButton(104, 1);
+  key(d->control(resources::kPointY), Qt::Key_Return);
+  expectButton(resources::kPointDialog, IdOk);
   // The levels dialog's " Done" is no default: Enter is OK, not 13.
   d = show(resources::kLevelsDialog);
-  key(d->control(503), Qt::Key_Return);
-  expectButton(102, IdOk);
-  d->control(13)->setFocus();
-  key(d->control(13), Qt::Key_Return);
-  expectButton(102, 13);
+  key(d->control(resources::kLevel1 + 2), Qt::Key_Return);
+  expectButton(resources::kLevelsDialog, IdOk);
+  d->control(resources::kLevelsDone)->setFocus();
+  key(d->control(resources::kLevelsDone), Qt::Key_Return);
+  expectButton(resources::kLevelsDialog, resources::kLevelsDone);
 }
 
 TEST_F(QtDialogTest, APushButtonIsATypeThreeEventThroughTheWait) {
   QtDialog* d = show(resources::kPrintScaleDialog);
-  WDialogPutReal(503, 52000.0f, "(f12.0)");
-  qobject_cast<QPushButton*>(d->control(506))->click();
-  qobject_cast<QPushButton*>(d->control(502))->click();
-  expectButton(103, 506);
-  expectButton(103, 502);
+  WDialogPutReal(resources::kScaleField, 52000.0f, "(f12.0)");
+  qobject_cast<QPushButton*>(d->control(resources::kMapMetafile))->click();
+  qobject_cast<QPushButton*>(d->control(resources::kMapRescale))->click();
+  expectButton(resources::kPrintScaleDialog, resources::kMapMetafile);
+  expectButton(resources::kPrintScaleDialog, resources::kMapRescale);
   float s = 0;
-  WDialogGetReal(503, s);
+  WDialogGetReal(resources::kScaleField, s);
   EXPECT_EQ(s, 52000.0f);
   // Another dialog's buttons carry its own number.
   d = show(resources::kGraphicOutputDialog);
-  qobject_cast<QPushButton*>(d->control(1011))->click();
-  expectButton(105, 1011);
+  qobject_cast<QPushButton*>(d->control(resources::kGraphicCancel))->click();
+  expectButton(resources::kGraphicOutputDialog, resources::kGraphicCancel);
   EXPECT_EQ(WErrorNumber(1), ErrNone);
 }
 

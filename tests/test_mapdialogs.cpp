@@ -22,6 +22,7 @@
 #include "platform/kit.h"
 #include "platform/recording_host.h"
 #include "programtest.h"
+#include "resources/dialogs.h"
 #include "results/foottables.h"
 #include "testutil.h"
 
@@ -74,8 +75,8 @@ class LevelsDone : public MapDialogs, public ::testing::WithParamInterface<Level
 TEST_P(LevelsDone, TakesTheFieldsAndCountsToTheHighestPositiveLevel) {
   const LevelsCase& c = GetParam();
   host->pushKey(kit::KeyF4);
-  for (int i = 0; i < 6; ++i) host->pushDialogField(501 + i, c.typed[static_cast<std::size_t>(i)]);
-  button(102, 13);
+  for (int i = 0; i < 6; ++i) host->pushDialogField(resources::kLevel1 + i, c.typed[static_cast<std::size_t>(i)]);
+  button(resources::kLevelsDialog, resources::kLevelsDone);
   host->pushKey('q');
   // NLEV before the dialog: what the set-up of the run left (all six levels).
   EXPECT_EQ(run(), -1);
@@ -103,8 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MapDialogs, LevelsDoneTracesTheLevelsTyped) {
   host->pushKey(kit::KeyF4);
   const char* typed[] = {"1", "0", "3", "-2", "0", "0"};
-  for (int i = 0; i < 6; ++i) host->pushDialogField(501 + i, typed[i]);
-  button(102, 13);
+  for (int i = 0; i < 6; ++i) host->pushDialogField(resources::kLevel1 + i, typed[i]);
+  button(resources::kLevelsDialog, resources::kLevelsDone);
   host->pushKey('q');
   run();
   const auto& cl = trx::mapTables().CNTLINES;
@@ -119,10 +120,10 @@ TEST_F(MapDialogs, LevelsDoneTracesTheLevelsTyped) {
 TEST_F(MapDialogs, LevelFieldWithoutANumberKeepsItsLevel) {
   const auto before = firstState().CURLEV;
   host->pushKey(kit::KeyF4);
-  host->pushDialogField(501, "abc");
-  host->pushDialogField(502, "");
-  host->pushDialogField(503, "2.5");
-  button(102, 13);
+  host->pushDialogField(resources::kLevel1, "abc");
+  host->pushDialogField(resources::kLevel1 + 1, "");
+  host->pushDialogField(resources::kLevel1 + 2, "2.5");
+  button(resources::kLevelsDialog, resources::kLevelsDone);
   host->pushKey('q');
   run();
   const auto& S = mapState();
@@ -141,11 +142,11 @@ TEST_P(LevelsDismissed, KeepTheLevelsAndTraceAgain) {
   const int nlevBefore = first.NLEV;
 
   host->pushKey(kit::KeyF4);
-  host->pushDialogField(501, "7");
+  host->pushDialogField(resources::kLevel1, "7");
   if (GetParam() == kit::CloseRequest)
     host->pushCloseRequest(0);
   else
-    button(102, GetParam());
+    button(resources::kLevelsDialog, GetParam());
   host->pushKey('q');
   EXPECT_EQ(run(), -1);
   EXPECT_EQ(mapState().CURLEV, before);
@@ -163,8 +164,8 @@ TEST_F(MapDialogs, LevelsDialogWaitPassesOverOtherEvents) {
   host->pushKey(kit::KeyF4);
   host->pushKey(kit::KeyF8);          // F8 while the dialog is up: not the map's
   host->pushMouseMove(10, 10);
-  host->pushDialogField(501, "2");
-  button(102, 13);
+  host->pushDialogField(resources::kLevel1, "2");
+  button(resources::kLevelsDialog, resources::kLevelsDone);
   host->pushKey('q');
   run();
   EXPECT_TRUE(mapState().SHOWTRACK);
@@ -175,7 +176,7 @@ TEST_F(MapDialogs, LevelsDialogWaitPassesOverOtherEvents) {
 // The fields as the dialog shows them: two decimals above 0.1, three at or below.
 TEST_F(MapDialogs, LevelsShownWithTheRangeAndTheUnit) {
   host->pushKey(kit::KeyF4);
-  button(102, kit::IdCancel);
+  button(resources::kLevelsDialog, kit::IdCancel);
   host->pushKey('q');
   run();
   const auto& M = trx::mapTables();
@@ -185,7 +186,7 @@ TEST_F(MapDialogs, LevelsShownWithTheRangeAndTheUnit) {
   const auto& S = mapState();
   for (int i = 0; i < 6; ++i) {
     const std::string shown = fixedcol::fmtF(S.CURLEV[static_cast<std::size_t>(i)], 11, 2);
-    EXPECT_TRUE(logged("WDialogPut " + std::to_string(501 + i) + " " +
+    EXPECT_TRUE(logged("WDialogPut " + std::to_string(resources::kLevel1 + i) + " " +
                        kit::logQuote(shown.substr(shown.find_first_not_of(' ')))))
         << i;
   }
@@ -198,7 +199,7 @@ TEST_F(MapDialogs, SmallOverpressuresShowThreeDecimals) {
   for (float& p : c.maxp) p *= 0.05f;  // 0.0555 to 0.084
   casewriter::saveCase("CASE.qwk", c);
   host->pushKey(kit::KeyF4);
-  button(102, kit::IdCancel);
+  button(resources::kLevelsDialog, kit::IdCancel);
   host->pushKey('q');
   run();
   const auto& M = trx::mapTables();
@@ -219,10 +220,10 @@ TEST(LevelsForm, BoundaryIsTheSinglePrecisionTenth) {
 
 TEST_F(MapDialogs, TitlesAcceptedByEnterAreDrawn) {
   host->pushKey(kit::KeyF5);
-  host->pushDialogField(501, "First line   ");
-  host->pushDialogField(502, "");
-  host->pushDialogField(503, "Third");
-  button(101, kit::IdOk);
+  host->pushDialogField(resources::kTitleLine1, "First line   ");
+  host->pushDialogField(resources::kTitleLine1 + 1, "");
+  host->pushDialogField(resources::kTitleLine1 + 2, "Third");
+  button(resources::kTitlesDialog, kit::IdOk);
   host->pushKey('q');
   run();
   const auto& S = mapState();
@@ -243,7 +244,7 @@ TEST_F(MapDialogs, TitlesAcceptedByEnterAreDrawn) {
 
 TEST_F(MapDialogs, TitlesAcceptedByTheEnterKeyEvent) {
   host->pushKey(kit::KeyF5);
-  host->pushDialogField(501, "By the key");
+  host->pushDialogField(resources::kTitleLine1, "By the key");
   host->pushKey(kit::KeyReturn);
   host->pushKey('q');
   run();
@@ -253,8 +254,8 @@ TEST_F(MapDialogs, TitlesAcceptedByTheEnterKeyEvent) {
 
 TEST_F(MapDialogs, TitlesShowTheCurrentLinesAndKeepTheirWidth) {
   host->pushKey(kit::KeyF5);
-  host->pushDialogField(505, std::string(70, 'x'));
-  button(101, kit::IdOk);
+  host->pushDialogField(resources::kTitleLine1 + 4, std::string(70, 'x'));
+  button(resources::kTitlesDialog, kit::IdOk);
   host->pushKey('q');
   run();
   EXPECT_TRUE(logged("WDialogPut 501 \"Case: CASE\""));
@@ -269,8 +270,8 @@ TEST_F(MapDialogs, TitlesShowTheCurrentLinesAndKeepTheirWidth) {
 
 TEST_F(MapDialogs, TitleCutNeverSplitsACharacter) {
   host->pushKey(kit::KeyF5);
-  host->pushDialogField(501, std::string(57, 'a') + "\xc3\xa9" + "b");  // é across the cut
-  button(101, kit::IdOk);
+  host->pushDialogField(resources::kTitleLine1, std::string(57, 'a') + "\xc3\xa9" + "b");  // é across the cut
+  button(resources::kTitlesDialog, kit::IdOk);
   host->pushKey('q');
   run();
   EXPECT_EQ(mapState().TITLES[0], std::string(57, 'a'));
@@ -280,11 +281,11 @@ class TitlesCancelled : public MapDialogs, public ::testing::WithParamInterface<
 
 TEST_P(TitlesCancelled, ChangeNothingAndDoNotRedraw) {
   host->pushKey(kit::KeyF5);
-  host->pushDialogField(501, "Not taken");
+  host->pushDialogField(resources::kTitleLine1, "Not taken");
   if (GetParam() == kit::CloseRequest)
     host->pushCloseRequest(0);
   else
-    button(101, GetParam());
+    button(resources::kTitlesDialog, GetParam());
   host->pushKey('q');
   EXPECT_EQ(run(), -1);
   EXPECT_EQ(mapState().TITLES[0], "Case: CASE");
@@ -299,8 +300,8 @@ INSTANTIATE_TEST_SUITE_P(Ways, TitlesCancelled, ::testing::Values(kit::IdCancel,
 TEST_F(MapDialogs, TitlesWaitPassesOverOtherKeys) {
   host->pushKey(kit::KeyF5);
   host->pushKey(kit::KeyF9);  // F9: not the map's while the dialog is up
-  host->pushDialogField(501, "Kept");
-  button(101, kit::IdOk);
+  host->pushDialogField(resources::kTitleLine1, "Kept");
+  button(resources::kTitlesDialog, kit::IdOk);
   host->pushKey('q');
   run();
   EXPECT_TRUE(mapState().SHOWCNTR);
@@ -322,8 +323,8 @@ TEST_F(MapDialogs, RescaleOnlyWithTheScaleDoubledDoublesTheView) {
   const auto v = firstState().VIEWBOX;
   const float s = width(v) * 12.0f / 6.0f;
   host->pushKey(kit::KeyF6);
-  host->pushDialogField(503, scaleText(2 * s));
-  button(103, 502);
+  host->pushDialogField(resources::kScaleField, scaleText(2 * s));
+  button(resources::kPrintScaleDialog, resources::kMapRescale);
   host->pushKey('q');
   run();
   EXPECT_TRUE(logged("WDialogLoad 103 \"Print/Scale Options\""));
@@ -342,8 +343,8 @@ TEST_F(MapDialogs, RescaleOnlyWithTheScaleDoubledDoublesTheView) {
 TEST_F(MapDialogs, EnterInTheScaleDialogRescalesWithoutOutput) {
   const auto v = firstState().VIEWBOX;
   host->pushKey(kit::KeyF6);
-  host->pushDialogField(503, scaleText(width(v)));  // half the scale: half the view
-  button(103, kit::IdOk);
+  host->pushDialogField(resources::kScaleField, scaleText(width(v)));  // half the scale: half the view
+  button(resources::kPrintScaleDialog, kit::IdOk);
   host->pushKey('q');
   run();
   EXPECT_NEAR(width(mapState().VIEWBOX), width(v) / 2, 1e-3 * width(v));
@@ -364,8 +365,8 @@ class ViewKept : public MapDialogs, public ::testing::WithParamInterface<KeptVie
 TEST_P(ViewKept, NoRescaleNoOutputOnePass) {
   const auto v = firstState().VIEWBOX;
   host->pushKey(kit::KeyF6);
-  host->pushDialogField(503, GetParam().typed);
-  button(103, GetParam().id);
+  host->pushDialogField(resources::kScaleField, GetParam().typed);
+  button(resources::kPrintScaleDialog, GetParam().id);
   host->pushKey('q');
   EXPECT_EQ(run(), -1);
   EXPECT_EQ(mapState().VIEWBOX, v);
@@ -378,16 +379,16 @@ TEST_P(ViewKept, NoRescaleNoOutputOnePass) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ViewKept,
-    ::testing::Values(KeptViewCase{"Escape", "1000", kit::IdCancel}, KeptViewCase{"Zero", "0", 502},
-                      KeptViewCase{"Negative", "-50000", 502}, KeptViewCase{"NoNumber", "abc", 502},
-                      KeptViewCase{"Empty", "", 502}, KeptViewCase{"TooLarge", "1e40", 502},
+    ::testing::Values(KeptViewCase{"Escape", "1000", kit::IdCancel}, KeptViewCase{"Zero", "0", resources::kMapRescale},
+                      KeptViewCase{"Negative", "-50000", resources::kMapRescale}, KeptViewCase{"NoNumber", "abc", resources::kMapRescale},
+                      KeptViewCase{"Empty", "", resources::kMapRescale}, KeptViewCase{"TooLarge", "1e40", resources::kMapRescale},
                       KeptViewCase{"ZeroThenEnter", "0", kit::IdOk}));
 
 TEST_F(MapDialogs, RefusedScaleStillGivesTheOutputChosen) {
   const auto v = firstState().VIEWBOX;
   host->pushKey(kit::KeyF6);
-  host->pushDialogField(503, "-1");
-  button(103, 501);
+  host->pushDialogField(resources::kScaleField, "-1");
+  button(resources::kPrintScaleDialog, resources::kMapPrint);
   host->pushOptionsAnswer(true);
   host->pushKey('q');
   run();
@@ -402,8 +403,8 @@ TEST_F(MapDialogs, EmptyViewIsNotRescaled) {
   S.RUN = "CASE.qwk";
   S.NRUN = 4;
   S.VIEWBOX = {5.0f, 5.0f, 5.0f, 5.0f};
-  host->pushDialogField(503, "1000");
-  button(103, 502);
+  host->pushDialogField(resources::kScaleField, "1000");
+  button(resources::kPrintScaleDialog, resources::kMapRescale);
   trx::graphicOutputCommand();
   EXPECT_TRUE(logged("WDialogPut 503 \"0.\""));
   EXPECT_EQ(S.VIEWBOX, (std::array<float, 4>{5.0f, 5.0f, 5.0f, 5.0f}));
@@ -424,7 +425,7 @@ std::map<std::string, int> svgPolylineColours(const std::string& svg) {
 
 TEST_F(MapDialogs, MetafileOnTheDefaultNameHoldsTheContours) {
   host->pushKey(kit::KeyF6);
-  button(103, 506);
+  button(resources::kPrintScaleDialog, resources::kMapMetafile);
   host->pushFileAnswer("CASE_psf.wmf");
   host->pushKey('q');
   run();
@@ -462,7 +463,7 @@ TEST_F(MapDialogs, MetafileOnTheDefaultNameHoldsTheContours) {
 TEST_F(MapDialogs, MetafileDefaultNameFollowsTheMetricShown) {
   host->pushKey(kit::KeyF12);
   host->pushKey(kit::KeyF6);
-  button(103, 506);
+  button(resources::kPrintScaleDialog, resources::kMapMetafile);
   host->pushFileCancel();
   host->pushKey('q');
   run();
@@ -472,7 +473,7 @@ TEST_F(MapDialogs, MetafileDefaultNameFollowsTheMetricShown) {
 
 TEST_F(MapDialogs, MetafileDialogCancelledWritesNothing) {
   host->pushKey(kit::KeyF6);
-  button(103, 506);
+  button(resources::kPrintScaleDialog, resources::kMapMetafile);
   host->pushFileCancel();
   host->pushKey('q');
   run();
@@ -486,8 +487,8 @@ TEST_F(MapDialogs, MetafileDialogCancelledWritesNothing) {
 TEST_F(MapDialogs, PrintAfterANewScalePrintsTheNewViewOnce) {
   const auto v = firstState().VIEWBOX;
   host->pushKey(kit::KeyF6);
-  host->pushDialogField(503, scaleText(width(v) * 4.0f));  // twice the scale
-  button(103, 501);
+  host->pushDialogField(resources::kScaleField, scaleText(width(v) * 4.0f));  // twice the scale
+  button(resources::kPrintScaleDialog, resources::kMapPrint);
   host->pushOptionsAnswer(true);
   host->pushKey(kit::KeyF8);  // a later pass writes nothing
   host->pushKey('q');
@@ -507,7 +508,7 @@ TEST_F(MapDialogs, PrintAfterANewScalePrintsTheNewViewOnce) {
 
 TEST_F(MapDialogs, PrintDialogCancelledPrintsNothing) {
   host->pushKey(kit::KeyF6);
-  button(103, 501);
+  button(resources::kPrintScaleDialog, resources::kMapPrint);
   host->pushOptionsAnswer(false);
   host->pushKey('q');
   run();

@@ -16,8 +16,8 @@
 #include "democase.h"
 #include "mapview/boomview.h"
 #include "platform/recording_host.h"
-#include "pointboom/pointkeys.h"
 #include "programtest.h"
+#include "resources/dialogs.h"
 #include "testutil.h"
 
 namespace {
@@ -71,9 +71,9 @@ class MetafileFailure : public testutil::ProgramTest, public ::testing::WithPara
   void answerF6(const MetafileCase& c) {
     host->pushKey(kit::KeyF6);
     if (c.point)
-      host->pushEvent(kit::PushButton, trx::PBDLG_GRAPHIC, trx::PBDLG_WMF);
+      host->pushEvent(kit::PushButton, resources::kGraphicOutputDialog, resources::kGraphicMetafile);
     else
-      host->pushEvent(kit::PushButton, 103, 506);
+      host->pushEvent(kit::PushButton, resources::kPrintScaleDialog, resources::kMapMetafile);
     host->pushFileAnswer(c.file);
     if (c.point) host->pushKey(kit::KeyEscape);
     host->pushKey('q');

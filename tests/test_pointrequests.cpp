@@ -22,6 +22,7 @@
 #include "platform/kit.h"
 #include "platform/recording_host.h"
 #include "programtest.h"
+#include "resources/dialogs.h"
 #include "results/coords.h"
 #include "results/foottables.h"
 #include "testutil.h"
@@ -441,8 +442,8 @@ TEST_P(RecordSharedWithThePanel, IsTheVariableTheDisplayGets) {
   };
   host->pushMouseMove(10, 10);
   host->pushKey(c.key);
-  if (c.key == 'P') host->pushEvent(kit::PushButton, 104, kit::IdOk);
-  if (c.key == 'L') host->pushEvent(kit::PushButton, 106, kit::IdOk);
+  if (c.key == 'P') host->pushEvent(kit::PushButton, resources::kPointDialog, kit::IdOk);
+  if (c.key == 'L') host->pushEvent(kit::PushButton, resources::kCoordinateDialog, kit::IdOk);
   host->pushKey('q');
   EXPECT_EQ(run({"case"}), -1);
   ASSERT_EQ(calls.size(), 1u);
@@ -474,11 +475,11 @@ TEST_F(PointRequests, PDialogOffersTheCursorAndTakesTheFields) {
   saveCase(false);
   saveSomeIndex();
   host->pushKey('P');
-  host->pushDialogField(501, "2500");
-  host->pushDialogField(502, "north");  // not a number: y stays the cursor's
+  host->pushDialogField(resources::kPointX, "2500");
+  host->pushDialogField(resources::kPointY, "north");  // not a number: y stays the cursor's
   host->pushMouseMove(20, 20);          // events other than the dialog's end are ignored
   host->pushKey('q');
-  host->pushEvent(kit::PushButton, 104, kit::IdCancel);  // ESC: the fields are used all the same
+  host->pushEvent(kit::PushButton, resources::kPointDialog, kit::IdCancel);  // ESC: the fields are used all the same
   host->pushKey('q');
   EXPECT_EQ(run({"case"}), -1);
   EXPECT_EQ(host->pendingEvents(), 0u);
@@ -497,8 +498,8 @@ TEST_F(PointRequests, PDialogEndsOnEnterToo) {
   saveCase(false);
   saveSomeIndex();
   host->pushKey('p');
-  host->pushDialogField(501, "-300");
-  host->pushDialogField(502, "4000");
+  host->pushDialogField(resources::kPointX, "-300");
+  host->pushDialogField(resources::kPointY, "4000");
   host->pushKey(kit::KeyReturn);
   host->pushKey('q');
   EXPECT_EQ(run({"case"}), -1);
@@ -513,7 +514,7 @@ TEST_F(PointRequests, PDialogAtAPointWithoutBoomMarksNothing) {
   answer = [](int& ICASE, bool&, int&, bool&) { ICASE = -2; };
   trx::mapState().PICKPTS.NPICK = 3;
   host->pushKey('P');
-  host->pushEvent(kit::PushButton, 104, kit::IdOk);
+  host->pushEvent(kit::PushButton, resources::kPointDialog, kit::IdOk);
   host->pushKey('q');
   EXPECT_EQ(run({"case"}), -1);
   EXPECT_EQ(calls.size(), 1u);
@@ -525,9 +526,9 @@ TEST_F(PointRequests, LDialogOffersTheCursorsDegreesAndTakesTheFields) {
   saveCase(true);
   saveSomeIndex();
   host->pushKey('L');
-  host->pushDialogField(1009, "-117.3");
-  host->pushDialogField(1012, "34.7");
-  host->pushEvent(kit::PushButton, 106, kit::IdOk);
+  host->pushDialogField(resources::kLongitude, "-117.3");
+  host->pushDialogField(resources::kLatitude, "34.7");
+  host->pushEvent(kit::PushButton, resources::kCoordinateDialog, kit::IdOk);
   host->pushKey('q');
   EXPECT_EQ(run({"case"}), -1);
   // The cursor at (0, 0) feet is the origin.

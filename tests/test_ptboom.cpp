@@ -25,6 +25,7 @@
 #include "pointboom/ptboom.h"
 #include "pointboom/sigfiles.h"
 #include "programtest.h"
+#include "resources/dialogs.h"
 #include "results/foottables.h"
 #include "storedsigs.h"
 #include "testutil.h"
@@ -526,10 +527,10 @@ TEST_F(PtBoom, F1RaisesAnOpenHelpWindowAndHandsItBack) {
 TEST_F(PtBoom, F6MetafileGoesIntoTheNextDrawPassOnly) {
   oneRecord();
   host->pushKey(kit::KeyF6);
-  host->pushEvent(kit::PushButton, trx::PBDLG_GRAPHIC, trx::PBDLG_WMF);
+  host->pushEvent(kit::PushButton, resources::kGraphicOutputDialog, resources::kGraphicMetafile);
   host->pushFileAnswer("out.wmf");
   host->pushKey(kit::KeyF6);
-  host->pushEvent(kit::PushButton, trx::PBDLG_GRAPHIC, trx::PBDLG_CANCEL);
+  host->pushEvent(kit::PushButton, resources::kGraphicOutputDialog, resources::kGraphicCancel);
   host->pushKey(kit::KeyEscape);
   run();
   EXPECT_GE(find(R"(WSelectFile 11 "Output file|*.wmf|" "File output.  Enter/select file name" "sig.wmf" -> "out.wmf")"), 0);
@@ -542,7 +543,7 @@ TEST_F(PtBoom, TheSpectralDensityTitleKeepsItsSuperscriptTwoInTheMetafile) {
   oneRecord();
   host->pushKey('S');
   host->pushKey(kit::KeyF6);
-  host->pushEvent(kit::PushButton, trx::PBDLG_GRAPHIC, trx::PBDLG_WMF);
+  host->pushEvent(kit::PushButton, resources::kGraphicOutputDialog, resources::kGraphicMetafile);
   host->pushFileAnswer("e.wmf");
   host->pushKey(kit::KeyEscape);
   run();
@@ -555,7 +556,7 @@ TEST_F(PtBoom, TheSpectralDensityTitleKeepsItsSuperscriptTwoInTheMetafile) {
 TEST_F(PtBoom, F6PrintWithOkPrintsTheNextPass) {
   oneRecord();
   host->pushKey(kit::KeyF6);
-  host->pushEvent(kit::PushButton, trx::PBDLG_GRAPHIC, trx::PBDLG_PRINT);
+  host->pushEvent(kit::PushButton, resources::kGraphicOutputDialog, resources::kGraphicPrint);
   host->pushOptionsAnswer(true);
   host->pushKey('=');
   host->pushKey(kit::KeyEscape);
