@@ -38,8 +38,8 @@ const char* soundFile(PointSound s) {
 }
 
 int pointKeyOf(int evtype, int value1) {
-  if (evtype == PBEV_KEY) return value1;
-  if (evtype == PBEV_CLOSE) return kit::KeyEscape;
+  if (evtype == kit::KeyPressed) return value1;
+  if (evtype == kit::CloseRequest) return kit::KeyEscape;
   return 0;
 }
 
@@ -47,12 +47,12 @@ PointStep pointDispatch(PointDisplayState& st, int evtype, int key, int button,
                         const SoundFiles& sounds) {
   PointStep step;
   const bool timeMode = st.PBMODE == PBMODE_TIME;
-  if (evtype == PBEV_BUTTON && timeMode && button == 1) {
+  if (evtype == kit::MouseButDown && timeMode && button == 1) {
     step.action = PointAction::LeftReadout;
     step.next = PointNext::Wait;
     return step;
   }
-  if (evtype == PBEV_BUTTON && timeMode && button == 3) {
+  if (evtype == kit::MouseButDown && timeMode && button == 3) {
     step.action = PointAction::RangeReadout;
     step.next = PointNext::Wait;
     return step;
@@ -61,7 +61,7 @@ PointStep pointDispatch(PointDisplayState& st, int evtype, int key, int button,
     step.action = PointAction::Help;
     return step;
   }
-  if (evtype == PBEV_CLOSE) {  // the remaining tests with Esc: the display is left
+  if (evtype == kit::CloseRequest) {  // the remaining tests with Esc: the display is left
     step.action = PointAction::CloseHelp;
     step.next = PointNext::Leave;
     return step;
@@ -153,7 +153,7 @@ PointStep pointDispatch(PointDisplayState& st, int evtype, int key, int button,
     default:
       break;
   }
-  if (evtype == PBEV_EXPOSE || evtype == PBEV_RESIZE) {
+  if (evtype == kit::Expose || evtype == kit::Resize) {
     step.next = PointNext::DrawPass;
     return step;
   }

@@ -10,10 +10,6 @@
 
 namespace trx {
 
-// Event types of the kit that the point display tells apart.
-constexpr int PBEV_KEY = 1, PBEV_DIALOG = 3, PBEV_BUTTON = 4, PBEV_EXPOSE = 7, PBEV_RESIZE = 8,
-              PBEV_CLOSE = 9;
-
 // Where the display goes on after an event. The stages run on into each other and
 // into the draw pass: X, then Y, then L, then the draw pass.
 enum class PointNext {
@@ -68,7 +64,7 @@ const char* soundFile(PointSound s);
 // PBKEY of a kit event: value 1 of a key event, Esc for a close request, 0 otherwise.
 int pointKeyOf(int evtype, int value1);
 
-// The dispatch of one event (evtype PBEV_KEY for a script line) with its PBKEY and,
+// The dispatch of one event (evtype kit::KeyPressed for a script line) with its PBKEY and,
 // for a mouse-button event, the button (1 left, 3 right). Changes the display state
 // as the key asks; sounds only for files that exist.
 PointStep pointDispatch(PointDisplayState& st, int evtype, int key, int button,

@@ -22,8 +22,8 @@ int dialogChoice() {
     int type = 0;
     kit::EventRecord rec;
     kit::WEventWait(type, rec);
-    if (type == PBEV_DIALOG) return rec.value1();
-    if (type == PBEV_CLOSE) return resources::kGraphicCancel;
+    if (type == kit::PushButton) return rec.value1();
+    if (type == kit::CloseRequest) return resources::kGraphicCancel;
   }
 }
 

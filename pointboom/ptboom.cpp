@@ -30,7 +30,7 @@ PointEvent nextPointEvent(bool& SCRIPTON) {
   if (SCRIPTON) {
     int key = 0;
     if (readPointScriptKey(SCRIPTON, key)) {
-      e.type = PBEV_KEY;
+      e.type = kit::KeyPressed;
       e.key = key;
       return e;
     }
@@ -60,12 +60,12 @@ bool rangeReadout(PointView& v, const kit::EventRecord& first, PointEvent& closi
     PointEvent e;
     kit::WEventWait(e.type, e.rec);
     kit::WindowMakeCurrent(e.rec.win());
-    if (e.type == PBEV_CLOSE) {
+    if (e.type == kit::CloseRequest) {
       e.key = pointKeyOf(e.type, e.rec.value1());
       closing = e;
       return false;
     }
-    if (e.type != PBEV_BUTTON) continue;
+    if (e.type != kit::MouseButDown) continue;
     kit::IPgFromGraphicsUnits(e.rec.gx(), e.rec.gy(), t, p);
     const Readout r = readoutOver(v.sig, i1, readoutSample(v.sig, t));
     kit::WindowTextAt(PBREADOUT_X, PBREADOUT_Y1, r.pmaxText);
@@ -133,7 +133,7 @@ void PTBOOM(int& ICASE, float& XPT, float& YPT, float& ZPT, bool& HELPON, int& H
   for (;;) {
     PointEvent e = pending ? *pending : nextPointEvent(SCRIPTON);
     pending.reset();
-    const int button = e.type == PBEV_BUTTON ? e.rec.value1() : 0;
+    const int button = e.type == kit::MouseButDown ? e.rec.value1() : 0;
     const PointStep step = pointDispatch(st, e.type, e.key, button, v.sounds);
 
     switch (step.action) {

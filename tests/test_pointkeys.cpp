@@ -21,7 +21,7 @@ using trx::PointNext;
 using trx::PointSound;
 using trx::SoundFiles;
 
-constexpr int KEY = trx::PBEV_KEY;
+constexpr int KEY = kit::KeyPressed;
 
 trx::PointStep key(PointDisplayState& st, int code, const SoundFiles& s = {}) {
   return trx::pointDispatch(st, KEY, code, 0, s);
@@ -110,15 +110,15 @@ TEST(PointKeys, EventsOtherThanKeys) {
     PointAction action;
   };
   const Case cases[] = {
-      {trx::PBEV_BUTTON, 1, "time ", PointNext::Wait, PointAction::LeftReadout},
-      {trx::PBEV_BUTTON, 3, "time ", PointNext::Wait, PointAction::RangeReadout},
-      {trx::PBEV_BUTTON, 2, "time ", PointNext::StageL, PointAction::None},
-      {trx::PBEV_BUTTON, 1, "spec ", PointNext::StageL, PointAction::None},
-      {trx::PBEV_BUTTON, 3, "specr", PointNext::StageL, PointAction::None},
-      {trx::PBEV_EXPOSE, 0, "time ", PointNext::DrawPass, PointAction::None},
-      {trx::PBEV_RESIZE, 0, "spec ", PointNext::DrawPass, PointAction::None},
-      {trx::PBEV_CLOSE, 0, "time ", PointNext::Leave, PointAction::CloseHelp},
-      {trx::PBEV_DIALOG, 0, "time ", PointNext::StageL, PointAction::None},
+      {kit::MouseButDown, 1, "time ", PointNext::Wait, PointAction::LeftReadout},
+      {kit::MouseButDown, 3, "time ", PointNext::Wait, PointAction::RangeReadout},
+      {kit::MouseButDown, 2, "time ", PointNext::StageL, PointAction::None},
+      {kit::MouseButDown, 1, "spec ", PointNext::StageL, PointAction::None},
+      {kit::MouseButDown, 3, "specr", PointNext::StageL, PointAction::None},
+      {kit::Expose, 0, "time ", PointNext::DrawPass, PointAction::None},
+      {kit::Resize, 0, "spec ", PointNext::DrawPass, PointAction::None},
+      {kit::CloseRequest, 0, "time ", PointNext::Leave, PointAction::CloseHelp},
+      {kit::PushButton, 0, "time ", PointNext::StageL, PointAction::None},
       {6, 0, "time ", PointNext::StageL, PointAction::None},
   };
   for (const auto& c : cases) {
@@ -131,8 +131,8 @@ TEST(PointKeys, EventsOtherThanKeys) {
     EXPECT_EQ(step.action, c.action);
   }
   EXPECT_EQ(trx::pointKeyOf(KEY, kit::KeyPageUp), kit::KeyPageUp);
-  EXPECT_EQ(trx::pointKeyOf(trx::PBEV_CLOSE, -1), kit::KeyEscape);
-  EXPECT_EQ(trx::pointKeyOf(trx::PBEV_BUTTON, 1), 0);
+  EXPECT_EQ(trx::pointKeyOf(kit::CloseRequest, -1), kit::KeyEscape);
+  EXPECT_EQ(trx::pointKeyOf(kit::MouseButDown, 1), 0);
 }
 
 TEST(PointKeys, TheCounterRunsFromZeroToTwelveWithItsSounds) {
