@@ -52,10 +52,6 @@ void outputStart(const MapState& S) {
   kit::IGrHardcopyDriver(1, S.HCDRIVER);
   kit::IGrHardcopySetting(1, 576);  // a page of 8 by 6 inches
   kit::IGrHardcopySetting(2, 432);
-  if (S.HCDRIVER == 2) {
-    kit::IGrHardcopySetting(3, 164);
-    kit::IGrHardcopySetting(4, 34);
-  }
   kit::IGrHardcopySetting(7, 0);
   kit::IGrHardcopySetting(9, 10);
   // The job carries the window's title, so that the queue shows whose map it is.
