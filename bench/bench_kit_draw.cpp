@@ -50,7 +50,7 @@ void BM_ClassFillCircles(benchmark::State& state) {
       }
     }
     kit::IGrColourN(kit::ColourBlack);
-    benchmark::DoNotOptimize(kit::WErrorNumber(1));
+    benchmark::DoNotOptimize(kit::WErrorNumber(kit::LatestError));
     kit::host()->present();
   }
   state.counters["circles"] = double(rows) * rays;

@@ -92,7 +92,7 @@ void readResultFile(MapState& S) {
 }
 
 void endOfRun() {
-  const int err = kit::WErrorNumber(1);
+  const int err = kit::WErrorNumber(kit::LatestError);
   kit::IGrClearArea();
   if (err != 0 && err != 22) {
     std::string text;

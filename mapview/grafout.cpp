@@ -13,13 +13,14 @@ namespace trx {
 
 namespace {
 
-constexpr int METAFILEDRIVER = 11;
+// The plotter and raster printer models handed to GRAFOUT; the kit has no use for them.
+constexpr int PLOTTERMODEL = 1, PRINTERMODEL = 28;
 
 }  // namespace
 
 void GRAFOUT(std::string& HCFILE, float& S, bool& HCPENDING, int& HCDRIVER, int /*plotterModel*/,
              int /*printerModel*/) {
-  HCDRIVER = kit::IGrQuery(100);
+  HCDRIVER = kit::IGrQuery(kit::QueryDriver);
   kit::WDialogLoad(resources::kPrintScaleDialog);
   kit::WDialogShow(-1, -1, 0, kit::SemiModeless);
   kit::WDialogPutReal(resources::kScaleField, S, "(f12.0)");
@@ -39,9 +40,9 @@ void GRAFOUT(std::string& HCFILE, float& S, bool& HCPENDING, int& HCDRIVER, int 
   switch (id) {
     case resources::kMapPrint:
       kit::WHardcopyOptions();
-      HCDRIVER = kit::IGrQuery(100);
-      kit::IGrHardcopyDriver(1, HCDRIVER);
-      if (kit::WDialogInfo(4) == 1) {
+      HCDRIVER = kit::IGrQuery(kit::QueryDriver);
+      kit::IGrHardcopyDriver(kit::SelectDriver, HCDRIVER);
+      if (kit::WDialogInfo(kit::InfoExitWord) == kit::ExitConfirmed) {
         HCFILE = "prn";
         HCPENDING = true;
       }
@@ -49,10 +50,10 @@ void GRAFOUT(std::string& HCFILE, float& S, bool& HCPENDING, int& HCDRIVER, int 
     case resources::kMapMetafile: {
       std::string name = HCFILE;
       kit::WSelectFile("Output file|*.wmf|", kit::SaveFileFlags, name, "File output.  Enter/select file name");
-      if (kit::WDialogInfo(4) == 1) {
+      if (kit::WDialogInfo(kit::InfoExitWord) == kit::ExitConfirmed) {
         HCFILE = name;
-        HCDRIVER = METAFILEDRIVER;
-        kit::IGrHardcopyDriver(1, METAFILEDRIVER);
+        HCDRIVER = kit::DriverMetafile;
+        kit::IGrHardcopyDriver(kit::SelectDriver, kit::DriverMetafile);
         HCPENDING = true;
       }
       return;
@@ -73,7 +74,7 @@ void graphicOutputCommand() {
   // The default metafile lies in the working directory.
   ms.HCFILE = ms.RUN.substr(0, static_cast<std::size_t>(ms.NRUN)) + "_" +
               fixedcol::trimRight(METUNITS[static_cast<std::size_t>(ms.IMETRIC - 1)]).substr(1) + ".wmf";
-  GRAFOUT(ms.HCFILE, S, ms.HCPENDING, ms.HCDRIVER, 1, 28);
+  GRAFOUT(ms.HCFILE, S, ms.HCPENDING, ms.HCDRIVER, PLOTTERMODEL, PRINTERMODEL);
   kit::WindowTextColours(kit::TextBlack, kit::TextWhite);
   // An empty view has no scale to change: a ratio to 0 would turn it into no numbers.
   if (S == MAPSCALE || !(MAPSCALE > 0.0f)) return;

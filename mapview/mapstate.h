@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "platform/kit.h"
 #include "trxfoot.h"
 
 namespace trx {
@@ -25,7 +26,7 @@ struct MapState {
   bool MASKOUT = false;
   int PANTARGET = 1;
   bool HCPENDING = false;
-  int HCDRIVER = 10;      // hardcopy driver of the pending output
+  int HCDRIVER = kit::DriverPrinter;  // hardcopy driver of the pending output
   std::string HCFILE;     // its output name
   bool SCRIPTON = false;
   bool HELPON = false;

@@ -31,6 +31,9 @@ constexpr int ORANGE = 48;
 constexpr std::array<int, NLEVELS> LEVELCOLOURS = {kit::ColourBlue,  kit::ColourCyan, kit::ColourGreen,
                                                     ORANGE,          kit::ColourRed,  kit::ColourMagenta};
 
+// The printed map's line thickness, and the thin lines of the isopemps and class fill.
+constexpr int PAGELINES = 10, THINLINES = 1;
+
 // The label of a bar of M x 10^n nm must fit its 15 characters: n from -11 to 11.
 constexpr int MAXPOWER = 11;
 
@@ -49,11 +52,11 @@ void labelSize() { kit::IGrTextSize(0.9f, 0.75f); }
 void titleSize() { kit::IGrTextSize(1.0f, 0.84f); }
 
 void outputStart(const MapState& S) {
-  kit::IGrHardcopyDriver(1, S.HCDRIVER);
-  kit::IGrHardcopySetting(1, 576);  // a page of 8 by 6 inches
-  kit::IGrHardcopySetting(2, 432);
-  kit::IGrHardcopySetting(7, 0);
-  kit::IGrHardcopySetting(9, 10);
+  kit::IGrHardcopyDriver(kit::SelectDriver, S.HCDRIVER);
+  kit::IGrHardcopySetting(kit::SettingPageWidth, 576);  // a page of 8 by 6 inches
+  kit::IGrHardcopySetting(kit::SettingPageHeight, 432);
+  kit::IGrHardcopySetting(kit::SettingDriverValue, 0);
+  kit::IGrHardcopySetting(kit::SettingLineThickness, PAGELINES);
   // The job carries the window's title, so that the queue shows whose map it is.
   kit::IGrHardcopyTitle(windowTitle(S));
   kit::IGrHardcopyOutput(S.HCFILE);
@@ -100,7 +103,7 @@ void drawScaleBar(const Frame& f) {
   kit::IGrTextAlign("l");
 }
 
-bool rasterPrinting(const MapState& S) { return S.HCPENDING && S.HCDRIVER == 4; }
+bool rasterPrinting(const MapState& S) { return S.HCPENDING && S.HCDRIVER == kit::DriverRasterPrinter; }
 
 void drawLegend(const Frame& f) {
   const MapState& S = mapState();
@@ -167,7 +170,7 @@ void drawPempsAndFill(float R) {
   const FootTables& ft = footTables();
   const MapTables& T = mapTables();
   const kit::SavedDrawing before;
-  if (S.HCPENDING) kit::IGrHardcopySetting(9, 1);
+  if (S.HCPENDING) kit::IGrHardcopySetting(kit::SettingLineThickness, THINLINES);
   kit::IGrColourN(kit::ColourLightGrey);
   const int nrows = std::clamp(ft.TRAJPTS.NTRAJ, 0, MAXSTEPS);
   for (int r = 1; r <= nrows; ++r) {
@@ -193,7 +196,7 @@ void drawPempsAndFill(float R) {
       }
     }
   }
-  if (S.HCPENDING) kit::IGrHardcopySetting(9, 10);
+  if (S.HCPENDING) kit::IGrHardcopySetting(kit::SettingLineThickness, PAGELINES);
 }
 
 void drawContours() {
@@ -264,7 +267,7 @@ std::string legendLabel(float level, double valmax, float firstLevel, std::strin
 
 void windowSetup() {
   const MapState& S = mapState();
-  const float sh = static_cast<float>(kit::WScreenInfo(2));
+  const float sh = static_cast<float>(kit::WScreenInfo(kit::ScreenHeight));
   const int height = static_cast<int>(0.85f * sh);
   const int width = static_cast<int>(0.85f * sh * 1.3333f);
   kit::WindowOpen(kit::MainWindowFlags, width, height, windowTitle(S));

@@ -11,12 +11,12 @@ namespace kit {
 
 // The page as the program sets it up (IGrHardcopySetting); sizes in points (1/72 in).
 struct PageSetup {
-  float widthPt = 756;   // setting 1
-  float heightPt = 540;  // setting 2
-  int setting3 = 0;      // further page values (settings 3 and 4)
+  float widthPt = 756;   // SettingPageWidth
+  float heightPt = 540;  // SettingPageHeight
+  int setting3 = 0;      // further page values (SettingPageValue3 and 4)
   int setting4 = 0;
-  int setting7 = 0;      // a driver value
-  int lineThickness = 0; // setting 9: 0 the driver's own
+  int setting7 = 0;      // SettingDriverValue
+  int lineThickness = 0; // SettingLineThickness: 0 the driver's own
   // The job's title, so that a user can tell printed jobs apart: the print queue's
   // job name and the PDF's title. Empty: none. A metafile has no place for it.
   std::string title;
@@ -36,9 +36,9 @@ std::unique_ptr<PageDevice> openMetafile(const std::string& path, const PageSetu
 
 // The driver confirmed in the hardcopy options dialog (WHardcopyOptions) since the
 // last call, 0 when there is none; the call forgets it. The hardcopy routines take
-// it up so that a confirmed choice counts as selecting that driver: IGrQuery(100)
+// it up so that a confirmed choice counts as selecting that driver: IGrQuery(QueryDriver)
 // and IGrHardcopyOutput first adopt a choice that is waiting, and
-// IGrHardcopyDriver(1, ...) discards it before it selects its own driver, so the
+// IGrHardcopyDriver(SelectDriver, ...) discards it before it selects its own driver, so the
 // latest of the two wins.
 int takeHardcopyChoice();
 

@@ -371,8 +371,8 @@ void IUpperCase(std::string& text) {
 int WScreenInfo(int item) {
   if (!needStarted()) return 0;
   const SizePx s = K().host->screenSize();
-  if (item == 1) return s.width;
-  if (item == 2) return s.height;
+  if (item == ScreenWidth) return s.width;
+  if (item == ScreenHeight) return s.height;
   setError(ErrBadArgument);
   return 0;
 }
@@ -513,7 +513,7 @@ void WMessageBox(int buttons, int icon, int defbutton, const std::string& text,
   // the text goes to standard error so that a stop still says why.
   if (!k.host || !k.hostStarted) {
     writeBox(std::cerr, caption, text);
-    k.exitWord = 1;
+    k.exitWord = ExitConfirmed;
     return;
   }
   if (k.started && k.host->mainWindowOpen()) k.host->present();
@@ -524,7 +524,7 @@ void WSelectFile(const std::string& filter, int flags, std::string& name,
                  const std::string& title) {
   Kit& k = K();
   if (!k.host || !k.hostStarted) {
-    k.exitWord = 0;
+    k.exitWord = ExitCancelled;
     return;
   }
   FileDialogRequest req;
@@ -537,14 +537,14 @@ void WSelectFile(const std::string& filter, int flags, std::string& name,
   std::string chosen;
   if (k.host->fileDialog(req, chosen)) {
     name = chosen;
-    k.exitWord = 1;
+    k.exitWord = ExitConfirmed;
   } else {
-    k.exitWord = 0;
+    k.exitWord = ExitCancelled;
   }
 }
 
 int WDialogInfo(int code) {
-  if (code == 4) return K().exitWord;
+  if (code == InfoExitWord) return K().exitWord;
   setError(ErrBadArgument);
   return 0;
 }
@@ -552,7 +552,7 @@ int WDialogInfo(int code) {
 // ---- errors --------------------------------------------------------------------------
 
 int WErrorNumber(int code) {
-  if (code != 1) return 0;
+  if (code != LatestError) return 0;
   const int number = K().error;
   K().error = ErrNone;
   return number;

@@ -86,7 +86,8 @@ bool started();
 void IOsArgument(int n, std::string& text);
 void IUpperCase(std::string& text);  // a..z to A..Z in place
 
-// 1 screen width, 2 screen height, in pixels.
+// The screen's width or height, in pixels.
+enum ScreenItem : int { ScreenWidth = 1, ScreenHeight = 2 };
 int WScreenInfo(int item);
 
 // Window and viewer flags the program opens its windows with.
@@ -132,7 +133,8 @@ void WindowTextColours(int fg, int bg);
 void WindowTextAt(int x, int y, const std::string& text);
 
 // Modal message box. Buttons 0 OK; icons 0 none, 1 stop, 2 question,
-// 3 exclamation, 4 information. The answer is read with WDialogInfo(4): 1 OK.
+// 3 exclamation, 4 information. The answer is read with WDialogInfo(InfoExitWord):
+// ExitConfirmed for OK.
 enum : int { ButtonsOk = 0 };
 enum MessageIcon : int {
   IconNone = 0,
@@ -150,10 +152,13 @@ void WMessageBox(int buttons, int icon, int defbutton, const std::string& text,
 enum : int { OpenFileFlags = 2, SaveFileFlags = 11 };
 void WSelectFile(const std::string& filter, int flags, std::string& name,
                  const std::string& title);
-// 4: the exit word of the last box or dialog (1 confirmed, 0 cancelled).
+// InfoExitWord: the exit word of the last box or dialog.
+enum : int { InfoExitWord = 4 };
+enum ExitWord : int { ExitCancelled = 0, ExitConfirmed = 1 };
 int WDialogInfo(int code);
 
-// 1: the most recent kit error number (0 none); the number is kept until read.
+// LatestError: the most recent kit error number (0 none); the number is kept until read.
+enum : int { LatestError = 1 };
 int WErrorNumber(int code);
 void WErrorText(int number, std::string& text);
 
@@ -277,16 +282,34 @@ void IPgSaveAreaMode(const std::string& mode);
 void IPgFromGraphicsUnits(float gx, float gy, float& x, float& y);
 
 // ---- hardcopy ---------------------------------------------------------------------------
-// Driver numbers: 10 the system printer, 11 the placeable Windows metafile, 4 a raster
-// printer whose line types draw as dash patterns; any other number works as 10.
-void IGrHardcopyDriver(int option, int driver);  // option 1 selects the driver
-void IGrHardcopySetting(int option, int value);  // 1, 2 page size (points); 3, 4, 7; 9 line thickness
+// The drivers; any other number works as DriverPrinter.
+enum HardcopyDriver : int {
+  DriverRasterPrinter = 4,  // a raster printer whose line types draw as dash patterns
+  DriverPrinter = 10,       // the system printer
+  DriverMetafile = 11,      // the placeable Windows metafile
+};
+// IGrHardcopyDriver's option that selects the driver.
+enum : int { SelectDriver = 1 };
+// The settings of IGrHardcopySetting: the page's width and height in points, two further
+// values of the page, a value of the driver, and the line thickness (0 the driver's own).
+enum HardcopySetting : int {
+  SettingPageWidth = 1,
+  SettingPageHeight = 2,
+  SettingPageValue3 = 3,
+  SettingPageValue4 = 4,
+  SettingDriverValue = 7,
+  SettingLineThickness = 9,
+};
+void IGrHardcopyDriver(int option, int driver);
+void IGrHardcopySetting(int option, int value);
 // The title of the jobs started from now on (trailing blanks dropped): the print
 // queue's job name and the PDF's title.
 void IGrHardcopyTitle(const std::string& title);
 // A name starts output (to the file, or "prn" the printer); "s" ends and writes it.
 void IGrHardcopyOutput(const std::string& name);
-int IGrQuery(int code);                           // 100: the selected driver
+// IGrQuery's code for the selected driver.
+enum : int { QueryDriver = 100 };
+int IGrQuery(int code);
 
 // ---- dialogs --------------------------------------------------------------------------
 // Dialogs come from the program's resources (platform/dialogres.h) by number. One
@@ -319,9 +342,9 @@ void WDialogPutString(int field, const std::string& text);
 void WDialogGetString(int field, std::string& text);
 
 // ---- output dialogs and images ------------------------------------------------------
-// The hardcopy options dialog: the system's print dialog. WDialogInfo(4) is 1 when it
-// was confirmed; the driver chosen there is then the one IGrQuery(100) reports and
-// the next output uses.
+// The hardcopy options dialog: the system's print dialog. WDialogInfo(InfoExitWord) is
+// ExitConfirmed when it was confirmed; the driver chosen there is then the one
+// IGrQuery(QueryDriver) reports and the next output uses.
 void WHardcopyOptions();
 // Saves the main window's picture in the format of the name's extension: ".pcx"
 // (24-bit colour, run-length encoded), ".png" or ".bmp", upper or lower case. Another

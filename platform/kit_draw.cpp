@@ -63,7 +63,7 @@ struct SentState {
 };
 
 struct Hardcopy {
-  int driver = 10;
+  int driver = DriverPrinter;
   PageSetup setup;
   std::unique_ptr<PageDevice> page;
   std::string name;  // of the open output
@@ -551,33 +551,34 @@ float IDistanceToSegment(float px, float py, float x1, float y1, float x2, float
 
 // A driver confirmed in the hardcopy options dialog counts as selected from then on.
 static void adoptOptionsChoice() {
-  if (const int chosen = takeHardcopyChoice()) IGrHardcopyDriver(1, chosen);
+  if (const int chosen = takeHardcopyChoice()) IGrHardcopyDriver(SelectDriver, chosen);
 }
 
 void IGrHardcopyDriver(int option, int driver) {
-  if (option != 1) {
+  if (option != SelectDriver) {
     setKitError(ErrBadArgument);
     return;
   }
   (void)takeHardcopyChoice();  // this selection is the later one
-  D().hc.driver = (driver == 10 || driver == 11 || driver == 4) ? driver : 10;
+  const bool known = driver == DriverPrinter || driver == DriverMetafile || driver == DriverRasterPrinter;
+  D().hc.driver = known ? driver : DriverPrinter;
 }
 
 void IGrHardcopySetting(int option, int value) {
   PageSetup& s = D().hc.setup;
   switch (option) {
-    case 1:
-    case 2:
+    case SettingPageWidth:
+    case SettingPageHeight:
       if (value <= 0) {
         setKitError(ErrBadArgument);
         return;
       }
-      (option == 1 ? s.widthPt : s.heightPt) = float(value);
+      (option == SettingPageWidth ? s.widthPt : s.heightPt) = float(value);
       return;
-    case 3: s.setting3 = value; return;
-    case 4: s.setting4 = value; return;
-    case 7: s.setting7 = value; return;
-    case 9: s.lineThickness = std::max(0, value); return;
+    case SettingPageValue3: s.setting3 = value; return;
+    case SettingPageValue4: s.setting4 = value; return;
+    case SettingDriverValue: s.setting7 = value; return;
+    case SettingLineThickness: s.lineThickness = std::max(0, value); return;
     default: setKitError(ErrBadArgument); return;
   }
 }
@@ -601,7 +602,7 @@ void IGrHardcopyOutput(const std::string& name) {
   Hardcopy& hc = D().hc;
   std::string error;
   std::unique_ptr<PageDevice> page;
-  if (hc.driver == 11)
+  if (hc.driver == DriverMetafile)
     page = openMetafile(n, hc.setup, error);
   else
     page = host()->openPrinter(n, hc.setup, error);
@@ -612,7 +613,7 @@ void IGrHardcopyOutput(const std::string& name) {
 }
 
 int IGrQuery(int code) {
-  if (code == 100) {
+  if (code == QueryDriver) {
     adoptOptionsChoice();
     return D().hc.driver;
   }

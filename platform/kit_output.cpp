@@ -46,7 +46,7 @@ void WHardcopyOptions() {
   Host* h = host();
   if (!started() || !h) {
     setKitError(ErrNotStarted);
-    setDialogExitWord(0);
+    setDialogExitWord(ExitCancelled);
     return;
   }
   // The dialog stands over the window: what has been drawn is shown first.
@@ -54,9 +54,9 @@ void WHardcopyOptions() {
   int driver = 0;
   if (h->hardcopyOptions(driver)) {
     g_pendingChoice = driver;
-    setDialogExitWord(1);
+    setDialogExitWord(ExitConfirmed);
   } else {
-    setDialogExitWord(0);
+    setDialogExitWord(ExitCancelled);
   }
 }
 

@@ -111,7 +111,7 @@ class Host {
     (void)path, (void)wait, (void)maxWaitSeconds;
   }
 
-  // The system printer's page (driver 10; `name` is the output name, "prn" for the
+  // The system printer's page (DriverPrinter; `name` is the output name, "prn" for the
   // printer chosen last). Nullptr, with the reason in `error`, when there is none.
   virtual std::unique_ptr<PageDevice> openPrinter(const std::string& name, const PageSetup& page,
                                                   std::string& error) {
@@ -144,7 +144,7 @@ class Host {
 
   // The system's print dialog on the printer that openPrinter("prn") draws on, so
   // that what the user picks there is used by the next printed copy. True when
-  // confirmed, with `driver` the driver chosen (10, the system printer). Where
+  // confirmed, with `driver` the driver chosen (DriverPrinter, the system printer). Where
   // nobody can answer it the dialog counts as cancelled.
   virtual bool hardcopyOptions(int& driver) {
     (void)driver;
@@ -172,9 +172,10 @@ void writeBox(std::ostream& os, const std::string& caption, const std::string& t
 // The box text with its line breaks as "\n": "\r\n", "\r" and "\n" each give one.
 std::string boxLines(const std::string& text);
 
-// For the kit's routine groups outside kit.cpp: the exit word that WDialogInfo(4)
-// answers next, the kit error that WErrorNumber(1) answers next, and whether the
-// main window is open (kit error 1 or 2 set when not).
+// For the kit's routine groups outside kit.cpp: the exit word that
+// WDialogInfo(InfoExitWord) answers next, the kit error that WErrorNumber(LatestError)
+// answers next, and whether the main window is open (kit error ErrNotStarted or
+// ErrNoWindow set when not).
 void setDialogExitWord(int word);
 void setKitError(int number);
 bool kitWindowReady();

@@ -308,7 +308,7 @@ class QtHost final : public Host {
     if (unattended_) return false;
     device_.end();
     if (!runPrintDialog(printer(), window_.get())) return false;
-    driver = 10;  // the system printer: the only driver the dialog offers
+    driver = DriverPrinter;  // the system printer: the only driver the dialog offers
     return true;
   }
 

@@ -432,7 +432,7 @@ bool RecordingHost::hardcopyOptions(int& driver) {
     optionsAnswers_.pop_front();
   }
   log_.push_back(confirmed ? "WHardcopyOptions -> 10" : "WHardcopyOptions -> cancel");
-  if (confirmed) driver = 10;
+  if (confirmed) driver = DriverPrinter;
   return confirmed;
 }
 

@@ -114,7 +114,7 @@ class RecordingHost final : public Host {
   // Answers of the next file dialogs (cancelled when none is queued).
   void pushFileAnswer(const std::string& name);
   void pushFileCancel();
-  // Answers of the next hardcopy options dialogs: confirmed (driver 10) or
+  // Answers of the next hardcopy options dialogs: confirmed (DriverPrinter) or
   // cancelled; cancelled when none is queued.
   void pushOptionsAnswer(bool confirmed);
   // From now on openPrinter refuses with this reason ("" opens again).

@@ -13,8 +13,6 @@ namespace trx {
 
 namespace {
 
-constexpr int DRIVER_METAFILE = 11;
-
 // Waits for the push button of the output dialog, dropping every other event. A close
 // request meanwhile counts as its cancel, so that a run nobody answers cannot hang.
 int dialogChoice() {
@@ -36,9 +34,9 @@ void pointGraphicOutput(PointView& v) {
   kit::WDialogHide();
   if (id == resources::kGraphicPrint) {
     kit::WHardcopyOptions();
-    const bool ok = kit::WDialogInfo(4) == 1;
+    const bool ok = kit::WDialogInfo(kit::InfoExitWord) == kit::ExitConfirmed;
     // The driver chosen stays selected even when the options dialog was cancelled.
-    kit::IGrHardcopyDriver(1, kit::IGrQuery(100));
+    kit::IGrHardcopyDriver(kit::SelectDriver, kit::IGrQuery(kit::QueryDriver));
     if (ok) {
       v.outFile = "prn";
       v.st.PBPEND = true;
@@ -46,10 +44,10 @@ void pointGraphicOutput(PointView& v) {
   } else if (id == resources::kGraphicMetafile) {
     std::string name = suggestedMetafileName(v.st);
     kit::WSelectFile(PBMETA_FILTER, kit::SaveFileFlags, name, PBMETA_TITLE);
-    if (kit::WDialogInfo(4) == 1) {
+    if (kit::WDialogInfo(kit::InfoExitWord) == kit::ExitConfirmed) {
       v.outFile = name;
-      kit::IGrHardcopyDriver(1, DRIVER_METAFILE);
-      kit::IGrHardcopySetting(9, 20);
+      kit::IGrHardcopyDriver(kit::SelectDriver, kit::DriverMetafile);
+      kit::IGrHardcopySetting(kit::SettingLineThickness, 20);
       v.st.PBPEND = true;
     }
   }
@@ -62,7 +60,7 @@ void pointTable(PointView& v, bool& SCRIPTON) {
   } else {
     name = suggestedTableName(v.st);
     kit::WSelectFile(PBTABLE_FILTER, kit::SaveFileFlags, name, PBTABLE_TITLE);
-    if (kit::WDialogInfo(4) != 1) return;
+    if (kit::WDialogInfo(kit::InfoExitWord) != kit::ExitConfirmed) return;
   }
   if (v.st.spectrumMode() && !v.spectraDone) {
     pointSpectra(v.sig, v.spec);

@@ -34,7 +34,7 @@ class RecordingKitFixture : public Base {
     kit::WStartUp(" ");
     kit::WindowOpen(kit::MainWindowFlags, width, height, title);
     rec->clearLog();
-    (void)kit::WErrorNumber(1);
+    (void)kit::WErrorNumber(kit::LatestError);
   }
 };
 

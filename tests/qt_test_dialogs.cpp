@@ -114,7 +114,7 @@ TEST_F(QtDialogTest, TheBuilderMakesEachResourcesWidgetsInDialogUnits) {
       }
     }
   }
-  EXPECT_EQ(WErrorNumber(1), ErrNone);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrNone);
 }
 
 TEST_F(QtDialogTest, FieldsShowWhatIsPutAndGiveWhatWasTyped) {
@@ -236,7 +236,7 @@ TEST_F(QtDialogTest, APushButtonIsATypeThreeEventThroughTheWait) {
   d = show(resources::kGraphicOutputDialog);
   qobject_cast<QPushButton*>(d->control(resources::kGraphicCancel))->click();
   expectButton(resources::kGraphicOutputDialog, resources::kGraphicCancel);
-  EXPECT_EQ(WErrorNumber(1), ErrNone);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrNone);
 }
 
 TEST_F(QtDialogTest, ShownCentredOverTheWindowOrWhereAsked) {

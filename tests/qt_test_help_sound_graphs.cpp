@@ -58,7 +58,7 @@ TEST_F(QtHelpTest, ChildShowsTheRtfReadOnlyWithItsFormatting) {
   c.setPosition(int(std::string("Keys\nF1  this h").size()));
   EXPECT_TRUE(c.charFormat().fontItalic());
   EXPECT_NE(c.charFormat().fontWeight(), QFont::Bold);
-  EXPECT_EQ(WErrorNumber(1), 0);
+  EXPECT_EQ(WErrorNumber(LatestError), 0);
 }
 
 TEST_F(QtHelpTest, CloseBoxGivesACloseRequestWithTheHandleAndTheWindowStays) {
@@ -75,7 +75,7 @@ TEST_F(QtHelpTest, CloseBoxGivesACloseRequestWithTheHandleAndTheWindowStays) {
 
   WindowCloseChild(win);
   EXPECT_EQ(child(win), nullptr);
-  EXPECT_EQ(WErrorNumber(1), 0);
+  EXPECT_EQ(WErrorNumber(LatestError), 0);
 }
 
 TEST_F(QtHelpTest, ShutDownWithTheChildOpenClosesBoth) {
@@ -96,7 +96,7 @@ TEST_F(QtHelpTest, SoundsReturnWithOrWithoutAnAudioDevice) {
   WPlaySound(path, 0);
   WPlaySound(path, 1);
   WPlaySound((dir / "missing.wav").string(), 1);
-  EXPECT_EQ(WErrorNumber(1), 0);
+  EXPECT_EQ(WErrorNumber(LatestError), 0);
 }
 
 }  // namespace
@@ -139,7 +139,7 @@ TEST_F(QtHelpTest, GraphDrawsInTheWindowCutAtTheFrame) {
   EXPECT_TRUE(redNear(w / 2));
   EXPECT_FALSE(redNear(int(w * 0.05)));
   EXPECT_FALSE(redNear(int(w * 0.95)));
-  EXPECT_EQ(WErrorNumber(1), 0);
+  EXPECT_EQ(WErrorNumber(LatestError), 0);
 }
 
 }  // namespace

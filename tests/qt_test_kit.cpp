@@ -64,8 +64,8 @@ TEST_F(QtKitTest, WindowOpensWithTitleAndSize) {
   EXPECT_EQ(widget->size(), QSize(kWidth, kHeight));
   EXPECT_EQ(image().size(), QSize(kWidth, kHeight));
   EXPECT_EQ(image().pixel(10, 10), qRgb(255, 255, 255));  // white to start with
-  EXPECT_GT(WScreenInfo(1), 0);
-  EXPECT_GT(WScreenInfo(2), 0);
+  EXPECT_GT(WScreenInfo(ScreenWidth), 0);
+  EXPECT_GT(WScreenInfo(ScreenHeight), 0);
   // A second open changes nothing.
   WindowOpen(MainWindowFlags, 100, 100, "Other");
   EXPECT_EQ(widget, static_cast<QWidget*>(qtMainWidget(*qtHost)));
@@ -263,14 +263,14 @@ TEST_F(QtKitTest, UnattendedBoxGoesToStandardErrorAndIsConfirmed) {
   WMessageBox(ButtonsOk, IconInformation, 1, "Fatal error: you must enter a name!\rline two", "STOP message");
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "STOP message: Fatal error: you must enter a name!\nline two\n");
-  EXPECT_EQ(WDialogInfo(4), 1);
+  EXPECT_EQ(WDialogInfo(InfoExitWord), ExitConfirmed);
 }
 
 TEST_F(QtKitTest, UnattendedFileDialogIsCancelledAndLeavesTheName) {
   std::string name(255, ' ');
   WSelectFile("QWK Files|*.qwk|", OpenFileFlags, name, "Pick a case to display");
   EXPECT_EQ(name, std::string(255, ' '));
-  EXPECT_EQ(WDialogInfo(4), 0);
+  EXPECT_EQ(WDialogInfo(InfoExitWord), ExitCancelled);
 }
 
 TEST_F(QtKitTest, ExclusiveOrDrawingTwiceLeavesThePicture) {

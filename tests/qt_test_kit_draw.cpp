@@ -102,9 +102,9 @@ class QtKitPrintTest : public testutil::QtHostFixture<testutil::InTempDir> {
 };
 
 TEST_F(QtKitPrintTest, PrintedPageHoldsTheAreaAtThePageSize) {
-  IGrHardcopyDriver(1, 10);
-  IGrHardcopySetting(1, 576);
-  IGrHardcopySetting(2, 432);
+  IGrHardcopyDriver(SelectDriver, DriverPrinter);
+  IGrHardcopySetting(SettingPageWidth, 576);
+  IGrHardcopySetting(SettingPageHeight, 432);
   IGrHardcopyOutput("map.pdf");
   IGrArea(0, 0, 0.75f, 1);
   IGrUnits(0, 0, 100, 100);
@@ -116,7 +116,7 @@ TEST_F(QtKitPrintTest, PrintedPageHoldsTheAreaAtThePageSize) {
   IGrDrawCircle(50, 90, 5);
   IGrFillStyle(FillHollow);
   IGrHardcopyOutput("s");
-  EXPECT_EQ(WErrorNumber(1), ErrNone);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrNone);
   ASSERT_TRUE(testutil::runTool("pdftoppm", "poppler-utils", "pdftoppm -r 72 -png -singlefile map.pdf page"));
   const QImage img = QImage(QStringLiteral("page.png")).convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(img.size(), QSize(576, 432));

@@ -91,7 +91,7 @@ class QtMapPass : public testutil::QtDemoCaseTest {
     kit::qtPrintToPdf(*qtHost, base + ".pdf");
     auto& S = trx::mapState();
     S.HCFILE = "prn";
-    S.HCDRIVER = 10;
+    S.HCDRIVER = kit::DriverPrinter;
     S.HCPENDING = true;
     trx::mapPass();
     EXPECT_FALSE(S.HCPENDING);
@@ -209,7 +209,7 @@ class QtZoomedCopy : public QtMapPass {
 TEST_F(QtZoomedCopy, MetafileHoldsNothingOutsideTheFrame) {
   auto& S = trx::mapState();
   S.HCFILE = base + ".wmf";
-  S.HCDRIVER = 11;
+  S.HCDRIVER = kit::DriverMetafile;
   S.HCPENDING = true;
   trx::mapPass();
   ASSERT_FALSE(S.HCPENDING);

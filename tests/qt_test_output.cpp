@@ -27,7 +27,7 @@ class QtOutputTest : public testutil::QtHostFixture<testutil::InTempDir> {
   void SetUp() override {
     QtHostFixture::SetUp();
     WindowOpen(MainWindowFlags, 400, 300, "Output test");
-    (void)WErrorNumber(1);
+    (void)WErrorNumber(LatestError);
     (void)takeHardcopyChoice();
   }
 };
@@ -179,7 +179,7 @@ TEST_F(QtOutputTest, PrinterFileThatCannotBeCreatedIsRefusedByName) {
 
 TEST_F(QtOutputTest, UnattendedPrintDialogIsCancelled) {
   WHardcopyOptions();
-  EXPECT_EQ(WDialogInfo(4), 0);
+  EXPECT_EQ(WDialogInfo(InfoExitWord), ExitCancelled);
   EXPECT_EQ(takeHardcopyChoice(), 0);
 }
 
@@ -191,7 +191,7 @@ TEST_F(QtOutputTest, SavedPictureIsTheWindowInEachFormat) {
   IGrSaveImage("shot.png");
   IGrSaveImage("shot.bmp");
   IGrSaveImage("test.pcx");
-  EXPECT_EQ(WErrorNumber(1), 0);
+  EXPECT_EQ(WErrorNumber(LatestError), 0);
   EXPECT_EQ(QImage(QStringLiteral("shot.png")).convertToFormat(QImage::Format_RGB32), shown);
   EXPECT_EQ(QImage(QStringLiteral("shot.bmp")).convertToFormat(QImage::Format_RGB32), shown);
 

@@ -56,7 +56,7 @@ class QtHostFixture : public Base {
     int type;
     kit::EventRecord r;
     kit::WEventWait(type, r);
-    (void)kit::WErrorNumber(1);
+    (void)kit::WErrorNumber(kit::LatestError);
     return type;
   }
 };

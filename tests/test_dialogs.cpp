@@ -243,7 +243,7 @@ TEST_F(DialogTest, LoadShowAndHideAreLoggedAndBuildTheResourcesTexts) {
   EXPECT_EQ(rec->shownDialog(), 0);
   EXPECT_EQ(log(), (std::vector<std::string>{"WDialogLoad 105 \"Graphic Output Options\"",
                                              "WDialogShow 105 -1 -1 0", "WDialogHide 105"}));
-  EXPECT_EQ(WErrorNumber(1), ErrNone);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrNone);
 }
 
 TEST_F(DialogTest, PushButtonsArriveAsTypeThreeWithDialogAndControlId) {
@@ -289,7 +289,7 @@ TEST_F(DialogTest, PutRealWritesTheFormatWithoutItsPaddingAndGetReadsItBack) {
   WDialogGetReal(503, v);
   EXPECT_EQ(v, 12.5f);
   EXPECT_EQ(log().back(), "WDialogGet 503 \"12.50\"");
-  EXPECT_EQ(WErrorNumber(1), ErrNone);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrNone);
 }
 
 TEST_F(DialogTest, GetRealTakesOnlyAFieldThatIsOneNumber) {
@@ -317,7 +317,7 @@ TEST_F(DialogTest, GetRealTakesOnlyAFieldThatIsOneNumber) {
     WDialogGetReal(501, v);
     EXPECT_EQ(v, c.number ? c.value : 99.25f) << '"' << c.text << '"';
   }
-  EXPECT_EQ(WErrorNumber(1), ErrNone);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrNone);
 }
 
 TEST_F(DialogTest, DoublesKeepTheirPrecision) {
@@ -367,7 +367,7 @@ TEST_F(DialogTest, StringsGoInWithoutTrailingBlanksAndComeOutAsTyped) {
   std::string t;
   WDialogGetString(7, t);
   EXPECT_EQ(t, "min =  0.01 psf");
-  EXPECT_EQ(WErrorNumber(1), ErrNone);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrNone);
 }
 
 TEST_F(DialogTest, TypingFollowsThePutsAndPrecedesTheButton) {
@@ -480,38 +480,38 @@ TEST_F(DialogTest, ErrorsLeaveFieldsAndValuesAlone) {
   std::string s = "kept";
   // Nothing loaded.
   WDialogPutReal(501, 1.0f, "(f12.0)");
-  EXPECT_EQ(WErrorNumber(1), ErrNoDialog);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrNoDialog);
   WDialogShow(-1, -1, 0, SemiModeless);
-  EXPECT_EQ(WErrorNumber(1), ErrNoDialog);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrNoDialog);
   // No such resource: the dialog loaded before is gone too.
   WDialogLoad(104);
   WDialogLoad(4711);
-  EXPECT_EQ(WErrorNumber(1), ErrNoDialog);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrNoDialog);
   WDialogGetReal(501, v);
-  EXPECT_EQ(WErrorNumber(1), ErrNoDialog);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrNoDialog);
   EXPECT_EQ(v, 5.0f);
   // A field the dialog does not have, or one of the dialog loaded before.
   WDialogLoad(103);
   WDialogLoad(105);
   WDialogGetString(503, s);
-  EXPECT_EQ(WErrorNumber(1), ErrBadField);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrBadField);
   EXPECT_EQ(s, "kept");
   WDialogPutString(503, "x");
-  EXPECT_EQ(WErrorNumber(1), ErrBadField);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrBadField);
   // A malformed format puts nothing.
   WDialogLoad(103);
   rec->clearLog();
   WDialogPutReal(503, 1.0f, "(f12.0");
-  EXPECT_EQ(WErrorNumber(1), ErrBadArgument);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrBadArgument);
   WDialogPutReal(503, 1.0f, "(A5)");
-  EXPECT_EQ(WErrorNumber(1), ErrBadArgument);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrBadArgument);
   EXPECT_TRUE(log().empty());
   // A focus field the dialog lacks, or another mode: noted, and shown all the same.
   WDialogShow(-1, -1, 42, SemiModeless);
-  EXPECT_EQ(WErrorNumber(1), ErrBadField);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrBadField);
   EXPECT_EQ(log().back(), "WDialogShow 103 -1 -1 0");
   WDialogShow(-1, -1, 0, 1);
-  EXPECT_EQ(WErrorNumber(1), ErrBadArgument);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrBadArgument);
   EXPECT_EQ(rec->shownDialog(), 103);
   std::string text;
   WErrorText(ErrNoDialog, text);
@@ -530,20 +530,20 @@ TEST_F(DialogTest, LoadsOnlyFromTheTablesHandedIn) {
 
   setDialogResources(ownTables);
   WDialogLoad(7);
-  EXPECT_EQ(WErrorNumber(1), ErrNone);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrNone);
   EXPECT_EQ(rec->dialogField(9), "seed");
   WDialogLoad(resources::kPointDialog);
-  EXPECT_EQ(WErrorNumber(1), ErrNoDialog);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrNoDialog);
 
   install();
   startWindow(1333, 1000, "Dialog test");
   WDialogLoad(7);
-  EXPECT_EQ(WErrorNumber(1), ErrNone);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrNone);
   EXPECT_EQ(log(), (std::vector<std::string>{"WDialogLoad 7 \"Own table\""}));
 
   setDialogResources({});
   WDialogLoad(7);
-  EXPECT_EQ(WErrorNumber(1), ErrNoDialog);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrNoDialog);
   EXPECT_EQ(findDialogResource(7), nullptr);
 }
 
@@ -551,9 +551,9 @@ TEST(DialogKit, BeforeStartUpNothingHappens) {
   auto h = std::make_unique<RecordingHost>();
   RecordingHost* rec = h.get();
   setHost(std::move(h));
-  (void)WErrorNumber(1);
+  (void)WErrorNumber(LatestError);
   WDialogLoad(101);
-  EXPECT_EQ(WErrorNumber(1), ErrNotStarted);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrNotStarted);
   EXPECT_TRUE(rec->log().empty());
   setHost(nullptr);
 }
@@ -574,7 +574,7 @@ TEST(DialogKit, WithoutAHostFieldsKeepWhatWasPutAndShowCancels) {
   const testutil::KitEvent e = testutil::waitEvent();
   EXPECT_EQ(e.type, PushButton);
   EXPECT_EQ(e.r.value1(), IdCancel);
-  EXPECT_EQ(WErrorNumber(1), ErrNone);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrNone);
   WShutDown();
   setHost(nullptr);
 }
@@ -588,9 +588,9 @@ TEST(DialogKit, ShutDownForgetsTheDialog) {
   WDialogShow(-1, -1, 0, SemiModeless);
   WShutDown();
   WStartUp(" ");
-  (void)WErrorNumber(1);
+  (void)WErrorNumber(LatestError);
   WDialogHide();
-  EXPECT_EQ(WErrorNumber(1), ErrNoDialog);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrNoDialog);
   WShutDown();
   setHost(nullptr);
 }

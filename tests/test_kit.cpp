@@ -185,12 +185,12 @@ TEST_F(KitTest, WaitWithoutWindowOrBeforeStartUpIsACloseRequest) {
   testutil::KitEvent g = wait();
   EXPECT_EQ(g.type, CloseRequest);
   EXPECT_EQ(g.r.value1(), -1);
-  EXPECT_EQ(WErrorNumber(1), ErrNotStarted);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrNotStarted);
   WStartUp(" ");
   rec->pushKey('a');  // no window: nothing could have sent it
   g = wait();
   EXPECT_EQ(g.type, CloseRequest);
-  EXPECT_EQ(WErrorNumber(1), ErrNoWindow);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrNoWindow);
 }
 
 // ---- window and window text --------------------------------------------------------
@@ -245,36 +245,36 @@ TEST_F(KitTest, WindowTextNeedsTheWindowAndKeepsTheErrorUntilRead) {
   EXPECT_EQ(rec->log(), std::vector<std::string>{"StartUp"});
   WindowOpen(MainWindowFlags, 100, 100, "t");
   WindowTextAt(2, 1000, "shown");  // a later call that works does not clear the number
-  EXPECT_EQ(WErrorNumber(1), ErrNoWindow);
-  EXPECT_EQ(WErrorNumber(1), ErrNone);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrNoWindow);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrNone);
 }
 
 TEST_F(KitTest, BadTextColoursAreRefusedAndTheOldOnesKept) {
   openWindow();
   WindowTextColours(16, 0);
-  EXPECT_EQ(WErrorNumber(1), ErrBadColour);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrBadColour);
   WindowTextAt(0, 0, "a");
   EXPECT_EQ(rec->log().front(), "WindowTextStyle #000000 #ffffff 170");
 }
 
 TEST_F(KitTest, ScreenInfoGivesScreenSize) {
   rec->setScreenSize({1600, 1200});
-  EXPECT_EQ(WScreenInfo(2), 0);
-  EXPECT_EQ(WErrorNumber(1), ErrNotStarted);
+  EXPECT_EQ(WScreenInfo(ScreenHeight), 0);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrNotStarted);
   WStartUp(" ");
-  EXPECT_EQ(WScreenInfo(1), 1600);
-  EXPECT_EQ(WScreenInfo(2), 1200);
-  EXPECT_EQ(WErrorNumber(1), ErrNone);
+  EXPECT_EQ(WScreenInfo(ScreenWidth), 1600);
+  EXPECT_EQ(WScreenInfo(ScreenHeight), 1200);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrNone);
   EXPECT_EQ(WScreenInfo(3), 0);
-  EXPECT_EQ(WErrorNumber(1), ErrBadArgument);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrBadArgument);
 }
 
 TEST_F(KitTest, MakeCurrentKnowsOnlyTheMainWindow) {
   openWindow();
   WindowMakeCurrent(0);
-  EXPECT_EQ(WErrorNumber(1), ErrNone);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrNone);
   WindowMakeCurrent(5);
-  EXPECT_EQ(WErrorNumber(1), ErrBadWindow);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrBadWindow);
 }
 
 // ---- area, units, clearing -----------------------------------------------------------
@@ -300,7 +300,7 @@ TEST_F(KitTest, BadAreaIsRefusedAndTheOldOneKept) {
   const float bad[][4] = {{0.5f, 0, 0.5f, 1}, {0, 0, 1.5f, 1}, {-0.1f, 0, 1, 1}, {0, 1, 1, 0}};
   for (const auto& b : bad) {
     IGrArea(b[0], b[1], b[2], b[3]);
-    EXPECT_EQ(WErrorNumber(1), ErrBadArea);
+    EXPECT_EQ(WErrorNumber(LatestError), ErrBadArea);
   }
   IGrClearArea();
   EXPECT_EQ(rec->log().back(), "Clear 0 5000 5000 10000 #ffffff");
@@ -309,13 +309,13 @@ TEST_F(KitTest, BadAreaIsRefusedAndTheOldOneKept) {
 TEST_F(KitTest, EmptyOrInvertedUnitsUseZeroToOneOnThatAxis) {
   openWindow();
   IGrUnits(100.0f, 300.0f, 100.0f, 400.0f);  // empty x range
-  EXPECT_EQ(WErrorNumber(1), ErrBadUnits);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrBadUnits);
   rec->pushMouseDown(1, 2500, 5000);
   testutil::KitEvent g = wait();
   EXPECT_FLOAT_EQ(g.r.gx(), 0.25f);
   EXPECT_FLOAT_EQ(g.r.gy(), 350.0f);
   IGrUnits(0.0f, 10.0f, 20.0f, 5.0f);  // inverted y range
-  EXPECT_EQ(WErrorNumber(1), ErrBadUnits);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrBadUnits);
   rec->pushMouseDown(1, 2500, 5000);
   g = wait();
   EXPECT_FLOAT_EQ(g.r.gx(), 5.0f);
@@ -328,7 +328,7 @@ TEST_F(KitTest, UnitsMayReachFromTheLowestToTheHighestNumber) {
   openWindow();
   const float top = std::numeric_limits<float>::max();
   IGrUnits(-top, -top, top, top);
-  EXPECT_EQ(WErrorNumber(1), ErrNone);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrNone);
   IGrMovePen(-top, -top);
   IGrDrawTo(0.0f, top / 2);
   EXPECT_EQ(rec->log().back(), "Polyline 2 0,10000 5000,2500");
@@ -346,13 +346,13 @@ TEST_F(KitTest, MessageBoxIsLoggedAndItsAnswerReadByDialogInfo) {
   EXPECT_EQ(rec->log().back(),
             "WMessageBox 0 3 1 \"File does not exist\\rTry again.  Hit OK to proceed\" "
             "\"Tarvix6 File System\"");
-  EXPECT_EQ(WDialogInfo(4), 1);
+  EXPECT_EQ(WDialogInfo(InfoExitWord), ExitConfirmed);
   rec->pushBoxAnswer(0);
   WMessageBox(ButtonsOk, IconNone, 1, "Dral Version 6.7a, June 2017 \r\n    Companion to Tarvix 6     ", "Dral6");
   EXPECT_EQ(rec->log().back(),
             "WMessageBox 0 0 1 \"Dral Version 6.7a, June 2017 \\r\\n    Companion to Tarvix 6     \" "
             "\"Dral6\"");
-  EXPECT_EQ(WDialogInfo(4), 0);
+  EXPECT_EQ(WDialogInfo(InfoExitWord), ExitCancelled);
 }
 
 TEST_F(KitTest, FileDialogWritesTheChosenNameOrLeavesItUnchanged) {
@@ -362,21 +362,21 @@ TEST_F(KitTest, FileDialogWritesTheChosenNameOrLeavesItUnchanged) {
   std::string name(255, ' ');
   WSelectFile("QWK Files|*.qwk|", OpenFileFlags, name, "Pick a case to display");
   EXPECT_EQ(name, "/data/runs/CASE1.qwk");
-  EXPECT_EQ(WDialogInfo(4), 1);
+  EXPECT_EQ(WDialogInfo(InfoExitWord), ExitConfirmed);
   EXPECT_EQ(rec->log().back(),
             "WSelectFile 2 \"QWK Files|*.qwk|\" \"Pick a case to display\" \"\" -> \"/data/runs/CASE1.qwk\"");
 
   std::string kept = "sig.txt";
   WSelectFile("Output file|*.txt|", SaveFileFlags, kept, "Table output.  Select/enter file.");
   EXPECT_EQ(kept, "sig.txt");
-  EXPECT_EQ(WDialogInfo(4), 0);
+  EXPECT_EQ(WDialogInfo(InfoExitWord), ExitCancelled);
   EXPECT_EQ(rec->log().back(),
             "WSelectFile 11 \"Output file|*.txt|\" \"Table output.  Select/enter file.\" \"sig.txt\" -> cancel");
 
   // Nothing queued: cancelled.
   WSelectFile("QWK Files|*.qwk|", OpenFileFlags, kept, "again");
   EXPECT_EQ(kept, "sig.txt");
-  EXPECT_EQ(WDialogInfo(4), 0);
+  EXPECT_EQ(WDialogInfo(InfoExitWord), ExitCancelled);
 }
 
 TEST_F(KitTest, WithoutHostBoxesGoToStandardErrorAndDialogsAreCancelled) {
@@ -384,11 +384,11 @@ TEST_F(KitTest, WithoutHostBoxesGoToStandardErrorAndDialogsAreCancelled) {
   testing::internal::CaptureStderr();
   WMessageBox(ButtonsOk, IconInformation, 1, "Fatal error: you must enter a name!", "STOP message");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "STOP message: Fatal error: you must enter a name!\n");
-  EXPECT_EQ(WDialogInfo(4), 1);
+  EXPECT_EQ(WDialogInfo(InfoExitWord), ExitConfirmed);
   std::string name = "keep";
   WSelectFile("QWK Files|*.qwk|", OpenFileFlags, name, "Pick a case to display");
   EXPECT_EQ(name, "keep");
-  EXPECT_EQ(WDialogInfo(4), 0);
+  EXPECT_EQ(WDialogInfo(InfoExitWord), ExitCancelled);
 }
 
 TEST_F(KitTest, BeforeStartUpBoxesGoToStandardErrorNotToTheHost) {
@@ -427,7 +427,7 @@ TEST_F(KitTest, HeadlessStartUpWithoutHost) {
   EventRecord r;
   WEventWait(type, r);
   EXPECT_EQ(type, CloseRequest);
-  EXPECT_EQ(WErrorNumber(1), ErrNone);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrNone);
   WShutDown();
 }
 
@@ -435,12 +435,12 @@ TEST_F(KitTest, HeadlessStartUpWithoutHost) {
 
 TEST_F(KitTest, ErrorNumberIsTheMostRecentAndIsClearedByReading) {
   WindowOpen(MainWindowFlags, 10, 10, "t");  // before start-up
-  EXPECT_EQ(WErrorNumber(1), ErrNotStarted);
-  EXPECT_EQ(WErrorNumber(1), ErrNone);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrNotStarted);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrNone);
   WStartUp(" ");
   WEventEnable(0, 1);
   WindowMakeCurrent(3);
-  EXPECT_EQ(WErrorNumber(1), ErrBadWindow);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrBadWindow);
 }
 
 TEST_F(KitTest, ErrorTextsForEveryNumber) {
@@ -470,9 +470,9 @@ TEST_F(KitTest, ErrorTextsForEveryNumber) {
 
 TEST_F(KitTest, BadEventTypeIsAnError) {
   WEventEnable(32, 1);
-  EXPECT_EQ(WErrorNumber(1), ErrBadEventType);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrBadEventType);
   EXPECT_FALSE(WEventIsEnabled(0));
-  EXPECT_EQ(WErrorNumber(1), ErrBadEventType);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrBadEventType);
 }
 
 // ---- palette --------------------------------------------------------------------------------
@@ -496,7 +496,7 @@ TEST_F(KitTest, PaletteColourCanBeRedefinedAndStartUpRestoresIt) {
   IGrPaletteColour(48, IRGBPack(255, 165, 0));
   EXPECT_EQ(paletteColour(48), 255 + 165 * 256);
   IGrPaletteColour(256, 0);
-  EXPECT_EQ(WErrorNumber(1), ErrBadColour);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrBadColour);
   WShutDown();
   WStartUp(" ");
   EXPECT_EQ(paletteColour(48), before);

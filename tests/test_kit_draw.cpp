@@ -70,7 +70,7 @@ TEST_F(KitDrawTest, UserUnitsMapOntoTheAreaInPixels) {
     IGrDrawTo(c.x2, c.y2);
     EXPECT_EQ(last(), c.expected);
   }
-  EXPECT_EQ(WErrorNumber(1), ErrNone);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrNone);
 }
 
 TEST_F(KitDrawTest, PolylineAndPenPositionCarryOn) {
@@ -127,7 +127,7 @@ TEST_F(KitDrawTest, PenFollowsColourWidthAndLineTypeAndResets) {
     EXPECT_EQ(lines("Pen").back(), "Pen #0000ff 2 " + std::to_string(c.dash)) << c.type;
   }
   IGrLineStyle(9);  // no such type: kept as it was
-  EXPECT_EQ(WErrorNumber(1), ErrBadArgument);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrBadArgument);
   IGrLineStyle(0);
   IGrLineWidths(1);
   IGrColour("red");
@@ -176,7 +176,7 @@ TEST_F(KitDrawTest, ZeroRectangleIsError22AndDrawingGoesOn) {
   IGrRectangle(0.2f, 0.2f, 0.2f, 0.8f);
   IGrRectangle(0.2f, 0.5f, 0.8f, 0.5f);
   EXPECT_TRUE(shapes().empty());
-  EXPECT_EQ(WErrorNumber(1), ErrZeroRectangle);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrZeroRectangle);
   IGrRectangle(0, 0, 0.5f, 0.5f);
   EXPECT_EQ(last(), "Polygon outline 4 0,800 500,800 500,400 0,400");
 }
@@ -185,30 +185,30 @@ TEST_F(KitDrawTest, ColourOutsideThePaletteIsError6AndKeepsTheColour) {
   IGrColourN(ColourBlue);
   for (int bad : {-1, 256, 1000}) {
     IGrColourN(bad);
-    EXPECT_EQ(WErrorNumber(1), ErrBadColour) << bad;
+    EXPECT_EQ(WErrorNumber(LatestError), ErrBadColour) << bad;
   }
   IGrDrawTo(1, 1);
   EXPECT_EQ(lines("Pen").back(), "Pen #0000ff 1 0");
   IGrColour("no such colour");
-  EXPECT_EQ(WErrorNumber(1), ErrBadColour);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrBadColour);
 }
 
 TEST_F(KitDrawTest, ZeroRadiusIsError9AndDrawingGoesOn) {
   IGrDrawCircle(0.5f, 0.5f, 0);
   EXPECT_TRUE(shapes().empty());
-  EXPECT_EQ(WErrorNumber(1), ErrZeroRadius);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrZeroRadius);
   IGrDrawCircle(0.5f, 0.5f, 0.25f);
   EXPECT_EQ(last(), "Ellipse 500 400 250 250 outline");
 }
 
 TEST_F(KitDrawTest, InvalidUserRangeIsError5AndThatAxisRunsZeroToOne) {
   IGrUnits(100, 0, 50, 1000);  // x inverted
-  EXPECT_EQ(WErrorNumber(1), ErrBadUnits);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrBadUnits);
   IGrMovePen(0, 0);
   IGrDrawTo(1, 1000);
   EXPECT_EQ(last(), "Polyline 2 0,800 1000,0");
   IGrUnits(0, 5, 10, 5);  // y empty
-  EXPECT_EQ(WErrorNumber(1), ErrBadUnits);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrBadUnits);
   IGrMovePen(0, 0);
   IGrDrawTo(10, 1);
   EXPECT_EQ(last(), "Polyline 2 0,800 1000,0");
@@ -218,7 +218,7 @@ TEST_F(KitDrawTest, DrawingBeforeTheWindowOpensDrawsNothing) {
   setHost(std::make_unique<RecordingHost>());
   WStartUp(" ");
   IGrDrawCircle(0.5f, 0.5f, 0.1f);
-  EXPECT_EQ(WErrorNumber(1), ErrNoWindow);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrNoWindow);
 }
 
 // ---- text and markers ------------------------------------------------------------
@@ -238,7 +238,7 @@ TEST_F(KitDrawTest, TextSizeAndAlignmentFollowTheArea) {
   IGrTextAt(1, 0, "2 nm");
   EXPECT_EQ(last(), "Text 750 800 15 8.4375 l baseline 0 \"2 nm\"");
   IGrTextAlign("x");
-  EXPECT_EQ(WErrorNumber(1), ErrBadArgument);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrBadArgument);
   IGrTextAt(1, 0, "still left");
   EXPECT_NE(last().find(" l baseline"), std::string::npos);
 }
@@ -260,7 +260,7 @@ TEST_F(KitDrawTest, MarkersAreFortyShapesAndOtherNumbersDrawAsOne) {
   // Sized by the character size.
   IGrTextSize(1, 0.5f);
   EXPECT_EQ(drawn(1), "Ellipse 500 400 5 5 outline;");
-  EXPECT_EQ(WErrorNumber(1), ErrNone);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrNone);
 }
 
 TEST(KitDistance, DistanceToASegmentNotItsLine) {
@@ -280,25 +280,27 @@ TEST(KitDistance, DistanceToASegmentNotItsLine) {
 // ---- hardcopy ----------------------------------------------------------------------
 
 TEST_F(KitDrawTest, QueryGivesTheSelectedDriver) {
-  EXPECT_EQ(IGrQuery(100), 10);
+  EXPECT_EQ(IGrQuery(QueryDriver), DriverPrinter);
   struct Case {
     int asked, selected;
-  } cases[] = {{11, 11}, {4, 4}, {10, 10}, {2, 10}, {0, 10}, {99, 10}};
+  } cases[] = {{DriverMetafile, DriverMetafile}, {DriverRasterPrinter, DriverRasterPrinter},
+               {DriverPrinter, DriverPrinter},       {2, DriverPrinter},
+               {0, DriverPrinter},                   {99, DriverPrinter}};
   for (const Case& c : cases) {
-    IGrHardcopyDriver(1, c.asked);
-    EXPECT_EQ(IGrQuery(100), c.selected) << c.asked;
+    IGrHardcopyDriver(SelectDriver, c.asked);
+    EXPECT_EQ(IGrQuery(QueryDriver), c.selected) << c.asked;
   }
-  IGrHardcopyDriver(2, 11);  // only option 1 selects
-  EXPECT_EQ(WErrorNumber(1), ErrBadArgument);
-  EXPECT_EQ(IGrQuery(100), 10);
+  IGrHardcopyDriver(2, DriverMetafile);  // only SelectDriver selects
+  EXPECT_EQ(WErrorNumber(LatestError), ErrBadArgument);
+  EXPECT_EQ(IGrQuery(QueryDriver), DriverPrinter);
 }
 
 TEST_F(KitDrawTest, OutputDrawsOnScreenAndOnAPageOfItsOwnSize) {
-  IGrHardcopyDriver(1, 10);
-  IGrHardcopySetting(1, 576);
-  IGrHardcopySetting(2, 432);
-  IGrHardcopySetting(7, 0);
-  IGrHardcopySetting(9, 10);
+  IGrHardcopyDriver(SelectDriver, DriverPrinter);
+  IGrHardcopySetting(SettingPageWidth, 576);
+  IGrHardcopySetting(SettingPageHeight, 432);
+  IGrHardcopySetting(SettingDriverValue, 0);
+  IGrHardcopySetting(SettingLineThickness, 10);
   IGrHardcopyOutput("prn");
   EXPECT_EQ(last(), "PageOpen \"prn\" 576 432");  // a page of 576 x 432 pixels
   IGrArea(0, 0, 0.75f, 1);
@@ -310,7 +312,7 @@ TEST_F(KitDrawTest, OutputDrawsOnScreenAndOnAPageOfItsOwnSize) {
   IGrMovePen(0, 0);
   IGrDrawTo(100, 100);
   IGrTextAt(50, 50, "Map");
-  IGrHardcopySetting(9, 1);  // thin lines from here on, on the page only
+  IGrHardcopySetting(SettingLineThickness, 1);  // thin lines from here on, on the page only
   IGrDrawCircle(50, 50, 10);
   IGrHardcopyOutput("s");
   IGrDrawTo(0, 0);  // after the end: the screen only
@@ -385,7 +387,7 @@ TEST_F(KitDrawTest, PageThatFailsToFinishEndsWithFailure33) {
 }
 
 TEST_F(KitDrawTest, MetafileThatCannotBeCreatedEndsWithFailure31) {
-  IGrHardcopyDriver(1, 11);
+  IGrHardcopyDriver(SelectDriver, DriverMetafile);
   const int status = testutil::endStatus([] { IGrHardcopyOutput("/no/such/dir/map.wmf"); });
   EXPECT_EQ(status, 31);
   EXPECT_NE(lines("WMessageBox").back().find("/no/such/dir/map.wmf"), std::string::npos);
@@ -396,13 +398,13 @@ TEST_F(KitDrawTest, StartUpAfterSetHostForgetsTheDrawingState) {
   IGrLineStyle(3);
   IGrFillStyle(FillSolid);
   IGrDrawMode(DrawXor);
-  IGrHardcopyDriver(1, 11);
+  IGrHardcopyDriver(SelectDriver, DriverMetafile);
   setHost(std::make_unique<RecordingHost>(SizePx{1000, 800}));
   rec = static_cast<RecordingHost*>(host());
   WStartUp(" ");
   WindowOpen(MainWindowFlags, 1000, 800, "t");
   IGrDrawCircle(0.5f, 0.5f, 0.1f);
-  EXPECT_EQ(IGrQuery(100), 10);
+  EXPECT_EQ(IGrQuery(QueryDriver), DriverPrinter);
   EXPECT_EQ(lines("Pen").back(), "Pen #000000 1 0");
   EXPECT_TRUE(lines("Xor on").empty());
   EXPECT_EQ(last(), "Ellipse 500 400 100 100 outline");
@@ -413,17 +415,17 @@ TEST_F(KitDrawTest, StartUpAfterSetHostForgetsTheDrawingState) {
 namespace {
 
 TEST_F(KitDrawTest, OptionsDialogChoiceIsTheSelectedDriverUntilAnotherIsSelected) {
-  IGrHardcopyDriver(1, 11);
+  IGrHardcopyDriver(SelectDriver, DriverMetafile);
   rec->pushOptionsAnswer(true);  // the print dialog confirmed: the system printer
   WHardcopyOptions();
-  EXPECT_EQ(IGrQuery(100), 10);
+  EXPECT_EQ(IGrQuery(QueryDriver), DriverPrinter);
   rec->pushOptionsAnswer(true);
   WHardcopyOptions();
-  IGrHardcopyDriver(1, 11);  // later than the dialog: this one wins
-  EXPECT_EQ(IGrQuery(100), 11);
+  IGrHardcopyDriver(SelectDriver, DriverMetafile);  // later than the dialog: this one wins
+  EXPECT_EQ(IGrQuery(QueryDriver), DriverMetafile);
   rec->pushOptionsAnswer(false);
   WHardcopyOptions();
-  EXPECT_EQ(IGrQuery(100), 11);
+  EXPECT_EQ(IGrQuery(QueryDriver), DriverMetafile);
 }
 
 class KitMetafileTest : public testutil::RecordingKitFixture<testutil::InTempDir> {
@@ -437,9 +439,9 @@ class KitMetafileTest : public testutil::RecordingKitFixture<testutil::InTempDir
 };
 
 TEST_F(KitMetafileTest, MetafileOutputIsWrittenWhenItEnds) {
-  IGrHardcopyDriver(1, 11);
-  IGrHardcopySetting(1, 576);
-  IGrHardcopySetting(2, 432);
+  IGrHardcopyDriver(SelectDriver, DriverMetafile);
+  IGrHardcopySetting(SettingPageWidth, 576);
+  IGrHardcopySetting(SettingPageHeight, 432);
   IGrHardcopyOutput("map.wmf");
   IGrArea(0, 0, 0.75f, 1);
   IGrColourN(ColourRed);
@@ -450,7 +452,7 @@ TEST_F(KitMetafileTest, MetafileOutputIsWrittenWhenItEnds) {
   ASSERT_GE(bytes.size(), 22u + 18u);
   // The placeable key, little-endian, starts the file.
   EXPECT_EQ(bytes.substr(0, 4), std::string("\xD7\xCD\xC6\x9A", 4));
-  EXPECT_EQ(WErrorNumber(1), ErrNone);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrNone);
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ class KitGraphTest : public testutil::RecordingKitTest {
     IGrColourN(ColourBlack);
     IPgPlotArea(0.1f, 0.1f, 0.9f, 0.8f);
     rec->clearLog();
-    (void)WErrorNumber(1);
+    (void)WErrorNumber(LatestError);
   }
 
   // The signature graph of a span of 100 ms and a peak of 1.2 psf.
@@ -381,9 +381,9 @@ TEST_F(KitGraphTest, Errors) {
   };
   for (const Case& c : cases) {
     linearGraph();
-    (void)WErrorNumber(1);
+    (void)WErrorNumber(LatestError);
     c.act();
-    EXPECT_EQ(WErrorNumber(1), c.error) << c.name;
+    EXPECT_EQ(WErrorNumber(LatestError), c.error) << c.name;
   }
 }
 

@@ -41,7 +41,7 @@ TEST_F(KitHelpTest, ChildOpensCurrentShowsRtfAndClosesOnRequestOnly) {
                             R"(WEditFile 1 "help.rtf")",
                         }));
   EXPECT_EQ(rec->childText(1), "Keys\nF1  this help");
-  EXPECT_EQ(WErrorNumber(1), 0);
+  EXPECT_EQ(WErrorNumber(LatestError), 0);
 
   // The close box gives a close request of that window, and the window stays.
   rec->pushCloseRequest(win);
@@ -54,7 +54,7 @@ TEST_F(KitHelpTest, ChildOpensCurrentShowsRtfAndClosesOnRequestOnly) {
   WindowCloseChild(win);
   EXPECT_FALSE(rec->childOpen(win));
   EXPECT_EQ(rec->log().back(), "WindowCloseChild 1");
-  EXPECT_EQ(WErrorNumber(1), 0);
+  EXPECT_EQ(WErrorNumber(LatestError), 0);
 }
 
 TEST_F(KitHelpTest, HandlesAreTheLowestFreeNumbers) {
@@ -82,7 +82,7 @@ TEST_F(KitHelpTest, MakingTheChildCurrentRaisesItAndTheViewerFollowsTheCurrentWi
   WindowMakeCurrent(0);
   EXPECT_EQ(rec->log(), (std::vector<std::string>{"WindowMakeCurrent 1", R"(WEditFile 1 "plot.rtf")"}));
   EXPECT_EQ(rec->childText(win), "plot keys");
-  EXPECT_EQ(WErrorNumber(1), 0);
+  EXPECT_EQ(WErrorNumber(LatestError), 0);
 }
 
 TEST_F(KitHelpTest, Errors) {
@@ -99,7 +99,7 @@ TEST_F(KitHelpTest, Errors) {
   for (const Case& c : cases) {
     rec->clearLog();
     c.act();
-    EXPECT_EQ(WErrorNumber(1), c.error) << c.name;
+    EXPECT_EQ(WErrorNumber(LatestError), c.error) << c.name;
     EXPECT_TRUE(rec->log().empty()) << c.name;
   }
 }
@@ -108,7 +108,7 @@ TEST_F(KitHelpTest, MissingFileSaysSoInTheWindowAndLeavesAnError) {
   int win = 0;
   WindowOpenChild(win, HelpWindowFlags, "Tarvix4 Help");
   WEditFile("nothere.rtf", ReadOnlyViewer);
-  EXPECT_EQ(WErrorNumber(1), ErrFileOpen);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrFileOpen);
   EXPECT_EQ(rec->childText(win), "Cannot read nothere.rtf");
   std::string text;
   WErrorText(ErrFileOpen, text);
@@ -129,7 +129,7 @@ TEST_F(KitHelpTest, ChildNeedsTheMainWindow) {
   int win = 7;
   WindowOpenChild(win, HelpWindowFlags, "Tarvix4 Help");
   EXPECT_EQ(win, -1);
-  EXPECT_EQ(WErrorNumber(1), ErrNoWindow);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrNoWindow);
 }
 
 // ---- the shipped help files ----------------------------------------------------------
@@ -208,7 +208,7 @@ TEST_F(KitHelpTest, SoundsAskedForWithTheirWaitFlag) {
   WPlaySound("fake.wav", 1);    // no WAV: nothing plays
   EXPECT_EQ(rec->log(), (std::vector<std::string>{R"(WPlaySound "expshrt.wav" 1)",
                                                   R"(WPlaySound "bubble.wav" 0)"}));
-  EXPECT_EQ(WErrorNumber(1), 0);
+  EXPECT_EQ(WErrorNumber(LatestError), 0);
 }
 
 }  // namespace

@@ -433,7 +433,7 @@ TEST_F(MapDialogs, MetafileOnTheDefaultNameHoldsTheContours) {
                      "\"CASE_psf.wmf\" -> \"CASE_psf.wmf\""));
   const auto& S = mapState();
   EXPECT_FALSE(S.HCPENDING);
-  EXPECT_EQ(S.HCDRIVER, 11);
+  EXPECT_EQ(S.HCDRIVER, kit::DriverMetafile);
   EXPECT_EQ(passes(), 2);
   ASSERT_TRUE(std::filesystem::exists("CASE_psf.wmf"));
   ASSERT_TRUE(testutil::runTool("wmf2svg", "libwmf-bin", "wmf2svg -o map.svg CASE_psf.wmf 2>wmf2svg.err"))
@@ -500,7 +500,7 @@ TEST_F(MapDialogs, PrintAfterANewScalePrintsTheNewViewOnce) {
   EXPECT_EQ(count("PageFinish"), 1);
   EXPECT_TRUE(loggedStarting("Page Polyline"));
   EXPECT_EQ(mapState().HCFILE, "prn");
-  EXPECT_EQ(mapState().HCDRIVER, 10);
+  EXPECT_EQ(mapState().HCDRIVER, kit::DriverPrinter);
   EXPECT_FALSE(mapState().HCPENDING);
   EXPECT_NEAR(width(mapState().VIEWBOX), 2 * width(v), 1e-3 * width(v));
   EXPECT_EQ(passes(), 3);

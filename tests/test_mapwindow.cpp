@@ -485,7 +485,7 @@ TEST_F(MapPass, RasterPrinterDrawsLevelsInTheirLineTypesThenSolid) {
   S.SHOWTRACK = false;
   S.PICKPTS.NPICK = 0;
   S.HCPENDING = true;
-  S.HCDRIVER = 4;
+  S.HCDRIVER = kit::DriverRasterPrinter;
   S.HCFILE = "prn";
   trx::mapPass();
   EXPECT_FALSE(S.HCPENDING);

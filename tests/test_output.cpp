@@ -40,7 +40,7 @@ TEST_F(OutputTest, ConfirmedOptionsDialogHandsOnThePrinterDriverOnce) {
   openWindow();
   rec->pushOptionsAnswer(true);
   WHardcopyOptions();
-  EXPECT_EQ(WDialogInfo(4), 1);
+  EXPECT_EQ(WDialogInfo(InfoExitWord), ExitConfirmed);
   EXPECT_EQ(rec->log(), (std::vector<std::string>{"WHardcopyOptions -> 10"}));
   EXPECT_EQ(takeHardcopyChoice(), 10);
   EXPECT_EQ(takeHardcopyChoice(), 0) << "taken up once";
@@ -52,18 +52,18 @@ TEST_F(OutputTest, CancelledOptionsDialogLeavesNoChoice) {
   WHardcopyOptions();
   rec->pushOptionsAnswer(false);
   WHardcopyOptions();  // a later cancel does not undo the earlier choice
-  EXPECT_EQ(WDialogInfo(4), 0);
+  EXPECT_EQ(WDialogInfo(InfoExitWord), ExitCancelled);
   EXPECT_EQ(takeHardcopyChoice(), 10);
   WHardcopyOptions();  // nothing queued: cancelled
-  EXPECT_EQ(WDialogInfo(4), 0);
+  EXPECT_EQ(WDialogInfo(InfoExitWord), ExitCancelled);
   EXPECT_EQ(takeHardcopyChoice(), 0);
 }
 
 TEST_F(OutputTest, OptionsDialogBeforeStartUpIsCancelled) {
   rec->pushOptionsAnswer(true);
   WHardcopyOptions();
-  EXPECT_EQ(WDialogInfo(4), 0);
-  EXPECT_EQ(WErrorNumber(1), ErrNotStarted);
+  EXPECT_EQ(WDialogInfo(InfoExitWord), ExitCancelled);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrNotStarted);
   EXPECT_EQ(takeHardcopyChoice(), 0);
 }
 
@@ -75,7 +75,7 @@ TEST_F(OutputTest, SaveDialogGivesTheChosenNameOrKeepsTheDefault) {
   name.resize(255, ' ');
   rec->pushFileAnswer("/tmp/out/map.wmf");
   WSelectFile("Output file|*.wmf|", SaveFileFlags, name, "File output.  Enter/select file name");
-  EXPECT_EQ(WDialogInfo(4), 1);
+  EXPECT_EQ(WDialogInfo(InfoExitWord), ExitConfirmed);
   EXPECT_EQ(name, "/tmp/out/map.wmf");
   EXPECT_EQ(rec->log().back(),
             "WSelectFile 11 \"Output file|*.wmf|\" \"File output.  Enter/select file name\" \"abc_psf.wmf\" -> "
@@ -83,7 +83,7 @@ TEST_F(OutputTest, SaveDialogGivesTheChosenNameOrKeepsTheDefault) {
   name = "sig.wmf";
   rec->pushFileCancel();
   WSelectFile("Output file|*.wmf|", SaveFileFlags, name, "File output.  Enter/select file name");
-  EXPECT_EQ(WDialogInfo(4), 0);
+  EXPECT_EQ(WDialogInfo(InfoExitWord), ExitCancelled);
   EXPECT_EQ(name, "sig.wmf");
 }
 
@@ -109,10 +109,10 @@ TEST_F(OutputTest, PictureFormatFollowsTheExtension) {
     IGrSaveImage(c.name);
     if (c.logged) {
       EXPECT_EQ(rec->log(), (std::vector<std::string>{c.logged})) << c.name;
-      EXPECT_EQ(WErrorNumber(1), 0) << c.name;
+      EXPECT_EQ(WErrorNumber(LatestError), 0) << c.name;
     } else {
       EXPECT_TRUE(rec->log().empty()) << c.name;
-      EXPECT_EQ(WErrorNumber(1), ErrBadArgument) << c.name;
+      EXPECT_EQ(WErrorNumber(LatestError), ErrBadArgument) << c.name;
     }
   }
 }
@@ -121,7 +121,7 @@ TEST_F(OutputTest, PictureWithoutWindowIsAKitError) {
   WStartUp(" ");
   rec->clearLog();
   IGrSaveImage("test.pcx");
-  EXPECT_EQ(WErrorNumber(1), ErrNoWindow);
+  EXPECT_EQ(WErrorNumber(LatestError), ErrNoWindow);
   EXPECT_TRUE(rec->log().empty());
 }
 

@@ -433,7 +433,7 @@ TEST_F(PtBoom, SamplesUpToTheLargestFiniteNumberAreShown) {
     rt::closeAll();
     trx::pointDisplayState() = trx::PointDisplayState{};
     host->clearLog();
-    (void)kit::WErrorNumber(1);
+    (void)kit::WErrorNumber(kit::LatestError);
     ICASE = 1;
     ind.clear();
     sig.clear();
@@ -452,7 +452,7 @@ TEST_F(PtBoom, SamplesUpToTheLargestFiniteNumberAreShown) {
     host->pushMouseDown(1, 6000, 5000);
     host->pushKey(kit::KeyEscape);
     run();
-    EXPECT_EQ(kit::WErrorNumber(1), 0);
+    EXPECT_EQ(kit::WErrorNumber(kit::LatestError), 0);
     EXPECT_EQ(find("WMessageBox"), -1);
     // The last pass, in time mode: the whole curve lies inside the plotting area.
     const long pass = lastPass();
