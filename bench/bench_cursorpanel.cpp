@@ -11,6 +11,7 @@
 #include "mapview/cursorpanel.h"
 #include "mapview/metricsetup.h"
 #include "mapview/sigindex.h"
+#include "platform/kit.h"
 #include "results/foottables.h"
 
 namespace {
@@ -71,7 +72,7 @@ void fillAt(benchmark::State& state, float x, float y) {
   trx::CursorState st;
   trx::PanelFill fill;
   for (auto _ : state) {
-    trx::buildCursorPanel(s.in, x, y, 1, st, fill);
+    trx::buildCursorPanel(s.in, x, y, kit::ModCtrl, st, fill);
     benchmark::DoNotOptimize(fill);
   }
 }

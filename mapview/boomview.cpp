@@ -94,7 +94,7 @@ void readResultFile(MapState& S) {
 void endOfRun() {
   const int err = kit::WErrorNumber(kit::LatestError);
   kit::IGrClearArea();
-  if (err != 0 && err != 22) {
+  if (err != kit::ErrNone && err != kit::ErrZeroRectangle) {
     std::string text;
     kit::WErrorText(err, text);
     kit::WindowTextAt(2, 1000, fixedcol::formatText("('Interacter error code ',I5)", {err}));

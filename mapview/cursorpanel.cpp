@@ -6,6 +6,7 @@
 #include "mapview/mapstate.h"
 #include "mapview/rayclass.h"
 #include "platform/fixedcol.h"
+#include "platform/kit.h"
 #include "results/coords.h"
 #include "results/nearest.h"
 
@@ -107,7 +108,7 @@ void buildCursorPanel(const CursorInputs& in, float gx, float gy, int mods, Curs
   // is no aircraft position to mark.
   EmitAction& e = out.emit;
   e = EmitAction{};
-  if (mods == 1) {
+  if (mods == kit::ModCtrl) {
     if (st.EMITON) {
       e.erase = true;
       e.from = st.EMITXY;

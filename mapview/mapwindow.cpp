@@ -307,7 +307,7 @@ void mapPass() {
   // black, solid lines of width 1, the titles' character size (the overlay markers
   // take it from the first pass on).
   kit::IGrColourN(kit::ColourBlack);
-  kit::IGrLineStyle(0);
+  kit::IGrLineStyle(kit::LineSolid);
   kit::IGrLineWidths(1.0f);
   titleSize();
 
@@ -343,7 +343,7 @@ void mapPass() {
 
   // 11. End.
   kit::IGrColourN(kit::ColourBlack);
-  kit::IGrLineStyle(0);
+  kit::IGrLineStyle(kit::LineSolid);
   kit::IGrAreaBorder();
   if (S.HCPENDING) {
     kit::IGrHardcopyOutput("s");

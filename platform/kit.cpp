@@ -158,7 +158,7 @@ struct Kit {
   int currentWindow = 0;
   std::set<int> children;  // handles of the open child windows
   EventMask events = kDefaultEvents;
-  int textFg = 0, textBg = 15;  // black on white
+  int textFg = TextBlack, textBg = TextWhite;
   Rect area;                    // fractions of the client area, y upwards
   Rect units;                   // user units inside the area
   Palette palette;
@@ -170,8 +170,8 @@ struct Kit {
     currentWindow = 0;
     children.clear();
     events = kDefaultEvents;
-    textFg = 0;
-    textBg = 15;
+    textFg = TextBlack;
+    textBg = TextWhite;
     area = Rect{};
     units = Rect{};
     palette.reset();
@@ -486,7 +486,8 @@ void WEventWait(int& type, EventRecord& rec) {
 // ---- window text ---------------------------------------------------------------
 
 void WindowTextColours(int fg, int bg) {
-  if (fg < 0 || fg > 15 || bg < 0 || bg > 15) {
+  constexpr int n = int(kTextColours.size());
+  if (fg < 0 || fg >= n || bg < 0 || bg >= n) {
     setError(ErrBadColour);
     return;
   }

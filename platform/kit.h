@@ -106,9 +106,10 @@ void WindowMakeCurrent(int win);
 // ---- child windows, help text and sound ------------------------------------------
 // A child window of the main window, at the system's default position and size, made
 // the current window; `handle` gets its number (1, 2, ... the lowest free one; -1
-// when it could not be opened). Flags: 2 minimise box, 4 maximise box; the others
+// when it could not be opened). Flags: ChildMinimiseBox, ChildMaximiseBox; the others
 // are accepted and change nothing here. Its close request arrives as an event of
 // type CloseRequest whose word 1 is the handle; the kit does not close it itself.
+enum : int { ChildMinimiseBox = 2, ChildMaximiseBox = 4 };
 void WindowOpenChild(int& handle, int flags, const std::string& title);
 void WindowCloseChild(int handle);
 // Shows the file read-only in the current child window: an RTF file with its bold,

@@ -5,13 +5,11 @@
 #include <QString>
 #include <QTextBrowser>
 
+#include "platform/kit.h"
+
 namespace kit {
 
 namespace {
-
-// Kit flags of a child window that Qt can honour.
-constexpr int kMinimiseBox = 2;
-constexpr int kMaximiseBox = 4;
 
 class ChildView final : public QTextBrowser {
  public:
@@ -42,8 +40,8 @@ bool QtChildWindows::open(int handle, int flags, const std::string& title, QWidg
   auto view = std::make_unique<ChildView>(handle, closeRequested_, parent);
   Qt::WindowFlags wf = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                        Qt::WindowCloseButtonHint;
-  if (flags & kMinimiseBox) wf |= Qt::WindowMinimizeButtonHint;
-  if (flags & kMaximiseBox) wf |= Qt::WindowMaximizeButtonHint;
+  if (flags & ChildMinimiseBox) wf |= Qt::WindowMinimizeButtonHint;
+  if (flags & ChildMaximiseBox) wf |= Qt::WindowMaximizeButtonHint;
   view->setWindowFlags(wf);
   view->setWindowTitle(QString::fromStdString(title));
   view->setReadOnly(true);

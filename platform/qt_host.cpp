@@ -81,10 +81,10 @@ int mouseBits(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) {
 
 QMessageBox::Icon boxIcon(int icon) {
   switch (icon) {
-    case 1: return QMessageBox::Critical;
-    case 2: return QMessageBox::Question;
-    case 3: return QMessageBox::Warning;
-    case 4: return QMessageBox::Information;
+    case IconStop: return QMessageBox::Critical;
+    case IconQuestion: return QMessageBox::Question;
+    case IconExclamation: return QMessageBox::Warning;
+    case IconInformation: return QMessageBox::Information;
     default: return QMessageBox::NoIcon;
   }
 }

@@ -74,7 +74,7 @@ TEST_F(QtKitTest, WindowOpensWithTitleAndSize) {
 
 TEST_F(QtKitTest, WindowTextLandsInTheBackingImageOpaque) {
   // White on dark red, so that both the letters and the opaque box show.
-  WindowTextColours(15, 4);
+  WindowTextColours(TextWhite, 4);
   WindowTextAt(1000, 5000, "MMMM    ");
   const QImage img = image();
   const int x0 = 40, y0 = 150;  // 1000 and 5000 units of 400 x 300
@@ -98,7 +98,7 @@ TEST_F(QtKitTest, WindowTextLandsInTheBackingImageOpaque) {
 }
 
 TEST_F(QtKitTest, ClearAreaWhitensOnlyTheArea) {
-  WindowTextColours(0, 0);
+  WindowTextColours(TextBlack, TextBlack);
   for (int y = 1000; y < 10000; y += 300) WindowTextAt(0, y, std::string(60, ' '));
   IGrArea(0.0f, 0.0f, 0.5f, 1.0f);
   IGrClearArea();
@@ -225,7 +225,7 @@ TEST_F(QtKitTest, MouseMovesOnlyWhileEnabledAndARunOfThemCollapses) {
 }
 
 TEST_F(QtKitTest, ResizeGivesTypeEightAndAWhiteImageOfTheNewSize) {
-  WindowTextColours(0, 0);
+  WindowTextColours(TextBlack, TextBlack);
   WindowTextAt(0, 5000, std::string(40, ' '));
   widget->resize(320, 200);
   const testutil::KitEvent g = wait();

@@ -53,7 +53,7 @@ TEST_F(QtKitDrawTest, ExclusiveOrTwiceLeavesEveryPixelAsItWas) {
     IGrLineStyle(1);
     IGrMovePen(0, 0);
     IGrDrawTo(400, 300);
-    IGrLineStyle(0);
+    IGrLineStyle(LineSolid);
     IGrLineWidths(1);
   };
   IGrDrawMode(DrawXor);

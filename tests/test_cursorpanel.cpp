@@ -8,6 +8,7 @@
 #include "mapview/cursorpanel.h"
 #include "mapview/metricsetup.h"
 #include "mapview/sigindex.h"
+#include "platform/kit.h"
 #include "results/coords.h"
 #include "results/foottables.h"
 
@@ -202,7 +203,7 @@ TEST_F(CursorPanel, RecordChoiceFollowsTheRowTime) {
 
 TEST_F(CursorPanel, WithoutSignatureIndexTheEmissionLinesShowZero) {
   idx->NSIGREC = 0;
-  const PanelFill f = fill(0, 0, 1);
+  const PanelFill f = fill(0, 0, kit::ModCtrl);
   EXPECT_EQ(lineAt(f, 23 * 330), "xac =       0.0    ");
   EXPECT_EQ(lineAt(f, 24 * 330), "yac =       0.0    ");
   EXPECT_EQ(lineAt(f, 25 * 330), "zac =       0.0    ");
@@ -236,19 +237,21 @@ TEST_F(CursorPanel, NoFootprintPointLeavesThePointLinesBlank) {
 
 TEST_F(CursorPanel, EmissionDiscByTheModifierWord) {
   // Ctrl alone: the disc goes to the record's aircraft position.
-  PanelFill f = fill(0, 0, 1);
+  PanelFill f = fill(0, 0, kit::ModCtrl);
   EXPECT_FALSE(f.emit.erase);
   ASSERT_TRUE(f.emit.draw);
   EXPECT_EQ(f.emit.to, (std::array<float, 2>{-40000.0f, 5000.5f}));
   EXPECT_TRUE(st.EMITON);
   // Ctrl on another row: the old disc goes, the new one comes.
-  f = fill(0, 1000, 1);
+  f = fill(0, 1000, kit::ModCtrl);
   EXPECT_TRUE(f.emit.erase);
   EXPECT_EQ(f.emit.from, (std::array<float, 2>{-40000.0f, 5000.5f}));
   EXPECT_TRUE(f.emit.draw);
   EXPECT_EQ(f.emit.to, (std::array<float, 2>{-60000.0f, 5000.5f}));
   // Ctrl with the left button, Shift alone, a button alone: the disc stays.
-  for (int mods : {5, 2, 4, 16, 3}) {
+  using kit::ModCtrl, kit::ModShift, kit::ModLeft, kit::ModRight;
+  const int others[] = {ModCtrl | ModLeft, ModShift, ModLeft, ModRight, ModCtrl | ModShift};
+  for (int mods : others) {
     f = fill(0, 0, mods);
     EXPECT_FALSE(f.emit.erase || f.emit.draw) << mods;
     EXPECT_TRUE(st.EMITON);
@@ -268,11 +271,11 @@ TEST_F(CursorPanel, MapPassClearsTheDisc) {
   trx::CursorState& shared = trx::cursorState();
   shared = trx::CursorState{};
   PanelFill f;
-  trx::buildCursorPanel(in, 0, 0, 1, shared, f);
+  trx::buildCursorPanel(in, 0, 0, kit::ModCtrl, shared, f);
   ASSERT_TRUE(shared.EMITON);
   // The pass cleared the area: nothing left to remove, so Ctrl only draws...
   trx::cursorMarkerCleared();
-  trx::buildCursorPanel(in, 0, 1000, 1, shared, f);
+  trx::buildCursorPanel(in, 0, 1000, kit::ModCtrl, shared, f);
   EXPECT_FALSE(f.emit.erase);
   EXPECT_TRUE(f.emit.draw);
   // ... and a move without Ctrl after a pass removes nothing.

@@ -213,7 +213,7 @@ TEST_F(KitTest, WindowTextIsLoggedExactlyWithTrailingBlanks) {
   WindowTextColours(TextBlack, TextWhite);
   WindowTextAt(2, 1000, "Interacter error code    5");
   WindowTextAt(7700, 9665, "F1 for help        ");
-  WindowTextColours(15, 4);
+  WindowTextColours(TextWhite, 4);
   WindowTextAt(7700, 330, "x\"y\\z");
   const std::vector<std::string> want = {
       "WindowTextStyle #000000 #ffffff 170",

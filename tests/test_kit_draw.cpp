@@ -128,7 +128,7 @@ TEST_F(KitDrawTest, PenFollowsColourWidthAndLineTypeAndResets) {
   }
   IGrLineStyle(9);  // no such type: kept as it was
   EXPECT_EQ(WErrorNumber(LatestError), ErrBadArgument);
-  IGrLineStyle(0);
+  IGrLineStyle(LineSolid);
   IGrLineWidths(1);
   IGrColour("red");
   IGrDrawTo(1, 1);
