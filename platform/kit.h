@@ -117,10 +117,11 @@ void WindowCloseChild(int handle);
 // accepted and change nothing: the viewer is always read-only. A file that cannot
 // be read leaves kit error ErrFileOpen and says so in the window.
 void WEditFile(const std::string& path, int flags);
-// Plays a ".wav" file. flag 1: returns after the sound has played; 0: at once. A
-// file that is missing or no WAV file plays nothing (no error, no default sound);
+// Plays a ".wav" file. SoundWait: returns after the sound has played; SoundNoWait: at
+// once. A file that is missing or no WAV file plays nothing (no error, no default sound);
 // without an audio device nothing plays either, and the call never waits longer
 // than the sound's length from its header and two seconds.
+enum : int { SoundNoWait = 0, SoundWait = 1 };
 void WPlaySound(const std::string& name, int flag);
 
 void WEventEnable(int type, int on);

@@ -62,7 +62,7 @@ void WPlaySound(const std::string& name, int flag) {
   if (!h) return;
   const auto seconds = sound::wavFileSeconds(name);
   if (!seconds) return;  // missing or not a WAV file: no sound at all, not even a default one
-  h->playSound(name, flag == 1, *seconds + sound::kWaitMargin);
+  h->playSound(name, flag == SoundWait, *seconds + sound::kWaitMargin);
 }
 
 }  // namespace kit

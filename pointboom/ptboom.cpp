@@ -109,7 +109,7 @@ void PTBOOM(int& ICASE, float& XPT, float& YPT, float& ZPT, bool& HELPON, int& H
 
   if (retrievePoint(ICASE, XPT, YPT, ZPT, SCRIPTON, RUNNAME, GEOOK, st, v.pd, v.sig) ==
       PointRetrieval::NoBoom) {
-    if (v.sounds.whoosh) kit::WPlaySound(SND_WHOOSH, 0);
+    if (v.sounds.whoosh) kit::WPlaySound(SND_WHOOSH, kit::SoundNoWait);
     leave();
     return;
   }
@@ -118,7 +118,7 @@ void PTBOOM(int& ICASE, float& XPT, float& YPT, float& ZPT, bool& HELPON, int& H
   double alt = 0, lat = 0, lon = 0;
   XY2LL(xyz, alt, lat, lon);
   v.pp = preparePoint(v.pd, v.sig, XPT, YPT, ZPT, st.PBCOORD, lon, lat);
-  for (const SoundPlay& s : openingSounds(v.sounds)) kit::WPlaySound(s.file, s.wait ? 1 : 0);
+  for (const SoundPlay& s : openingSounds(v.sounds)) kit::WPlaySound(s.file, s.wait ? kit::SoundWait : kit::SoundNoWait);
   v.A = std::max(std::fabs(v.pp.pmax), std::fabs(v.pp.pmin));
   v.XPT = XPT;
   v.YPT = YPT;
@@ -170,7 +170,7 @@ void PTBOOM(int& ICASE, float& XPT, float& YPT, float& ZPT, bool& HELPON, int& H
         kit::IGrSaveImage("test.pcx");
         break;
     }
-    if (const char* file = soundFile(step.sound)) kit::WPlaySound(file, 0);
+    if (const char* file = soundFile(step.sound)) kit::WPlaySound(file, kit::SoundNoWait);
     if (step.clearArea) kit::IGrClearArea();
 
     switch (step.next) {

@@ -93,9 +93,9 @@ std::string silentWav(double seconds) {
 // Whatever audio the machine has (often none where tests run), every call returns.
 TEST_F(QtHelpTest, SoundsReturnWithOrWithoutAnAudioDevice) {
   const std::string path = file("bubble.wav", silentWav(0.2));
-  WPlaySound(path, 0);
-  WPlaySound(path, 1);
-  WPlaySound((dir / "missing.wav").string(), 1);
+  WPlaySound(path, SoundNoWait);
+  WPlaySound(path, SoundWait);
+  WPlaySound((dir / "missing.wav").string(), SoundWait);
   EXPECT_EQ(WErrorNumber(LatestError), 0);
 }
 

@@ -202,10 +202,10 @@ TEST_F(KitHelpTest, SoundsAskedForWithTheirWaitFlag) {
   write("bubble.wav", wav(0.2));
   write("expshrt.wav", wav(0.1));
   write("fake.wav", "not a wav file at all");
-  WPlaySound("expshrt.wav", 1);
-  WPlaySound("bubble.wav", 0);
-  WPlaySound("splish.wav", 0);  // missing: nothing plays
-  WPlaySound("fake.wav", 1);    // no WAV: nothing plays
+  WPlaySound("expshrt.wav", SoundWait);
+  WPlaySound("bubble.wav", SoundNoWait);
+  WPlaySound("splish.wav", SoundNoWait);  // missing: nothing plays
+  WPlaySound("fake.wav", SoundWait);       // no WAV: nothing plays
   EXPECT_EQ(rec->log(), (std::vector<std::string>{R"(WPlaySound "expshrt.wav" 1)",
                                                   R"(WPlaySound "bubble.wav" 0)"}));
   EXPECT_EQ(WErrorNumber(LatestError), 0);
