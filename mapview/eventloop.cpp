@@ -147,7 +147,7 @@ Next dispatch(const MapEvent& ev) {
   }
   if (ev.EVTYPE == kit::MouseButDown) {
     const int button = ev.EVREC.value1();
-    return button == 1 || button == 3 ? mouseButton(ev) : Next::Wait;
+    return button == kit::MouseLeft || button == kit::MouseRight ? mouseButton(ev) : Next::Wait;
   }
   switch (key) {
     case kit::KeyF4: return levelsKey();

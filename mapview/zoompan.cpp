@@ -117,11 +117,11 @@ void nextPanTarget() {
 }
 
 void ZOOMBOX(float AX, float AY, float& DX, float& DY, bool& closed) {
-  rubberBand(Shape::Box, 1, AX, AY, DX, DY, closed);
+  rubberBand(Shape::Box, kit::MouseLeft, AX, AY, DX, DY, closed);
 }
 
 void PANLINE(float AX, float AY, float& DX, float& DY, bool& closed) {
-  rubberBand(Shape::Line, 3, AX, AY, DX, DY, closed);
+  rubberBand(Shape::Line, kit::MouseRight, AX, AY, DX, DY, closed);
 }
 
 BandOutcome mouseBand(int button, float gx, float gy) {
@@ -130,7 +130,7 @@ BandOutcome mouseBand(int button, float gx, float gy) {
   const float AX = gx, AY = gy;
   if (AX < v[0] || AX > v[2] || AY < v[1] || AY > v[3]) return BandOutcome::OutsideView;
 
-  const bool zoom = button == 1;
+  const bool zoom = button == kit::MouseLeft;
   kit::WindowTextAt(KEYX, backLineY(),
                     zoom ? "ESC to cancel              " : "ESC to cancel                ");
   float DX = 0.0f, DY = 0.0f;

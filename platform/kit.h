@@ -23,6 +23,9 @@ enum EventType : int {
   CloseRequest = 9,
 };
 
+// The mouse buttons: value 1 of a MouseButDown event.
+enum MouseButton : int { MouseLeft = 1, MouseMiddle = 2, MouseRight = 3 };
+
 // Key codes (a typed character is its own code).
 enum KeyCode : int {
   KeyEscape = 27,

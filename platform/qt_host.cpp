@@ -362,9 +362,9 @@ class QtHost final : public Host {
     seen(e->position());
     int button = 0;
     switch (e->button()) {
-      case Qt::LeftButton: button = 1; break;
-      case Qt::MiddleButton: button = 2; break;
-      case Qt::RightButton: button = 3; break;
+      case Qt::LeftButton: button = MouseLeft; break;
+      case Qt::MiddleButton: button = MouseMiddle; break;
+      case Qt::RightButton: button = MouseRight; break;
       default: return;
     }
     RawEvent ev;

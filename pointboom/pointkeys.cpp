@@ -47,12 +47,12 @@ PointStep pointDispatch(PointDisplayState& st, int evtype, int key, int button,
                         const SoundFiles& sounds) {
   PointStep step;
   const bool timeMode = st.PBMODE == PBMODE_TIME;
-  if (evtype == kit::MouseButDown && timeMode && button == 1) {
+  if (evtype == kit::MouseButDown && timeMode && button == kit::MouseLeft) {
     step.action = PointAction::LeftReadout;
     step.next = PointNext::Wait;
     return step;
   }
-  if (evtype == kit::MouseButDown && timeMode && button == 3) {
+  if (evtype == kit::MouseButDown && timeMode && button == kit::MouseRight) {
     step.action = PointAction::RangeReadout;
     step.next = PointNext::Wait;
     return step;

@@ -65,7 +65,7 @@ const char* soundFile(PointSound s);
 int pointKeyOf(int evtype, int value1);
 
 // The dispatch of one event (evtype kit::KeyPressed for a script line) with its PBKEY and,
-// for a mouse-button event, the button (1 left, 3 right). Changes the display state
+// for a mouse-button event, the button (kit::MouseLeft, kit::MouseRight, ...). Changes the display state
 // as the key asks; sounds only for files that exist.
 PointStep pointDispatch(PointDisplayState& st, int evtype, int key, int button,
                         const SoundFiles& sounds);

@@ -58,10 +58,10 @@ TEST_F(KitTest, MousePressGivesButtonModifiersAndPositionInUserUnits) {
     float px, py;    // client pixels, y down
     float gx, gy;    // expected user units
   } cases[] = {
-      {1, ModLeft, 0, 0, -50000, 80000},                         // top left of the client area
-      {3, ModCtrl | ModRight, 7500, 10000, 25000, -20000},       // bottom right corner of the area
-      {2, ModShift | ModMiddle, 3750, 5000, -12500, 30000},      // centre of the area
-      {1, ModLeft, 9000, 2500, 40000, 55000},                    // right of the area: beyond xmax
+      {MouseLeft, ModLeft, 0, 0, -50000, 80000},                       // top left of the client area
+      {MouseRight, ModCtrl | ModRight, 7500, 10000, 25000, -20000},    // bottom right corner of the area
+      {MouseMiddle, ModShift | ModMiddle, 3750, 5000, -12500, 30000},  // centre of the area
+      {MouseLeft, ModLeft, 9000, 2500, 40000, 55000},                  // right of the area: beyond xmax
   };
   for (const Case& c : cases) rec->pushMouseDown(c.button, c.px, c.py, c.mods);
   for (const Case& c : cases) {
@@ -79,8 +79,8 @@ TEST_F(KitTest, MousePressGivesButtonModifiersAndPositionInUserUnits) {
 
 TEST_F(KitTest, PositionFollowsTheUnitsCurrentWhenTheEventIsTaken) {
   openWindow();
-  rec->pushMouseDown(1, 5000, 5000);
-  rec->pushMouseDown(1, 5000, 5000);
+  rec->pushMouseDown(MouseLeft, 5000, 5000);
+  rec->pushMouseDown(MouseLeft, 5000, 5000);
   IGrUnits(0, 0, 100, 100);
   EXPECT_FLOAT_EQ(wait().r.gx(), 50.0f);
   IGrArea(0.5f, 0.5f, 1.0f, 1.0f);
@@ -310,13 +310,13 @@ TEST_F(KitTest, EmptyOrInvertedUnitsUseZeroToOneOnThatAxis) {
   openWindow();
   IGrUnits(100.0f, 300.0f, 100.0f, 400.0f);  // empty x range
   EXPECT_EQ(WErrorNumber(LatestError), ErrBadUnits);
-  rec->pushMouseDown(1, 2500, 5000);
+  rec->pushMouseDown(MouseLeft, 2500, 5000);
   testutil::KitEvent g = wait();
   EXPECT_FLOAT_EQ(g.r.gx(), 0.25f);
   EXPECT_FLOAT_EQ(g.r.gy(), 350.0f);
   IGrUnits(0.0f, 10.0f, 20.0f, 5.0f);  // inverted y range
   EXPECT_EQ(WErrorNumber(LatestError), ErrBadUnits);
-  rec->pushMouseDown(1, 2500, 5000);
+  rec->pushMouseDown(MouseLeft, 2500, 5000);
   g = wait();
   EXPECT_FLOAT_EQ(g.r.gx(), 5.0f);
   EXPECT_FLOAT_EQ(g.r.gy(), 0.5f);
@@ -332,7 +332,7 @@ TEST_F(KitTest, UnitsMayReachFromTheLowestToTheHighestNumber) {
   IGrMovePen(-top, -top);
   IGrDrawTo(0.0f, top / 2);
   EXPECT_EQ(rec->log().back(), "Polyline 2 0,10000 5000,2500");
-  rec->pushMouseDown(1, 7500, 2500);
+  rec->pushMouseDown(MouseLeft, 7500, 2500);
   const testutil::KitEvent g = wait();
   EXPECT_FLOAT_EQ(g.r.gx(), top / 2);
   EXPECT_FLOAT_EQ(g.r.gy(), top / 2);

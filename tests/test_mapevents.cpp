@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"Expose", [](kit::RecordingHost& h) { h.pushEvent(kit::Expose); }, 1, 1},
         EventCase{"Resize", [](kit::RecordingHost& h) { h.pushResize(10000, 10000); }, 1, 1},
         EventCase{"MouseMove", [](kit::RecordingHost& h) { h.pushMouseMove(100, 100); }, 0, 0},
-        EventCase{"MiddleButton", [](kit::RecordingHost& h) { h.pushMouseDown(2, 100, 100); }, 0, 0},
+        EventCase{"MiddleButton", [](kit::RecordingHost& h) { h.pushMouseDown(kit::MouseMiddle, 100, 100); }, 0, 0},
         EventCase{"OtherWindowClosed",
                   [](kit::RecordingHost& h) { h.pushEvent(kit::CloseRequest, 5, -1); }, 0, 0},
         // Without signature records R, P and L do nothing.

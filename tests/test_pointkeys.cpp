@@ -110,11 +110,11 @@ TEST(PointKeys, EventsOtherThanKeys) {
     PointAction action;
   };
   const Case cases[] = {
-      {kit::MouseButDown, 1, "time ", PointNext::Wait, PointAction::LeftReadout},
-      {kit::MouseButDown, 3, "time ", PointNext::Wait, PointAction::RangeReadout},
-      {kit::MouseButDown, 2, "time ", PointNext::StageL, PointAction::None},
-      {kit::MouseButDown, 1, "spec ", PointNext::StageL, PointAction::None},
-      {kit::MouseButDown, 3, "specr", PointNext::StageL, PointAction::None},
+      {kit::MouseButDown, kit::MouseLeft, "time ", PointNext::Wait, PointAction::LeftReadout},
+      {kit::MouseButDown, kit::MouseRight, "time ", PointNext::Wait, PointAction::RangeReadout},
+      {kit::MouseButDown, kit::MouseMiddle, "time ", PointNext::StageL, PointAction::None},
+      {kit::MouseButDown, kit::MouseLeft, "spec ", PointNext::StageL, PointAction::None},
+      {kit::MouseButDown, kit::MouseRight, "specr", PointNext::StageL, PointAction::None},
       {kit::Expose, 0, "time ", PointNext::DrawPass, PointAction::None},
       {kit::Resize, 0, "spec ", PointNext::DrawPass, PointAction::None},
       {kit::CloseRequest, 0, "time ", PointNext::Leave, PointAction::CloseHelp},
@@ -132,7 +132,7 @@ TEST(PointKeys, EventsOtherThanKeys) {
   }
   EXPECT_EQ(trx::pointKeyOf(KEY, kit::KeyPageUp), kit::KeyPageUp);
   EXPECT_EQ(trx::pointKeyOf(kit::CloseRequest, -1), kit::KeyEscape);
-  EXPECT_EQ(trx::pointKeyOf(kit::MouseButDown, 1), 0);
+  EXPECT_EQ(trx::pointKeyOf(kit::MouseButDown, kit::MouseLeft), 0);
 }
 
 TEST(PointKeys, TheCounterRunsFromZeroToTwelveWithItsSounds) {

@@ -386,7 +386,7 @@ TEST_F(PtBoom, F12SavesTheWindowAsTestPcx) {
 TEST_F(PtBoom, TheLeftButtonReadsOutTheLargestOverpressureUpToTheMouse) {
   oneRecord();
   // Right of the plotting area: past the last sample, so the whole signature counts.
-  host->pushMouseDown(1, 9500, 5000);
+  host->pushMouseDown(kit::MouseLeft, 9500, 5000);
   host->pushKey(kit::KeyEscape);
   run();
   EXPECT_GE(find(R"(WindowTextAt 7000 3100 "Pmax =    1.00 psf    ")"), 0);
@@ -399,9 +399,9 @@ TEST_F(PtBoom, TheRightButtonReadsOutTheRangeBetweenTwoPresses) {
   oneRecord();
   // The time axis runs from -20 to 140 ms over pixels 1000 to 9000.
   auto px = [](float ms) { return 1000.0f + 8000.0f * (ms + 20.0f) / 160.0f; };
-  host->pushMouseDown(3, px(30), 5000);
+  host->pushMouseDown(kit::MouseRight, px(30), 5000);
   host->pushKey('S');  // dropped while the readout waits for its second press
-  host->pushMouseDown(1, px(60), 5000);
+  host->pushMouseDown(kit::MouseLeft, px(60), 5000);
   host->pushKey(kit::KeyEscape);
   run();
   // The N-wave falls from its front shock: the range's largest overpressure is at its
@@ -447,9 +447,9 @@ TEST_F(PtBoom, SamplesUpToTheLargestFiniteNumberAreShown) {
     // both spectra with their floors moved, then the time axis stepped, and back.
     script("45\n45\n43\n43\n43\n61\n67\n307\nsig.txt\n103\n83\n307\nspc.txt\n82\n110\n109\n"
            "84\n67\n262\n263\n46\n44\n259\n258\n45\n61\n");
-    host->pushMouseDown(1, 9500, 5000);
-    host->pushMouseDown(3, 2000, 5000);
-    host->pushMouseDown(1, 6000, 5000);
+    host->pushMouseDown(kit::MouseLeft, 9500, 5000);
+    host->pushMouseDown(kit::MouseRight, 2000, 5000);
+    host->pushMouseDown(kit::MouseLeft, 6000, 5000);
     host->pushKey(kit::KeyEscape);
     run();
     EXPECT_EQ(kit::WErrorNumber(kit::LatestError), 0);

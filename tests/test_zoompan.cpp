@@ -153,10 +153,10 @@ TEST_F(ZoomPan, BoxDrawnEitherWayGivesTheSameView) {
   std::vector<View> views;
   for (const auto& [from, to] : ways) {
     fresh();
-    host->pushMouseDown(1, from.x, from.y);
+    host->pushMouseDown(kit::MouseLeft, from.x, from.y);
     host->pushMouseMove(3000, 4000);
     host->pushMouseMove(to.x, to.y);
-    host->pushMouseDown(1, to.x, to.y);
+    host->pushMouseDown(kit::MouseLeft, to.x, to.y);
     host->pushKey('q');
     ASSERT_EQ(run(), -1);
     views.push_back(trx::mapState().VIEWBOX);
@@ -180,10 +180,10 @@ TEST_F(ZoomPan, BoxDrawnEitherWayGivesTheSameView) {
 TEST_F(ZoomPan, BoxFromExactCornersBecomesTheView) {
   // Anchor at the lower right, corner at the upper left; the box is tall, so the pass
   // widens x about the centre and keeps y.
-  press(1, 3000.0f, 1000.0f);
+  press(kit::MouseLeft, 3000.0f, 1000.0f);
   move(2500.0f, 2000.0f);
   move(1000.0f, 4000.0f);
-  press(1, 9999.0f, 9999.0f);  // where the fixing click falls does not count
+  press(kit::MouseLeft, 9999.0f, 9999.0f);  // where the fixing click falls does not count
   host->pushKey('q');
   ASSERT_EQ(run(), -1);
   EXPECT_EQ(trx::mapState().VIEWBOX, (View{500.0f, 1000.0f, 3500.0f, 4000.0f}));
@@ -220,27 +220,27 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         NothingCase{"LeftClickTwiceWithoutMove",
                     [](ZoomPan& t, float x, float y) {
-                      t.press(1, x, y);
-                      t.press(1, x, y);
+                      t.press(kit::MouseLeft, x, y);
+                      t.press(kit::MouseLeft, x, y);
                     },
                     &ZOOMPROMPT},
         NothingCase{"ZeroHeightBox",
                     [](ZoomPan& t, float x, float y) {
-                      t.press(1, x, y);
+                      t.press(kit::MouseLeft, x, y);
                       t.move(x + 800.0f, y);
-                      t.press(1, x + 800.0f, y);
+                      t.press(kit::MouseLeft, x + 800.0f, y);
                     },
                     &ZOOMPROMPT},
         NothingCase{"ZeroWidthBox",
                     [](ZoomPan& t, float x, float y) {
-                      t.press(1, x, y);
+                      t.press(kit::MouseLeft, x, y);
                       t.move(x, y - 800.0f);
-                      t.press(1, x, y - 800.0f);
+                      t.press(kit::MouseLeft, x, y - 800.0f);
                     },
                     &ZOOMPROMPT},
         NothingCase{"BoxCancelledByEsc",
                     [](ZoomPan& t, float x, float y) {
-                      t.press(1, x, y);
+                      t.press(kit::MouseLeft, x, y);
                       t.move(x + 500.0f, y + 700.0f);
                       t.move(x + 900.0f, y + 1200.0f);
                       t.host->pushKey(kit::KeyEscape);
@@ -248,20 +248,20 @@ INSTANTIATE_TEST_SUITE_P(
                     &ZOOMPROMPT},
         NothingCase{"RightClickTwiceWithoutMove",
                     [](ZoomPan& t, float x, float y) {
-                      t.press(3, x, y);
-                      t.press(3, x, y);
+                      t.press(kit::MouseRight, x, y);
+                      t.press(kit::MouseRight, x, y);
                     },
                     &PANPROMPT},
         NothingCase{"LineCancelledByEsc",
                     [](ZoomPan& t, float x, float y) {
-                      t.press(3, x, y);
+                      t.press(kit::MouseRight, x, y);
                       t.move(x + 500.0f, y + 700.0f);
                       t.host->pushKey(kit::KeyEscape);
                     },
                     &PANPROMPT}));
 
 TEST_F(ZoomPan, EscErasesTheBandItDrew) {
-  press(1, cx(), cy());
+  press(kit::MouseLeft, cx(), cy());
   move(cx() + 500.0f, cy() + 700.0f);
   host->pushKey(kit::KeyEscape);
   host->pushKey(kit::KeyF8);  // a pass after the band draws in normal mode again
@@ -276,14 +276,14 @@ TEST_F(ZoomPan, EscErasesTheBandItDrew) {
 }
 
 TEST_F(ZoomPan, OtherButtonsAndKeysDuringABandAreIgnored) {
-  press(1, 1000.0f, 1000.0f);
+  press(kit::MouseLeft, 1000.0f, 1000.0f);
   move(2000.0f, 2000.0f);
-  press(3, 2000.0f, 2000.0f);   // the right button during a box
+  press(kit::MouseRight, 2000.0f, 2000.0f);   // the right button during a box
   host->pushKey('q');           // keys other than ESC
   host->pushKey(kit::KeyPageUp);
   host->pushEvent(kit::Expose);
   move(3000.0f, 4000.0f);
-  press(1, 3000.0f, 4000.0f);
+  press(kit::MouseLeft, 3000.0f, 4000.0f);
   host->pushKey('q');
   ASSERT_EQ(run(), -1);
   EXPECT_EQ(trx::mapState().VIEWBOX, (View{500.0f, 1000.0f, 3500.0f, 4000.0f}));
@@ -293,11 +293,11 @@ TEST_F(ZoomPan, OtherButtonsAndKeysDuringABandAreIgnored) {
 }
 
 TEST_F(ZoomPan, LeftClickDuringALineIsIgnored) {
-  press(3, 1000.0f, 1000.0f);
+  press(kit::MouseRight, 1000.0f, 1000.0f);
   move(1500.0f, 1000.0f);
-  press(1, 1500.0f, 1000.0f);
+  press(kit::MouseLeft, 1500.0f, 1000.0f);
   move(2000.0f, 1250.0f);
-  press(3, 0.0f, 0.0f);
+  press(kit::MouseRight, 0.0f, 0.0f);
   host->pushKey('q');
   ASSERT_EQ(run(), -1);
   const View& v = trx::mapState().VIEWBOX;
@@ -308,7 +308,7 @@ TEST_F(ZoomPan, LeftClickDuringALineIsIgnored) {
 TEST_F(ZoomPan, PressOutsideTheViewRedrawsKeyPanelAndMap) {
   const std::vector<std::pair<float, float>> outside = {
       {start[0] - 1.0f, cy()}, {start[2] + 1.0f, cy()}, {cx(), start[1] - 1.0f}, {cx(), start[3] + 1.0f}};
-  for (int button : {1, 3}) {
+  for (int button : {kit::MouseLeft, kit::MouseRight}) {
     for (const auto& [x, y] : outside) {
       SCOPED_TRACE(::testing::Message() << "button " << button << " at " << x << ", " << y);
       fresh();
@@ -325,7 +325,7 @@ TEST_F(ZoomPan, PressOutsideTheViewRedrawsKeyPanelAndMap) {
 }
 
 TEST_F(ZoomPan, PressOnTheViewsEdgeStartsABand) {
-  press(1, start[2], start[3]);
+  press(kit::MouseLeft, start[2], start[3]);
   host->pushKey(kit::KeyEscape);
   host->pushKey('q');
   ASSERT_EQ(run(), -1);
@@ -351,10 +351,10 @@ TEST_F(ZoomPan, RightButtonLineOf1000FeetMovesEachPanTarget) {
     SCOPED_TRACE(target);
     fresh();
     for (int i = 1; i < target; ++i) host->pushKey(kit::KeyF2);
-    press(3, cx(), cy());
+    press(kit::MouseRight, cx(), cy());
     move(cx() + 400.0f, cy());
     move(cx() + 1000.0f, cy());
-    press(3, cx() + 3000.0f, cy() - 200.0f);
+    press(kit::MouseRight, cx() + 3000.0f, cy() - 200.0f);
     host->pushKey('q');
     ASSERT_EQ(run(), -1);
     const trx::MapState& S = trx::mapState();
@@ -388,9 +388,9 @@ TEST_F(ZoomPan, LineAcrossTheWholeViewMovesTheLegendByOne) {
   fresh();
   host->pushKey(kit::KeyF2);
   host->pushKey(kit::KeyF2);
-  press(3, start[0], cy());
+  press(kit::MouseRight, start[0], cy());
   move(start[2], cy());
-  press(3, start[2], cy());
+  press(kit::MouseRight, start[2], cy());
   host->pushKey('q');
   ASSERT_EQ(run(), -1);
   EXPECT_FLOAT_EQ(trx::mapState().LABELPOS[1][0], legendX + 1.0f);
@@ -399,9 +399,9 @@ TEST_F(ZoomPan, LineAcrossTheWholeViewMovesTheLegendByOne) {
 
 TEST_F(ZoomPan, F2CyclesThroughTheFourTargetsAndBackToTheView) {
   for (int i = 0; i < 4; ++i) host->pushKey(kit::KeyF2);
-  press(3, cx(), cy());
+  press(kit::MouseRight, cx(), cy());
   move(cx() + 1000.0f, cy() - 500.0f);
-  press(3, cx(), cy());
+  press(kit::MouseRight, cx(), cy());
   host->pushKey('q');
   ASSERT_EQ(run(), -1);
   EXPECT_EQ(trx::mapState().PANTARGET, 1);
@@ -441,7 +441,7 @@ TEST_F(ZoomPan, KeyPanelAfterF2LeavesNoLetterOfTheLongerText) {
     SCOPED_TRACE(target);
     fresh();
     for (int i = 1; i < target; ++i) host->pushKey(kit::KeyF2);
-    press(1, start[2] + 0.1f * (start[2] - start[0]), cy());
+    press(kit::MouseLeft, start[2] + 0.1f * (start[2] - start[0]), cy());
     host->pushKey('q');
     ASSERT_EQ(run(), -1);
     EXPECT_EQ(keyPanels(), 2);
@@ -451,7 +451,7 @@ TEST_F(ZoomPan, KeyPanelAfterF2LeavesNoLetterOfTheLongerText) {
 
 TEST_F(ZoomPan, CloseBoxDuringABandEndsTheMap) {
   // Nothing after the press: an unattended host asks to close the main window.
-  press(1, cx(), cy());
+  press(kit::MouseLeft, cx(), cy());
   move(cx() + 500.0f, cy() + 500.0f);
   EXPECT_EQ(run(), -1);
   EXPECT_EQ(trx::mapState().VIEWBOX, start);
@@ -461,9 +461,9 @@ TEST_F(ZoomPan, CloseBoxDuringABandEndsTheMap) {
 }
 
 TEST_F(ZoomPan, HomeGoesBackToTheWholeData) {
-  press(1, 1000.0f, 1000.0f);
+  press(kit::MouseLeft, 1000.0f, 1000.0f);
   move(2000.0f, 1500.0f);
-  press(1, 0.0f, 0.0f);
+  press(kit::MouseLeft, 0.0f, 0.0f);
   host->pushKey(kit::KeyPageUp);
   host->pushKey(kit::KeyHome);
   host->pushKey('q');

@@ -83,9 +83,9 @@ void pushKeys(kit::RecordingHost& host) {
   for (int k : KEYS) {
     host.pushKey(k);
     if (k == 84) {
-      host.pushMouseDown(1, 5000, 5000);
-      host.pushMouseDown(3, 2000, 5000);
-      host.pushMouseDown(1, 9500, 5000);
+      host.pushMouseDown(kit::MouseLeft, 5000, 5000);
+      host.pushMouseDown(kit::MouseRight, 2000, 5000);
+      host.pushMouseDown(kit::MouseLeft, 9500, 5000);
     }
   }
   host.pushKey(kit::KeyEscape);
