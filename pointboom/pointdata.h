@@ -60,11 +60,15 @@ constexpr const char* PBMODE_TIME = "time ";
 constexpr const char* PBMODE_SPEC = "spec ";
 constexpr const char* PBMODE_SPECR = "specr";
 
+// Coordinate modes: the point in feet only, or (with geographic data) also in longitude
+// and latitude, on a label line of its own with smaller characters.
+constexpr int PBCOORD_FEET = 1, PBCOORD_GEO = 2;
+
 // The display state. The first six carry over to the next request within the run;
 // the others start from their entry values at every request (resetForRequest).
 struct PointDisplayState {
   std::string PBMODE = PBMODE_TIME;
-  int PBCOORD = 1;
+  int PBCOORD = PBCOORD_FEET;
   float PBTSCALE = 1.0f;
   int PBTSHIFT = 0;
   bool PBTURB = false;

@@ -112,7 +112,7 @@ void pointDrawPass(PointView& v) {
   kit::IPgAxisYRight("i");
 
   for (int line : {1, 2, 3}) kit::IGrTextAt(0.5f, labelY(line, st.PBCOORD), trimmed(v.pp.PBLINES[static_cast<std::size_t>(line - 1)]));
-  if (st.PBCOORD == 2) kit::IGrTextAt(0.5f, labelY(5, st.PBCOORD), trimmed(v.pp.PBLINES[4]));
+  if (st.PBCOORD == PBCOORD_GEO) kit::IGrTextAt(0.5f, labelY(5, st.PBCOORD), trimmed(v.pp.PBLINES[4]));
   if (st.PBCOUNT > 0) kit::IGrTextSize(0.9f * f, 1.1f * f);
   kit::IGrTextAt(0.5f, labelY(4, st.PBCOORD), trimmed(v.pp.PBLINES[3]));
   if (st.PBCOUNT > 0) kit::IGrTextSize(0.8f * f, f);

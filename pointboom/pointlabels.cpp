@@ -92,9 +92,9 @@ float labelY(int line, int PBCOORD) {
   static const float mode1[PBLABELS] = {0.97f, 0.93f, 0.89f, 0.84f, -1.0f};
   static const float mode2[PBLABELS] = {0.97f, 0.94f, 0.87f, 0.84f, 0.91f};
   if (line < 1 || line > PBLABELS) return -1.0f;
-  return (PBCOORD == 2 ? mode2 : mode1)[line - 1];
+  return (PBCOORD == PBCOORD_GEO ? mode2 : mode1)[line - 1];
 }
 
-float charSizeFactor(int PBCOORD) { return PBCOORD == 2 ? 0.8f : 1.0f; }
+float charSizeFactor(int PBCOORD) { return PBCOORD == PBCOORD_GEO ? 0.8f : 1.0f; }
 
 }  // namespace trx

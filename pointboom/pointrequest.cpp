@@ -113,7 +113,7 @@ void dropScriptLinesAfterNoBoom(bool& scriptOn) {
 PointRetrieval retrievePoint(int& ICASE, float& XPT, float& YPT, float& ZPT, bool& SCRIPTON,
                              const std::string& runName, bool GEOOK, PointDisplayState& st,
                              PointData& pd, PbSig& sig) {
-  if (GEOOK) st.PBCOORD = 2;
+  if (GEOOK) st.PBCOORD = PBCOORD_GEO;
   st.resetForRequest();
   clearSignature(sig);
   if (ICASE >= 1) {
@@ -159,7 +159,7 @@ PointPrep preparePoint(const PointData& pd, PbSig& sig, float XPT, float YPT, fl
   pp.PBLINES[1] = labelLine2(pp.pmax, pp.pmin, pd.PBTG, XPT, YPT);
   pp.PBLINES[2] = labelLine3(pd.PBLEV);
   pp.PBLINES[3] = std::string(static_cast<std::size_t>(PBLINELEN[3]), ' ');
-  pp.PBLINES[4] = PBCOORD == 2 ? labelLine5(lon, lat, ZPT)
+  pp.PBLINES[4] = PBCOORD == PBCOORD_GEO ? labelLine5(lon, lat, ZPT)
                                : std::string(static_cast<std::size_t>(PBLINELEN[4]), ' ');
   return pp;
 }

@@ -99,7 +99,7 @@ void leave() {
 void PTBOOM(int& ICASE, float& XPT, float& YPT, float& ZPT, bool& HELPON, int& HELPWIN, bool& SCRIPTON,
             const std::string& RUNNAME, bool GEOOK, const std::string& PTHELP) {
   PointDisplayState& st = pointDisplayState();
-  if (GEOOK) st.PBCOORD = 2;
+  if (GEOOK) st.PBCOORD = PBCOORD_GEO;
   kit::WEventEnable(kit::MouseMove, 0);
   PointView v{pbSig(), pbSpec(), st};
   v.sounds = testSoundFiles();

@@ -278,7 +278,7 @@ TEST(PointKeys, PerRequestStateStartsAgainWhileTheRestCarriesOver) {
   st.PBTSHIFT = 2;
   st.PBTURB = true;
   st.PBTURBF = 0.5f;
-  st.PBCOORD = 2;
+  st.PBCOORD = trx::PBCOORD_GEO;
   st.PBYFAC = 4;
   st.PBDYN = 10;
   st.PBKSHIFT = 3;
@@ -290,7 +290,7 @@ TEST(PointKeys, PerRequestStateStartsAgainWhileTheRestCarriesOver) {
   EXPECT_EQ(st.PBTSHIFT, 2);
   EXPECT_TRUE(st.PBTURB);
   EXPECT_EQ(st.PBTURBF, 0.5f);
-  EXPECT_EQ(st.PBCOORD, 2);
+  EXPECT_EQ(st.PBCOORD, trx::PBCOORD_GEO);
   EXPECT_EQ(st.PBYFAC, 1.0f);
   EXPECT_EQ(st.PBDYN, 1.0f);
   EXPECT_EQ(st.PBKSHIFT, 0);

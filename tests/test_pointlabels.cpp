@@ -163,11 +163,11 @@ TEST(PointLabels, BoomTypeNamesAreTwelveCharacters) {
 TEST(PointLabels, LinePositionsAndCharacterSizeByCoordinateMode) {
   const float mode1[] = {0.97f, 0.93f, 0.89f, 0.84f};
   const float mode2[] = {0.97f, 0.94f, 0.87f, 0.84f, 0.91f};
-  for (int l = 1; l <= 4; ++l) EXPECT_EQ(trx::labelY(l, 1), mode1[l - 1]) << l;
-  EXPECT_LT(trx::labelY(5, 1), 0.0f);
-  for (int l = 1; l <= 5; ++l) EXPECT_EQ(trx::labelY(l, 2), mode2[l - 1]) << l;
-  EXPECT_EQ(trx::charSizeFactor(1), 1.0f);
-  EXPECT_EQ(trx::charSizeFactor(2), 0.8f);
+  for (int l = 1; l <= 4; ++l) EXPECT_EQ(trx::labelY(l, trx::PBCOORD_FEET), mode1[l - 1]) << l;
+  EXPECT_LT(trx::labelY(5, trx::PBCOORD_FEET), 0.0f);
+  for (int l = 1; l <= 5; ++l) EXPECT_EQ(trx::labelY(l, trx::PBCOORD_GEO), mode2[l - 1]) << l;
+  EXPECT_EQ(trx::charSizeFactor(trx::PBCOORD_FEET), 1.0f);
+  EXPECT_EQ(trx::charSizeFactor(trx::PBCOORD_GEO), 0.8f);
 }
 
 TEST(PointLabels, DisplayTextsHaveTheirLengths) {

@@ -188,11 +188,11 @@ TEST_F(PointRequest, GeographicDataSwitchesToCoordinateModeTwoForTheRun) {
   float x = 0, y = 0, z = 0;
   bool script = false;
   trx::retrievePoint(icase, x, y, z, script, "RUN1", false, st, pd, *block);
-  EXPECT_EQ(st.PBCOORD, 1);
+  EXPECT_EQ(st.PBCOORD, trx::PBCOORD_FEET);
   trx::retrievePoint(icase, x, y, z, script, "RUN1", true, st, pd, *block);
-  EXPECT_EQ(st.PBCOORD, 2);
+  EXPECT_EQ(st.PBCOORD, trx::PBCOORD_GEO);
   trx::retrievePoint(icase, x, y, z, script, "RUN1", false, st, pd, *block);
-  EXPECT_EQ(st.PBCOORD, 2);  // never set back
+  EXPECT_EQ(st.PBCOORD, trx::PBCOORD_GEO);  // never set back
 }
 
 TEST(PointDrawnSamples, TheSamplesDrawnOfAComputedSignature) {
@@ -241,7 +241,7 @@ TEST(PointPrepare, TimesInMillisecondsFromSample45AndTheLabels) {
   pd.PBLEV = {1.0f, 100.0f, 80.0f, 90.0f, 95.0f};
   pd.PBDCOS = {0.866025f, 0.0f, -0.5f};
   const float t1 = s->PBT[0], t45 = s->PBT[44], t250 = s->PBT[249];
-  const trx::PointPrep pp = trx::preparePoint(pd, *s, 12340.0f, -6780.0f, 2300.0f, 2, -117.8, 34.9);
+  const trx::PointPrep pp = trx::preparePoint(pd, *s, 12340.0f, -6780.0f, 2300.0f, trx::PBCOORD_GEO, -117.8, 34.9);
   EXPECT_EQ(s->PBT[44], 0.0f);
   EXPECT_EQ(s->PBT[0], (t1 - t45) * 1000.0f);
   EXPECT_NEAR(s->PBT[0], -44.0f, 0.01f);
@@ -261,14 +261,14 @@ TEST(PointPrepare, TimesInMillisecondsFromSample45AndTheLabels) {
   // Coordinate mode 1: no line 5.
   auto s2 = std::make_unique<PbSig>();
   s2->PBNPTS = 200;
-  const trx::PointPrep pp1 = trx::preparePoint(pd, *s2, 0, 0, 0, 1, -117.8, 34.9);
+  const trx::PointPrep pp1 = trx::preparePoint(pd, *s2, 0, 0, 0, trx::PBCOORD_FEET, -117.8, 34.9);
   EXPECT_EQ(pp1.PBLINES[4], std::string(80, ' '));
 }
 
 TEST(PointPrepare, AnEmptySignatureKeepsTheSearchStarts) {
   auto s = std::make_unique<PbSig>();
   s->PBNPTS = 0;
-  const trx::PointPrep pp = trx::preparePoint(PointData{}, *s, 0, 0, 0, 1, 0, 0);
+  const trx::PointPrep pp = trx::preparePoint(PointData{}, *s, 0, 0, 0, trx::PBCOORD_FEET, 0, 0);
   EXPECT_EQ(pp.pmax, -100.0f);
   EXPECT_EQ(pp.pmin, 100.0f);
 }

@@ -497,7 +497,7 @@ TEST_F(PtBoom, GeographicDataAddsTheLongitudeLineInSmallerCharacters) {
   EXPECT_NEAR(x, 5000.0f, 0.1f);
   EXPECT_NEAR(y, 900.0f, 0.1f);
   EXPECT_NE(log()[static_cast<std::size_t>(lon)].find("Zgrnd =  2500.0 feet"), std::string::npos);
-  EXPECT_EQ(trx::pointDisplayState().PBCOORD, 2);
+  EXPECT_EQ(trx::pointDisplayState().PBCOORD, trx::PBCOORD_GEO);
 }
 
 TEST_F(PtBoom, AClosedHelpWindowAlsoLeavesTheDisplay) {
