@@ -77,7 +77,7 @@ void writeStatusFile(int code, const int* counts) {
   out << fixedcol::formatText("(' X counter =',I5,'  Y counter =',I5,'  Z counter =',I5)", {cx, cy, c3})
       << '\n';
   const int counts[3] = {cx, cy, c3};
-  writeStatusFile(code, code == 8 ? counts : nullptr);
+  writeStatusFile(code, code == QP_PRETCOUNTS ? counts : nullptr);
   rt::fatalStop(stopText, code);
 }
 
@@ -150,13 +150,13 @@ void finishWithoutOrigin(FootTables& T) {
 
 void checkTrajectory(FootTables& T, int cx, int cy, int cz) {
   if (cx != cy || cx != cz)
-    countError(7, " Mismatch in trajectory section", cx, cy, cz, " ERROR IN SUBROUTINE READQPT");
+    countError(QP_TRAJCOUNTS, " Mismatch in trajectory section", cx, cy, cz, " ERROR IN SUBROUTINE READQPT");
   T.TRAJPTS.NTRAJ = std::max(cx, 0);
 }
 
 void checkPretrajectory(FootTables& T, int cx, int cy, int c3) {
   if (cx != cy || cx != c3)
-    countError(8, " Mismatch in pre-traj section", cx, cy, c3, " ERROR IN SUBROUTINE READQP");
+    countError(QP_PRETCOUNTS, " Mismatch in pre-traj section", cx, cy, c3, " ERROR IN SUBROUTINE READQP");
   // The table holds 8000 steps: a longer section keeps its first 8000.
   T.PRETAB.NPRET = std::clamp(cx, 0, MAXSTEPS);
 }
@@ -177,7 +177,7 @@ void READQP(bool& GEOOK) {
 
   // Coordinate section.
   if (!nextRecord(rec)) return endBeforeTrajectory(T);
-  if (!rec.tagIs(">COOR", 5)) formatError(1, " Error reading COORDINATE SECTION record", " ERROR IN SUBROUTINE READQP");
+  if (!rec.tagIs(">COOR", 5)) formatError(QP_COORDTAG, " Error reading COORDINATE SECTION record", " ERROR IN SUBROUTINE READQP");
   int r = 1;
   for (;;) {
     if (!nextRecord(rec)) return endBeforeTrajectory(T);
@@ -197,7 +197,7 @@ void READQP(bool& GEOOK) {
     if (rec.tagIs("Type", 4) && inTable) std::memcpy(T.FOOTXY.RAYGRID.row(r), rec.QWKBUF, static_cast<std::size_t>(n) * 4);
     if (rec.tagIs("RLON", 4)) GEOOK = true;
     if (rec.tagIs("Phi ", 4)) {
-      if (r > MAXSTEPS) limitError(2);
+      if (r > MAXSTEPS) limitError(QP_COORDROWS);
       ++r;
     }
   }
@@ -205,7 +205,7 @@ void READQP(bool& GEOOK) {
 
   // Metric section.
   if (!nextRecord(rec)) return endBeforeTrajectory(T);
-  if (!rec.tagIs(">METRIC ", 8)) formatError(3, " Error reading METRICS SECTION record", " ERROR IN SUBROUTINE READQP");
+  if (!rec.tagIs(">METRIC ", 8)) formatError(QP_METRICTAG, " Error reading METRICS SECTION record", " ERROR IN SUBROUTINE READQP");
   int m = 1;
   for (;;) {
     if (!nextRecord(rec)) return endBeforeTrajectory(T);
@@ -228,7 +228,7 @@ void READQP(bool& GEOOK) {
       else if (rec.tagIs("LFLA", 4)) plane = 6;
       if (plane && inTable) std::memcpy(T.METGRID[plane].row(m), v, static_cast<std::size_t>(n) * 4);
       if (plane == 2) {
-        if (m > MAXSTEPS) limitError(4);
+        if (m > MAXSTEPS) limitError(QP_METRICROWS);
         ++m;
       }
     }
@@ -237,7 +237,7 @@ void READQP(bool& GEOOK) {
 
   // Trajectory section.
   if (!nextRecord(rec)) return endBeforeTrajectory(T);
-  if (!rec.tagIs(">TRAJ", 5)) formatError(5, " Error reading TRAJECTORY SECTION record", " ERROR IN SUBROUTINE READQP");
+  if (!rec.tagIs(">TRAJ", 5)) formatError(QP_TRAJTAG, " Error reading TRAJECTORY SECTION record", " ERROR IN SUBROUTINE READQP");
   int cx = 0, cy = 0, cz = 0;
   bool more = true;
   for (;;) {
@@ -245,7 +245,7 @@ void READQP(bool& GEOOK) {
       more = false;
       break;
     }
-    if (rec.count > MAXSTEPS) limitError(6);
+    if (rec.count > MAXSTEPS) limitError(QP_TRAJCOUNT);
     if (rec.tagIs("<TRAJ", 5)) break;
     const std::size_t bytes = static_cast<std::size_t>(rec.stored()) * 4;
     if (rec.tagIs("X T ", 4)) std::memcpy(T.TRAJPTS.XTRAJ, rec.QWKBUF, bytes), cx = rec.count;

@@ -21,6 +21,7 @@
 #include "platform/recording_host.h"
 #include "results/foottables.h"
 #include "results/pickcase.h"
+#include "results/readqp.h"
 #include "programtest.h"
 #include "testutil.h"
 
@@ -188,7 +189,7 @@ TEST_F(MainRoutine, DamagedResultFileStopsWithItsCode) {
   w.save("BAD.qwk");
   std::ostringstream out;
   rt::setStdOut(&out);
-  EXPECT_EQ(run({"bad"}), 1);
+  EXPECT_EQ(run({"bad"}), trx::QP_COORDTAG);
   EXPECT_EQ(out.str(), " Error reading COORDINATE SECTION record\n");
   EXPECT_TRUE(logged("WMessageBox 0 1 1 \" ERROR IN SUBROUTINE READQP\" \"STOP message\""));
   EXPECT_EQ(testutil::slurp("fort.69"), " 1\n");

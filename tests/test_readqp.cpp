@@ -140,28 +140,28 @@ const std::string kLimit =
 INSTANTIATE_TEST_SUITE_P(
     Errors, ReadQpFormat,
     ::testing::Values(
-        FormatCase{"WrongFirstTag", [](QwkWriter& w) { w.marker(">COO"); }, 1,
+        FormatCase{"WrongFirstTag", [](QwkWriter& w) { w.marker(">COO"); }, trx::QP_COORDTAG,
                    " Error reading COORDINATE SECTION record\n"},
         FormatCase{"MetricTagEighthCharacter",
                    [](QwkWriter& w) {
                      tinyCoords(w, 2);
                      w.marker(">METRICS");
                    },
-                   3, " Error reading METRICS SECTION record\n"},
+                   trx::QP_METRICTAG, " Error reading METRICS SECTION record\n"},
         FormatCase{"TrajectoryTag",
                    [](QwkWriter& w) {
                      tinyCoords(w, 2);
                      tinyMetrics(w, 2);
                      w.marker(">TRJ");
                    },
-                   5, " Error reading TRAJECTORY SECTION record\n"},
-        FormatCase{"TooManyCoordinateRows", [](QwkWriter& w) { tinyCoords(w, 8001); }, 2, kLimit.c_str()},
+                   trx::QP_TRAJTAG, " Error reading TRAJECTORY SECTION record\n"},
+        FormatCase{"TooManyCoordinateRows", [](QwkWriter& w) { tinyCoords(w, 8001); }, trx::QP_COORDROWS, kLimit.c_str()},
         FormatCase{"TooManyMetricRows",
                    [](QwkWriter& w) {
                      tinyCoords(w, 1);
                      tinyMetrics(w, 8001);
                    },
-                   4, kLimit.c_str()},
+                   trx::QP_METRICROWS, kLimit.c_str()},
         FormatCase{"TrajectoryRecordTooLong",
                    [](QwkWriter& w) {
                      tinyCoords(w, 1);
@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                      w.marker(">TRAJ");
                      w.record("X T ", std::vector<float>(8001, 1.0f));
                    },
-                   6, kLimit.c_str()},
+                   trx::QP_TRAJCOUNT, kLimit.c_str()},
         FormatCase{"TrajectoryEndRecordTooLong",
                    [](QwkWriter& w) {
                      tinyCoords(w, 1);
@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                      w.marker(">TRAJ");
                      w.record("<TRAJ", std::vector<float>(8001, 1.0f));
                    },
-                   6, kLimit.c_str()},
+                   trx::QP_TRAJCOUNT, kLimit.c_str()},
         FormatCase{"TrajectoryCountsDiffer",
                    [](QwkWriter& w) {
                      tinyCoords(w, 1);
@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
                      w.record("Z T ", std::vector<float>(99, 1.0f));
                      w.marker("<TRAJ");
                    },
-                   7,
+                   trx::QP_TRAJCOUNTS,
                    " Error condition\n Mismatch in trajectory section\n"
                    " X counter =  100  Y counter =  100  Z counter =   99\n"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -218,7 +218,7 @@ TEST_F(ReadQp, PretrajectoryCountsDifferWritesTheCounts) {
   w.record("T P", v12);
   w.record("M P", v10);
   w.marker("<PRET");
-  EXPECT_EQ(read(w), 8);
+  EXPECT_EQ(read(w), trx::QP_PRETCOUNTS);
   EXPECT_EQ(out.str(),
             " Error condition\n Mismatch in pre-traj section\n"
             " X counter =   12  Y counter =   12  Z counter =   10\n");
