@@ -211,7 +211,7 @@ void writeTableFile() {
 
   TableWriter w;
   const GeoOrig& g = ft.GEOORIG;
-  if (std::fabs(g.OLON) < 360.0f) {
+  if (g.hasOrigin()) {
     w.header(0.0f, 1, 0, "ogeo");
     w.line(fixedcol::fmtF(g.OLON, 12, 5) + fixedcol::fmtF(g.OLAT, 12, 5));
   }
@@ -257,7 +257,7 @@ void writeTableFile() {
 
 void tableFileCommand() {
   writeTableFile();
-  if (std::fabs(footTables().GEOORIG.OLON) < 360.0f) writeGridFiles(tableFileState());
+  if (footTables().GEOORIG.hasOrigin()) writeGridFiles(tableFileState());
   if (!mapState().SCRIPTON)
     kit::WMessageBox(kit::ButtonsOk, kit::IconInformation, 1, "File " + fixedcol::trimRight(tableFileState().PDXNAME) + " successfully written",
                      "Tarvix6 File System");

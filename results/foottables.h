@@ -2,6 +2,7 @@
 // the contour tracer and the point boom analysis. Indices are 1-based, as the
 // tables are described: element (c, r) is column c (ray) of row r (time step).
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include "trxfoot.h"
 
@@ -96,9 +97,15 @@ struct PreTab {
   }
 };
 
+// OLON and OLAT when the result file has no origin: no longitude at all.
+constexpr float NOORIGIN = 1000.0f;
+
 struct GeoOrig {
-  float OLON = 0, OLAT = 0;    // 1000.0 when the file has no origin
+  float OLON = 0, OLAT = 0;    // NOORIGIN when the file has no origin
   double LON0 = 0, LAT0 = 0;   // 0 when the file has no origin
+  // Whether OLON is a longitude, below 360 degrees either way: not for NOORIGIN, nor
+  // for an origin of exactly 360 degrees.
+  bool hasOrigin() const { return std::fabs(OLON) < 360.0f; }
 };
 
 struct FootTables {

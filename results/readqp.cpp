@@ -143,8 +143,8 @@ void defaultLevels(FootTables& T) {
 
 // The end of the reading: no origin, channel closed.
 void finishWithoutOrigin(FootTables& T) {
-  T.GEOORIG.OLON = 1000.0f;
-  T.GEOORIG.OLAT = 1000.0f;
+  T.GEOORIG.OLON = NOORIGIN;
+  T.GEOORIG.OLAT = NOORIGIN;
   rt::closeChannel(CH_RESULT);
 }
 
@@ -292,8 +292,8 @@ void READQP(bool& GEOOK) {
   }
 
   // Origin section.
-  T.GEOORIG.OLON = 1000.0f;
-  T.GEOORIG.OLAT = 1000.0f;
+  T.GEOORIG.OLON = NOORIGIN;
+  T.GEOORIG.OLAT = NOORIGIN;
   if (rec.tagIs(">LONGLAT", 8)) {
     unsigned char head[12];
     if (rt::readBytes(CH_RESULT, head, sizeof head)) {

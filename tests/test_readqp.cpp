@@ -104,8 +104,8 @@ TEST_F(ReadQp, EmptyFileReturnsWithNothingRead) {
   EXPECT_EQ(T.PRETAB.NPRET, 0);
   EXPECT_EQ(T.TRAJPTS.dim.NROWS, 0);
   EXPECT_EQ(T.TRAJPTS.dim.NCOLS, 0);
-  EXPECT_EQ(T.GEOORIG.OLON, 1000.0f);
-  EXPECT_EQ(T.GEOORIG.OLAT, 1000.0f);
+  EXPECT_EQ(T.GEOORIG.OLON, trx::NOORIGIN);
+  EXPECT_EQ(T.GEOORIG.OLAT, trx::NOORIGIN);
   EXPECT_EQ(T.GEOORIG.LON0, 0.0);
   EXPECT_EQ(T.LEVELS(1, 1), 42.0f);
   EXPECT_EQ(T.METGRID[0](5, 5), 0.0f);
@@ -300,7 +300,7 @@ TEST_F(ReadQp, TruncatedInsideEachSectionEndsQuietly) {
     QwkWriter cut = w;
     cut.truncate(at);
     ASSERT_EQ(read(cut), -1);
-    EXPECT_EQ(footTables().GEOORIG.OLON, 1000.0f);
+    EXPECT_EQ(footTables().GEOORIG.OLON, trx::NOORIGIN);
     EXPECT_EQ(footTables().TRAJPTS.NTRAJ, ntraj);
     EXPECT_EQ(footTables().PRETAB.NPRET, npret);
     EXPECT_EQ(footTables().LEVELS(1, 1) == 42.0f, ntraj == 0);  // levels come at the metric end
