@@ -124,7 +124,7 @@ void contours() {
   rt::openScratch(CH_AUX);
   const int nlev = std::min(ms.NLEV, NLEVELS);
   for (int k = 1; k <= nlev; ++k)
-    CNTRACE(ft.METGRID[0].data(), MAXRAYS, MAXSTEPS, ncols, nrows, 0.0f, 0.0f, 5.0f, 5.0f,
+    CNTRACE(ft.METGRID[0].data(), MAXRAYS, MAXSTEPS, ncols, nrows, 0.0f, 0.0f, CNTFRAME, CNTFRAME,
             &ms.CURLEV[k - 1], 1, k, CH_AUX);
   const float fc = frameFactor(ncols), fr = frameFactor(nrows);
   const int nc = gridCols(), nr = gridRows();
@@ -170,7 +170,7 @@ void contours() {
 MapTables& mapTables() { return g_mapTables; }
 
 float frameFactor(int count) {
-  return static_cast<float>(static_cast<double>(static_cast<float>(count - 1)) / 5.0);
+  return static_cast<float>(static_cast<double>(static_cast<float>(count - 1)) / static_cast<double>(CNTFRAME));
 }
 
 bool validValue(float v) {

@@ -69,12 +69,16 @@ void metricSetupLevelStep();
 // The contour step (F4), after the levels dialog has set CURLEV and NLEV.
 void metricSetupContourStep();
 
-// (count - 1) / 5: the count less one in single precision, divided in double, stored
-// single; the factor from the contour file's frame (0..5) to grid positions.
+// The contour file's frame: the map traces the working grid onto 0..CNTFRAME both ways
+// and reads the lines back into feet from there.
+constexpr float CNTFRAME = 5.0f;
+
+// (count - 1) / CNTFRAME: the count less one in single precision, divided in double,
+// stored single; the factor from the contour file's frame to grid positions.
 float frameFactor(int count);
 
-// A frame point (u, v) of the contour file (0..5 each way) in feet, by bilinear
-// interpolation of XGRID and YGRID; fc and fr are (NCOLS - 1) / 5 and (NTRAJ - 1) / 5.
+// A frame point (u, v) of the contour file (0..CNTFRAME each way) in feet, by bilinear
+// interpolation of XGRID and YGRID; fc and fr are the frame factors of NCOLS and NTRAJ.
 // Never reads beyond column ncols or row nrows.
 void frameToFeet(float u, float v, float fc, float fr, int ncols, int nrows, float& x, float& y);
 

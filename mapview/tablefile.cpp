@@ -101,7 +101,7 @@ void widenGridBox(TableFileState& T) {
   const int ncols = ft.TRAJPTS.dim.NCOLS, nrows = ft.TRAJPTS.NTRAJ;
   rt::openScratch(CH_AUX);
   float level = T.GRIDMIN;
-  CNTRACE(ft.METGRID[0].data(), MAXRAYS, MAXSTEPS, ncols, nrows, 0.0f, 0.0f, 5.0f, 5.0f, &level, 1, 1,
+  CNTRACE(ft.METGRID[0].data(), MAXRAYS, MAXSTEPS, ncols, nrows, 0.0f, 0.0f, CNTFRAME, CNTFRAME, &level, 1, 1,
           CH_AUX);
   const float sc = frameFactor(ncols), sr = frameFactor(nrows);
   rt::rewindChannel(CH_AUX);

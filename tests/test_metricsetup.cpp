@@ -287,15 +287,15 @@ TEST_F(Setup, FramePointToFeet) {
         for (int r = 1; r <= nr; ++r) f.XGRID(nc + 1, r) = f.YGRID(nc + 1, r) = kNaN;
       if (nr < trx::MAXSTEPS)
         for (int c = 1; c <= trx::MAXRAYS; ++c) f.XGRID(c, nr + 1) = f.YGRID(c, nr + 1) = kNaN;
-      const float fc = static_cast<float>(static_cast<double>(static_cast<float>(nc - 1)) / 5.0);
-      const float fr = static_cast<float>(static_cast<double>(static_cast<float>(nr - 1)) / 5.0);
+      const float fc = static_cast<float>(static_cast<double>(static_cast<float>(nc - 1)) / trx::CNTFRAME);
+      const float fr = static_cast<float>(static_cast<double>(static_cast<float>(nr - 1)) / trx::CNTFRAME);
       float x, y;
-      trx::frameToFeet(5.0f, 5.0f, fc, fr, nc, nr, x, y);
+      trx::frameToFeet(trx::CNTFRAME, trx::CNTFRAME, fc, fr, nc, nr, x, y);
       EXPECT_EQ(x, f.XGRID(nc, nr));
       EXPECT_EQ(y, f.YGRID(nc, nr));
-      trx::frameToFeet(5.0f, 0.0f, fc, fr, nc, nr, x, y);
+      trx::frameToFeet(trx::CNTFRAME, 0.0f, fc, fr, nc, nr, x, y);
       EXPECT_EQ(x, f.XGRID(nc, 1));
-      trx::frameToFeet(0.0f, 5.0f, fc, fr, nc, nr, x, y);
+      trx::frameToFeet(0.0f, trx::CNTFRAME, fc, fr, nc, nr, x, y);
       EXPECT_EQ(y, f.YGRID(1, nr));
       // Inside: plain bilinear interpolation.
       const float u = 2.3f, v = 4.1f;
@@ -316,7 +316,7 @@ TEST_F(Setup, FramePointToFeet) {
   auto& f = footTables().FOOTXY;
   for (int r = 1; r <= 4; ++r) f.XGRID(1, r) = 10.0f * r, f.XGRID(2, r) = kNaN;
   float x, y;
-  trx::frameToFeet(3.0f, 5.0f, 0.0f, 0.6f, 1, 4, x, y);
+  trx::frameToFeet(3.0f, trx::CNTFRAME, 0.0f, 0.6f, 1, 4, x, y);
   EXPECT_EQ(x, 40.0f);
 }
 
@@ -330,12 +330,12 @@ std::vector<Stored> expectedStore() {
   auto& ft = footTables();
   const auto& ms = mapState();
   const int nc = ft.TRAJPTS.dim.NCOLS, nr = ft.TRAJPTS.NTRAJ;
-  const float fc = static_cast<float>(static_cast<double>(static_cast<float>(nc - 1)) / 5.0);
-  const float fr = static_cast<float>(static_cast<double>(static_cast<float>(nr - 1)) / 5.0);
+  const float fc = static_cast<float>(static_cast<double>(static_cast<float>(nc - 1)) / trx::CNTFRAME);
+  const float fr = static_cast<float>(static_cast<double>(static_cast<float>(nr - 1)) / trx::CNTFRAME);
   std::vector<Stored> out;
   for (int k = 1; k <= ms.NLEV; ++k) {
     rt::openScratch(trx::CH_AUX);
-    trx::CNTRACE(ft.METGRID[0].data(), trx::MAXRAYS, trx::MAXSTEPS, nc, nr, 0, 0, 5, 5,
+    trx::CNTRACE(ft.METGRID[0].data(), trx::MAXRAYS, trx::MAXSTEPS, nc, nr, 0, 0, trx::CNTFRAME, trx::CNTFRAME,
                  &ms.CURLEV[k - 1], 1, k, trx::CH_AUX);
     for (const auto& l : contourcheck::readBack(trx::CH_AUX)) {
       std::size_t at = 0;
