@@ -16,7 +16,6 @@
 
 namespace trx {
 
-constexpr int PANELX = 7700;     // x of the key panel and the cursor panel
 constexpr int PANELSHORT = 19;   // length of every line ...
 constexpr int PANELLONG = 30;    // ... but the value and arrival-time lines
 constexpr int PANELLINES = 13;
@@ -76,7 +75,7 @@ void buildCursorPanel(const CursorInputs& in, float gx, float gy, int mods, Curs
 // Ray-class name of the value line for the class byte of a ray word.
 std::string_view className(int classByte);
 
-// The panel for the last event of the map loop: written at x = 7700, and the disc
+// The panel for the last event of the map loop: written at x = PANELX, and the disc
 // drawn or removed in exclusive-or mode. Run at the end of every map pass and on
 // every mouse move.
 void cursorPanel();

@@ -3,6 +3,7 @@
 #include "mapview/cursorpanel.h"
 #include "mapview/eventloop.h"
 #include "mapview/mapstate.h"
+#include "mapview/mapwindow.h"
 #include "platform/kit.h"
 
 namespace trx {

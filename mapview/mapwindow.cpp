@@ -37,7 +37,7 @@ constexpr int PAGELINES = 10, THINLINES = 1;
 // The label of a bar of M x 10^n nm must fit its 15 characters: n from -11 to 11.
 constexpr int MAXPOWER = 11;
 
-void keyText(int row, int step, const char* text) { kit::WindowTextAt(7700, row * step, text); }
+void keyText(int row, int step, const char* text) { kit::WindowTextAt(PANELX, row * step, text); }
 
 // The longest text the right button's key-panel line can hold.
 std::size_t panLineWidth() {
@@ -286,8 +286,8 @@ void keyPanel() {
   keyText(4, s, "Click L: zm window");
   // F2 writes longer texts on this line, and window text covers only its own length:
   // the line is blanked over its longest text first, or the end of that would stay.
-  kit::WindowTextAt(7700, 5 * s, std::string(panLineWidth(), ' '));
-  keyText(5, s, "Click R: pan data");
+  kit::WindowTextAt(PANELX, RIGHTBUTTONROW * s, std::string(panLineWidth(), ' '));
+  keyText(RIGHTBUTTONROW, s, "Click R: pan data");
   keyText(6, s, "F2: chg pan select");
   keyText(11, s, "F8: traj on/off");
   keyText(12, s, "F9: conts on/off");
@@ -297,8 +297,8 @@ void keyPanel() {
   keyText(8, s, "F5: change title");
   keyText(9, s, "F6: Graphic Output");
   keyText(10, s, "F7: ASCII Output");
-  kit::WindowTextAt(7700, 9500 - s / 2, "Q or q Back to menu");
-  kit::WindowTextAt(7700, 9500 + s / 2, "F1 for help        ");
+  kit::WindowTextAt(PANELX, PANELBOTTOM - s / 2, "Q or q Back to menu");
+  kit::WindowTextAt(PANELX, PANELBOTTOM + s / 2, "F1 for help        ");
 }
 
 void mapPass() {

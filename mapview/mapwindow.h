@@ -7,6 +7,14 @@
 
 namespace trx {
 
+// The key panel beside the map, in window-text units: its x (the cursor panel below it
+// is written there too); the row of the right button's line, which F2 rewrites; and the
+// height the two bottom lines stand half a row above and below ("Q or q Back to menu",
+// which the rubber bands' prompt covers, and "F1 for help").
+constexpr int PANELX = 7700;
+constexpr int RIGHTBUTTONROW = 5;
+constexpr int PANELBOTTOM = 9500;
+
 // Opens the main window the first time (later calls leave it as it is), sets the
 // palette's orange and the text colours, then writes the key panel and runs the pass.
 void windowSetup();

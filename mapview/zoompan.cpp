@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "mapview/mapstate.h"
+#include "mapview/mapwindow.h"
 #include "mapview/overlay.h"
 #include "platform/kit.h"
 
@@ -10,15 +11,13 @@ namespace trx {
 
 namespace {
 
-constexpr int KEYX = 7700;           // x of the key panel
 constexpr int BANDCOLOUR = kit::ColourWhite;  // drawn in exclusive-or, it inverts what it crosses
-constexpr int RIGHTBUTTONROW = 5;    // key-panel row of "Click R: pan data"
 
 const char* const PANTEXTS[4] = {"Click R: pan data     ", "Click R: pan scale    ",
                                  "Click R: pan legnd    ", "Click R: pan title    "};
 
 // The key-panel line of "Q or q Back to menu", which the cancel prompts cover.
-int backLineY() { return 9500 - mapState().ROWSTEP / 2; }
+int backLineY() { return PANELBOTTOM - mapState().ROWSTEP / 2; }
 
 enum class Shape { Box, Line };
 
@@ -113,7 +112,7 @@ bool overlayView(std::array<float, 4>& view) {
 void nextPanTarget() {
   MapState& S = mapState();
   S.PANTARGET = S.PANTARGET % PANTITLE + 1;
-  kit::WindowTextAt(KEYX, RIGHTBUTTONROW * S.ROWSTEP, panTargetText(S.PANTARGET));
+  kit::WindowTextAt(PANELX, RIGHTBUTTONROW * S.ROWSTEP, panTargetText(S.PANTARGET));
 }
 
 void ZOOMBOX(float AX, float AY, float& DX, float& DY, bool& closed) {
@@ -131,7 +130,7 @@ BandOutcome mouseBand(int button, float gx, float gy) {
   if (AX < v[0] || AX > v[2] || AY < v[1] || AY > v[3]) return BandOutcome::OutsideView;
 
   const bool zoom = button == kit::MouseLeft;
-  kit::WindowTextAt(KEYX, backLineY(),
+  kit::WindowTextAt(PANELX, backLineY(),
                     zoom ? "ESC to cancel              " : "ESC to cancel                ");
   float DX = 0.0f, DY = 0.0f;
   bool closed = false;
@@ -139,7 +138,7 @@ BandOutcome mouseBand(int button, float gx, float gy) {
     ZOOMBOX(AX, AY, DX, DY, closed);
   else
     PANLINE(AX, AY, DX, DY, closed);
-  kit::WindowTextAt(KEYX, backLineY(), "Q or q Back to menu");
+  kit::WindowTextAt(PANELX, backLineY(), "Q or q Back to menu");
   if (closed) return BandOutcome::WindowClosed;
 
   if (zoom) {
