@@ -73,7 +73,4 @@ constexpr float PBDYNMAX_RSS = 100.0f;
 constexpr int TITLELINES = 5;
 constexpr int TITLEWIDTH = 58;
 
-// Ray classes: the low byte of a ray word.
-constexpr int RAY_NONE = 0, RAY_CARPET = 1, RAY_FOCUS = 2, RAY_POSTFOCUS = 3;
-
 }  // namespace trx

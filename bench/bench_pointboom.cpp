@@ -25,6 +25,7 @@
 #include "pointboom/spectrum.h"
 #include "pointboom/turbenv.h"
 #include "results/foottables.h"
+#include "results/rayclass.h"
 #include "storedsigs.h"
 
 namespace fs = std::filesystem;
@@ -61,7 +62,7 @@ void buildFootprint() {
     if (hits.NHIT > 0) trx::UNIQHITS(hits);
     for (int h = 0; h < std::min(hits.NHIT, trx::MAXBOOMS); ++h)
       for (int k = 0; k < 4; ++k) {
-        const int rec = xy.RAYGRID(hits.HITCELL[h][0] + (k & 1), hits.HITCELL[h][1] + (k >> 1)) / 256;
+        const int rec = trx::rayRecord(xy.RAYGRID(hits.HITCELL[h][0] + (k & 1), hits.HITCELL[h][1] + (k >> 1)));
         if (rec == 0) continue;
         const auto& ir = demo.ind[static_cast<std::size_t>(rec - 1)];
         const float iw[15] = {ir.tac, ir.mach, ir.acx, ir.acy, ir.acz, ir.phi, 0, ir.gx,

@@ -15,6 +15,7 @@
 #include "pointboom/boomsat.h"
 #include "results/coords.h"
 #include "results/foottables.h"
+#include "results/rayclass.h"
 
 namespace {
 
@@ -87,9 +88,8 @@ int main() {
   for (int r = 1; r <= d.rows; r += step)
     for (int c = 1; c <= d.cols; ++c) {
       const auto p = at(c, r);
-      if (d.ray[static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(d.cols) + static_cast<std::size_t>(c - 1)] >>
-              8 ==
-          0)
+      if (trx::rayRecord(d.ray[static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(d.cols) +
+                               static_cast<std::size_t>(c - 1)]) == 0)
         continue;  // no signature record on this ray
       const float e = (p[0] - mx) * (p[0] - mx) + (p[1] - my) * (p[1] - my);
       if (e < best) best = e, bestR = r, bestC = c;

@@ -4,11 +4,11 @@
 #include <cstdint>
 
 #include "mapview/mapstate.h"
-#include "mapview/rayclass.h"
 #include "platform/fixedcol.h"
 #include "platform/kit.h"
 #include "results/coords.h"
 #include "results/nearest.h"
+#include "results/rayclass.h"
 
 namespace trx {
 
@@ -131,13 +131,13 @@ void buildCursorPanel(const CursorInputs& in, float gx, float gy, int mods, Curs
     put(g + 19, std::string(), PANELLONG);
     return;
   }
-  const int cls = static_cast<int>(static_cast<std::uint32_t>(ft.FOOTXY.RAYGRID(c, r)) & 0xFFu);
+  const int cls = rayClassByte(ft.FOOTXY.RAYGRID(c, r));
   float v = ft.METGRID[0](c, r);
   if (v > SHOWMAX) v = 0.0f;
   const std::string unit = fixedcol::trimRight(in.metunit.substr(std::min<std::size_t>(1, in.metunit.size()), 4));
   const std::string value = v > 1.0f ? fixedcol::fmtF(v, 10, 2) : fixedcol::fmtF(v, 10, 4);
   put(g + 18, unit + " =" + value + std::string(className(cls)), PANELLONG);
-  if (cls != 0)
+  if (cls != RAY_NONE)
     put(g + 19, fixedcol::formatText("('Tg =',F11.3,' sec')", {ft.FOOTXY.TGRID(c, r)}), PANELLONG);
   else
     put(g + 19, "Tg =    (N/A)", PANELLONG);

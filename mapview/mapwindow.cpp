@@ -10,11 +10,11 @@
 #include "mapview/maphooks.h"
 #include "mapview/mapstate.h"
 #include "mapview/metricsetup.h"
-#include "mapview/rayclass.h"
 #include "mapview/zoompan.h"
 #include "platform/fixedcol.h"
 #include "platform/kit.h"
 #include "results/foottables.h"
+#include "results/rayclass.h"
 
 namespace trx {
 
@@ -230,7 +230,7 @@ int levelColour(int level) {
 }
 
 int classFillColour(int rayWord) {
-  const RayClass* c = rayClass(rayWord & 0xFF);
+  const RayClass* c = rayClass(rayClassByte(rayWord));
   return c ? c->fillColour : -1;
 }
 

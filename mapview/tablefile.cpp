@@ -11,6 +11,7 @@
 #include "platform/fixedcol.h"
 #include "platform/kit.h"
 #include "results/foottables.h"
+#include "results/rayclass.h"
 
 namespace trx {
 
@@ -237,7 +238,7 @@ void writeTableFile() {
     w.header(0.0f, span.last - span.first + 1, k, "pemp");
     if (first > last) w.empty();
     for (int j = first; j <= last; ++j)
-      w.pemp(f.XGRID(j, k), f.YGRID(j, k), value(j, k), f.PHIGRID(j, k), f.RAYGRID(j, k) & 0xFF);
+      w.pemp(f.XGRID(j, k), f.YGRID(j, k), value(j, k), f.PHIGRID(j, k), rayClassByte(f.RAYGRID(j, k)));
   }
 
   const CntLines& cl = mt.CNTLINES;

@@ -10,6 +10,7 @@
 #include "pointboom/sigfiles.h"
 #include "pointboom/truncint.h"
 #include "results/foottables.h"
+#include "results/rayclass.h"
 
 namespace trx {
 
@@ -20,10 +21,10 @@ BoomWork g_work;
 // Class flags of a boom: carpet, focus, post-focus.
 enum { FLAG_CARPET = 0, FLAG_FOCUS = 1, FLAG_POSTFOCUS = 2 };
 
-// Reads corner ray `word` (record number * 256 + class) into cd.
+// Reads the corner ray of ray word `word` into cd.
 void readCorner(int32_t word, CornerData& cd, bool flags[3], int& ITYPE,
                 std::span<float, 8> LEVREC) {
-  const int32_t recno = word / 256;
+  const int32_t recno = rayRecord(word);
   if (recno == 0) {
     cd.tac = NODATA_TAC;
     cd.phi = NODATA_PHI;
@@ -37,7 +38,7 @@ void readCorner(int32_t word, CornerData& cd, bool flags[3], int& ITYPE,
     std::fill(std::begin(cd.sigp), std::end(cd.sigp), 0.0f);
     return;
   }
-  const int32_t cls = word % 256;
+  const int cls = rayClassByte(word);
   if (cls == RAY_CARPET) flags[FLAG_CARPET] = true;
   if (cls == RAY_FOCUS) flags[FLAG_FOCUS] = true;
   if (cls == RAY_POSTFOCUS) flags[FLAG_POSTFOCUS] = true;
@@ -221,7 +222,7 @@ void BOOMSAT(float XPT, float YPT, float& ZPT, float& TGP, std::span<float, MAXC
     bw.HASDATA[i] = false;
     for (int ci = 0; ci < 4; ++ci) {
       const int32_t word = xy.RAYGRID(col[ci], row[ci]);
-      if (word / 256 != 0) bw.HASDATA[i] = true;
+      if (rayRecord(word) != 0) bw.HASDATA[i] = true;
       readCorner(word, bw.corner[ci], bw.CFLAGS[i], ITYPE, LEVREC);
     }
 

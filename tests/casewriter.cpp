@@ -7,6 +7,8 @@
 #include <functional>
 #include <stdexcept>
 
+#include "results/rayclass.h"
+
 namespace casewriter {
 
 namespace {
@@ -94,7 +96,7 @@ CaseData simpleCase(int rows, int cols) {
       c.z[i] = 0.0f;
       c.t[i] = 10.0f + r + 0.01f * col;
       c.phi[i] = -90.0f + 180.0f * (col - 1) / std::max(1, cols - 1);
-      c.ray[i] = static_cast<int32_t>(((r - 1) * cols + col) << 8 | 1);
+      c.ray[i] = trx::rayWord((r - 1) * cols + col, trx::RAY_CARPET);
       float p = 1.0f + 0.1f * static_cast<float>(col) + 0.01f * static_cast<float>(r);
       c.maxp[i] = p;
       c.csel[i] = 90.0f + p;

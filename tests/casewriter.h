@@ -62,7 +62,7 @@ struct CaseData {
 };
 
 // Fills every grid with plain values: x = 1000 (c - 1), y = 1000 (r - 1), a
-// straight trajectory, ray words (r - 1) * cols + c << 8 | 1, metrics positive.
+// straight trajectory, ray words of record (r - 1) * cols + c, carpet class, metrics positive.
 CaseData simpleCase(int rows, int cols);
 
 // `drain`, when given, is called after every row of the coordinate and metric

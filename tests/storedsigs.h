@@ -9,6 +9,7 @@
 #include "platform/channels.h"
 #include "pointboom/sigfiles.h"
 #include "results/foottables.h"
+#include "results/rayclass.h"
 
 namespace testutil {
 
@@ -61,7 +62,7 @@ inline void oneFootprintCell(int rec) {
     xy.YGRID(c, r) = 1000.0f * (k >> 1);
     xy.TGRID(c, r) = 20.0f;
     xy.ZGRID(c, r) = 2500.0f;
-    xy.RAYGRID(c, r) = rec * 256 + 1;
+    xy.RAYGRID(c, r) = trx::rayWord(rec, trx::RAY_CARPET);
   }
 }
 

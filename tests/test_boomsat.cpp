@@ -15,6 +15,7 @@
 #include "pointboom/boomsat.h"
 #include "pointboom/sigfiles.h"
 #include "results/foottables.h"
+#include "results/rayclass.h"
 #include "storedsigs.h"
 #include "testutil.h"
 
@@ -70,7 +71,7 @@ struct BoomCase : testutil::InTempDir {
     xy.YGRID(c, r) = y;
     xy.TGRID(c, r) = t;
     xy.ZGRID(c, r) = z;
-    xy.RAYGRID(c, r) = rec * 256 + cls;
+    xy.RAYGRID(c, r) = trx::rayWord(rec, cls);
   }
 
   void openFiles() { testutil::openSignatureFiles("c", ind, sig, ens); }
@@ -581,8 +582,8 @@ TEST_F(BoomCase, TheBoomFileHoldsEachBoomsOwnSignature) {
   // The second boom arrives first here, and column 3 is of the focus class.
   strip({0, 1000, 0}, {10, 10, 2}, {ra, ra, rb});
   auto& xy = trx::footTables().FOOTXY;
-  xy.RAYGRID(3, 1) = rb * 256 + 2;
-  xy.RAYGRID(3, 2) = rb * 256 + 2;
+  xy.RAYGRID(3, 1) = trx::rayWord(rb, trx::RAY_FOCUS);
+  xy.RAYGRID(3, 2) = trx::rayWord(rb, trx::RAY_FOCUS);
   openFiles();
   Result r = run(500.0f, 500.0f, /*script=*/true, "RUN1 ");
   const auto& bw = trx::boomWork();

@@ -11,6 +11,7 @@
 #include "platform/kit.h"
 #include "results/coords.h"
 #include "results/foottables.h"
+#include "results/rayclass.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ class CursorPanel : public ::testing::Test {
         t.FOOTXY.ZGRID(c, r) = 123.4f;
         t.FOOTXY.TGRID(c, r) = 30.25f + static_cast<float>(c);
         t.FOOTXY.PHIGRID(c, r) = 45.5f;
-        t.FOOTXY.RAYGRID(c, r) = (7 * 256) | cls[r - 1][c - 1];
+        t.FOOTXY.RAYGRID(c, r) = trx::rayWord(7, cls[r - 1][c - 1]);
         t.METGRID[0](c, r) = val[r - 1][c - 1];
       }
     t.GEOORIG.LAT0 = 34.9;

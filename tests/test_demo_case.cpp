@@ -18,6 +18,7 @@
 #include "pointboom/pointdata.h"
 #include "pointboom/sigfiles.h"
 #include "results/foottables.h"
+#include "results/rayclass.h"
 #include "democase.h"
 #include "storedsigs.h"
 #include "trxfoot.h"
@@ -38,8 +39,8 @@ const Case& defaultCase() {
 std::size_t at(const Case& c, int row, int col) {  // 1-based row and column
   return static_cast<std::size_t>(row - 1) * c.data.cols + (col - 1);
 }
-int cls(const Case& c, int row, int col) { return c.data.ray[at(c, row, col)] & 255; }
-int rec(const Case& c, int row, int col) { return c.data.ray[at(c, row, col)] >> 8; }
+int cls(const Case& c, int row, int col) { return trx::rayClassByte(c.data.ray[at(c, row, col)]); }
+int rec(const Case& c, int row, int col) { return trx::rayRecord(c.data.ray[at(c, row, col)]); }
 int centreCol(const Case& c) { return (c.data.cols + 1) / 2; }
 
 using testutil::slurp;
@@ -53,7 +54,7 @@ struct TempDir : testutil::InTempDir {
 void expectRecordsInGridOrder(const Case& c) {
   int32_t expected = 1;
   for (std::size_t i = 0; i < c.data.ray.size(); ++i) {
-    int32_t r = c.data.ray[i] >> 8;
+    int32_t r = trx::rayRecord(c.data.ray[i]);
     if (r == 0) continue;
     ASSERT_EQ(r, expected) << "ray word " << i;
     ++expected;
@@ -114,11 +115,11 @@ TEST_P(DemoSizes, GridsTablesAndRecordsAgree) {
   EXPECT_EQ(c.sigDuration.size(), c.ind.size());
   expectRecordsInGridOrder(c);
   for (std::size_t i = 0; i < n; ++i) {
-    int k = d.ray[i] & 255;
+    int k = trx::rayClassByte(d.ray[i]);
     ASSERT_GE(k, trx::RAY_NONE);
     ASSERT_LE(k, trx::RAY_POSTFOCUS);
     // Small cases give every ray inside the cut-off a signature.
-    EXPECT_EQ(d.ray[i] >> 8 == 0, k == trx::RAY_NONE) << i;
+    EXPECT_EQ(trx::rayRecord(d.ray[i]) == 0, k == trx::RAY_NONE) << i;
   }
 }
 
@@ -293,7 +294,7 @@ TEST(DemoCase, OverpressureIsThatOfAPlausibleBoom) {
 TEST(DemoCase, LevelsFollowThePeak) {
   const auto& d = defaultCase().data;
   for (std::size_t i = 0; i < d.maxp.size(); ++i) {
-    if ((d.ray[i] & 255) == trx::RAY_NONE) continue;
+    if (trx::rayClassByte(d.ray[i]) == trx::RAY_NONE) continue;
     const float lp = 20.0f * std::log10(d.maxp[i]);
     ASSERT_NEAR(d.pl[i] - lp, 100.0f, 1e-3f) << i;
     // The exposure levels share the duration term, so their differences are fixed.

@@ -19,6 +19,7 @@
 #include "platform/recording_host.h"
 #include "programtest.h"
 #include "results/foottables.h"
+#include "results/rayclass.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ClassFill, ColoursOfTheRayClasses) {
   EXPECT_EQ(trx::classFillColour(7 * 256 + 16), kit::ColourGreen);
   EXPECT_EQ(trx::classFillColour(0), kit::ColourLightGrey);
-  EXPECT_EQ(trx::classFillColour(256 + 1), kit::ColourBlue);
+  EXPECT_EQ(trx::classFillColour(trx::rayWord(1, 1)), kit::ColourBlue);
   EXPECT_EQ(trx::classFillColour(17), kit::ColourBlue);
   EXPECT_EQ(trx::classFillColour(2), kit::ColourRed);
   EXPECT_EQ(trx::classFillColour(3), kit::ColourYellow);
@@ -121,7 +122,7 @@ TEST(ClassFill, NameAndColourOfAClassGoTogether) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(trx::className(c.classByte), c.name) << c.classByte;
-    EXPECT_EQ(trx::classFillColour(12 * 256 + c.classByte), c.colour) << c.classByte;
+    EXPECT_EQ(trx::classFillColour(trx::rayWord(12, c.classByte)), c.colour) << c.classByte;
   }
 }
 
@@ -190,7 +191,7 @@ class MapPass : public MapWindow {
       for (int c = 1; c <= 4; ++c) {
         ft.FOOTXY.XGRID(c, r) = 20000.0f * static_cast<float>(r);
         ft.FOOTXY.YGRID(c, r) = 20000.0f + 10000.0f * static_cast<float>(c);
-        ft.FOOTXY.RAYGRID(c, r) = 256 * (r * 10 + c) + classes[r - 1][c - 1];
+        ft.FOOTXY.RAYGRID(c, r) = trx::rayWord(r * 10 + c, classes[r - 1][c - 1]);
       }
       mapTables().rowSpan(r) = {1, 4};
     }

@@ -23,6 +23,7 @@
 #include "platform/recording_host.h"
 #include "results/coords.h"
 #include "results/foottables.h"
+#include "results/rayclass.h"
 #include "results/readqp.h"
 #include "programtest.h"
 #include "testutil.h"
@@ -65,7 +66,7 @@ class TableFile : public testutil::ProgramTest {
         c.phi[i] = static_cast<float>(10.0 * col - 40.0);
         c.y[i] = static_cast<float>(1000.0 * (col - 4));
         c.x[i] = static_cast<float>(1500.0 * (r - 1));
-        c.ray[i] = (static_cast<int32_t>(i) + 1) << 8 | (col == 4 ? 2 : 1);
+        c.ray[i] = trx::rayWord(static_cast<int32_t>(i) + 1, col == 4 ? trx::RAY_FOCUS : trx::RAY_CARPET);
       }
     c.pretraj = {{-3000.f, 0.f, 30000.f, 0.f, 0.f}, {-1500.f, 0.f, 30000.f, 1.f, 0.f}};
     if (origin) c.origin = std::make_pair(-117.25, 34.5);
@@ -110,7 +111,7 @@ class TableFile : public testutil::ProgramTest {
       for (int j = span.first; j <= span.last; ++j)
         out.push_back(formatText("(2F12.1,2F10.2,I5)",
                                  {ft.FOOTXY.XGRID(j, k), ft.FOOTXY.YGRID(j, k), ft.METGRID[0](j, k),
-                                  ft.FOOTXY.PHIGRID(j, k), ft.FOOTXY.RAYGRID(j, k) & 0xFF}));
+                                  ft.FOOTXY.PHIGRID(j, k), trx::rayClassByte(ft.FOOTXY.RAYGRID(j, k))}));
     }
     const auto& cl = mt.CNTLINES;
     for (int i = 1; i <= cl.NCLINE; ++i) {

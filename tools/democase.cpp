@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "results/rayclass.h"
 #include "trxfoot.h"
 
 namespace democase {
@@ -223,7 +224,7 @@ Case makeDemoCase(const Params& p) {
       out.ens.push_back({static_cast<float>(ray.nx), static_cast<float>(ray.ny), static_cast<float>(ray.nz)});
       out.sigDuration.push_back(static_cast<float>(dur));
       if (p.keepSignatures) out.sig.push_back(signatureOf(out, out.ind.size()));
-      c.ray[i] = static_cast<int32_t>(out.ind.size()) * 256 + cls;
+      c.ray[i] = trx::rayWord(static_cast<int32_t>(out.ind.size()), cls);
     }
   }
   return out;
