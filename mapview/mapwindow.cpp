@@ -25,7 +25,9 @@ constexpr const char* TITLEPREFIX = "Tarvix4 Results by Vosk Laboratories ";
 // The main window's title, which a printed map's job carries too.
 std::string windowTitle(const MapState& S) { return TITLEPREFIX + fixedcol::trimRight(S.RUN); }
 
-constexpr float FEETPERNM = 6076.15f;
+// Feet per nautical mile of the scale bar. The coordinate conversions use 6076.1
+// (GEOFTPERNM); each is what its own output has always been made with.
+constexpr float SCALEBARFTPERNM = 6076.15f;
 // The palette number the map redefines as orange for level 4.
 constexpr int ORANGE = 48;
 constexpr std::array<int, NLEVELS> LEVELCOLOURS = {kit::ColourBlue,  kit::ColourCyan, kit::ColourGreen,
@@ -86,7 +88,7 @@ struct Frame {
 
 void drawScaleBar(const Frame& f) {
   const float D = 0.2f * f.W;
-  const float N = D / FEETPERNM;
+  const float N = D / SCALEBARFTPERNM;
   const ScaleBar bar = scaleBarFor(N);
   if (!bar.drawn) return;  // an empty view has no length to show
   const float B = D * bar.P * static_cast<float>(bar.M) / N;

@@ -34,8 +34,8 @@ void FT2GEO(const double& XFT, const double& YFT, const double& ORGLAT, const do
   const double s = std::sin(phi0), c = std::cos(phi0);
   const double N = WGS_A2 / std::sqrt(WGS_A2 * c * c + WGS_B2 * s * s);
   const double M = N * N * N * WGS_B2 / WGS_A4;
-  const double xm = XFT / FTPERNM * MPERNM;
-  const double ym = YFT / FTPERNM * MPERNM;
+  const double xm = XFT / GEOFTPERNM * MPERNM;
+  const double ym = YFT / GEOFTPERNM * MPERNM;
   // The arc tangent of the origin latitude (not its tangent) is what the grid files
   // have always been written with; keeping it keeps their positions where they were.
   const double yc = ym - xm * xm * std::atan(phi0) * 0.5 / N;
@@ -50,7 +50,7 @@ void GEO2FT(const float& GLAT, const float& GLON, const float& ORGLAT, const flo
   constexpr float pi = static_cast<float>(PI_SINGLE);
   constexpr float a2 = static_cast<float>(WGS_A2), b2 = static_cast<float>(WGS_B2);
   constexpr float a4 = static_cast<float>(WGS_A4);
-  constexpr float ftpernm = 6076.1f, mpernm = 1852.0f;
+  constexpr float ftpernm = static_cast<float>(GEOFTPERNM), mpernm = static_cast<float>(MPERNM);
   const float phi0 = ORGLAT * pi / 180.0f;
   const float lam0 = ORGLON * pi / 180.0f;
   const float s = std::sin(phi0), c = std::cos(phi0);

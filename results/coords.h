@@ -24,7 +24,10 @@ constexpr double WGS_A2 = 40680631590769.0;
 constexpr double WGS_B2 = 40408302346256.25;
 constexpr double WGS_A4 = 1.6549137866238727e27;
 constexpr double PI_SINGLE = 3.1415927410125732;
-constexpr double FTPERNM = 6076.10009765625;  // 6076.1 held in single precision
+// Feet per nautical mile of the coordinate conversions: 6076.1 held in single
+// precision. The map's scale bar measures with 6076.15 (SCALEBARFTPERNM); each is what
+// its own output has always been made with, so neither may be "fixed" into the other.
+constexpr double GEOFTPERNM = 6076.10009765625;
 constexpr double MPERNM = 1852.0;
 
 // Footprint feet to altitude, latitude and longitude about GEOORIG.

@@ -125,7 +125,7 @@ TEST(Ellipsoid, AtTheEquatorTheRadiiAreTheSemiAxes) {
   const double a = std::sqrt(trx::WGS_A2);
   const double M = trx::WGS_B2 / a;
   double lat, lon;
-  const double ft1000m = 1000.0 / 1852.0 * trx::FTPERNM;
+  const double ft1000m = 1000.0 / trx::MPERNM * trx::GEOFTPERNM;
   trx::FT2GEO(0.0, ft1000m, 0.0, 0.0, lat, lon);
   EXPECT_NEAR(lat, 1000.0 / M / trx::PI_SINGLE * 180.0, 1e-13);
   EXPECT_NEAR(lon, 0.0, 1e-15);
@@ -143,7 +143,7 @@ TEST(Ellipsoid, EastOffsetIsPulledSouthByTheArcTangentTerm) {
   const double M = N * N * N * trx::WGS_B2 / trx::WGS_A4;
   const double xm = 20000.0;
   double lat, lon;
-  trx::FT2GEO(xm / 1852.0 * trx::FTPERNM, 0.0, lat0, 0.0, lat, lon);
+  trx::FT2GEO(xm / trx::MPERNM * trx::GEOFTPERNM, 0.0, lat0, 0.0, lat, lon);
   const double yc = -xm * xm * std::atan(phi0) * 0.5 / N;
   EXPECT_NEAR(lat, (phi0 + yc / M) / trx::PI_SINGLE * 180.0, 1e-12);
   EXPECT_NEAR(lon, xm / (N * c - yc * s) / trx::PI_SINGLE * 180.0, 1e-12);
