@@ -3,11 +3,19 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintDialog>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
 
 #include <cups/cups.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/qt_output.h"
 #include "platform/qt_paint.h"
@@ -56,6 +64,113 @@ bool jobTaken(const QPrinter& printer, std::string& error) {
   return false;
 }
 
+// Qt writes a PDF file through a stream that stops at the first write that fails and
+// tells nobody: the painter's end still succeeds and the printer stays idle over a file
+// that holds nothing (/dev/full) or the start of the page (a full disk). So Qt writes
+// the page into a file in memory, and the PDF file is written from that here, where
+// every write is checked.
+class PdfFile {
+ public:
+  explicit PdfFile(QPrinter& printer) : printer_(printer) {}
+  // Once the painting has ended.
+  ~PdfFile() {
+    restore();
+    if (file_ >= 0) ::close(file_);
+    if (memory_ >= 0) ::close(memory_);
+  }
+  PdfFile(const PdfFile&) = delete;
+  PdfFile& operator=(const PdfFile&) = delete;
+
+  // Creates or empties the printer's file, as Qt would, and turns the printer's output
+  // to the file in memory.
+  bool open(std::string& error) {
+    name_ = printer_.outputFileName();
+    const std::string path = name_.toStdString();
+    file_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (file_ < 0) {
+      error = "cannot create " + path + ": " + std::strerror(errno);
+      return false;
+    }
+    memory_ = ::memfd_create("dral-page.pdf", MFD_CLOEXEC);
+    if (memory_ < 0) {
+      error = "cannot create " + path + ": " + std::strerror(errno);
+      return false;
+    }
+    printer_.printEngine()->setProperty(QPrintEngine::PPK_OutputFileName,
+                                        QStringLiteral("/proc/self/fd/%1").arg(memory_));
+    redirected_ = true;
+    return true;
+  }
+
+  // Gives the printer its own file name back, once the painting has ended: the printer
+  // is kept for the run and the print dialog shows the name.
+  void restore() {
+    if (!redirected_) return;
+    redirected_ = false;
+    printer_.printEngine()->setProperty(QPrintEngine::PPK_OutputFileName, name_);
+  }
+
+  // Writes the page that Qt finished into the file.
+  bool write(std::string& error) {
+    const std::string path = name_.toStdString();
+    struct stat st {};
+    if (::fstat(memory_, &st) != 0) {
+      error = "cannot write " + path + ": " + std::strerror(errno);
+      return false;
+    }
+    // Qt's own writes into memory stop short too (no memory left, a limit on the size
+    // of files): its PDF then lacks its end.
+    if (!endsWholly(st.st_size)) {
+      error = "cannot write " + path + ": the PDF could not be completed";
+      return false;
+    }
+    char buffer[65536];
+    for (off_t at = 0; at < st.st_size;) {
+      const ssize_t got = ::pread(memory_, buffer, sizeof buffer, at);
+      if (got <= 0) {
+        error = "cannot write " + path + ": " + (got < 0 ? std::strerror(errno) : "the PDF could not be completed");
+        return false;
+      }
+      for (ssize_t done = 0; done < got;) {
+        const ssize_t put = ::write(file_, buffer + done, size_t(got - done));
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) {
+          error = "cannot write " + path + ": " + (put < 0 ? std::strerror(errno) : "write error");
+          return false;
+        }
+        done += put;
+      }
+      at += got;
+    }
+    const int file = file_;
+    file_ = -1;
+    // A file system may report a failed write only here.
+    if (::close(file) != 0) {
+      error = "cannot write " + path + ": " + std::strerror(errno);
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  // A PDF ends with its end-of-file marker and at most a line end.
+  bool endsWholly(off_t size) const {
+    char tail[16];
+    const off_t from = std::max<off_t>(0, size - off_t(sizeof tail));
+    const ssize_t got = ::pread(memory_, tail, size_t(size - from), from);
+    if (got != size - from) return false;
+    std::string_view t(tail, size_t(got));
+    while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.remove_suffix(1);
+    return t.ends_with("%%EOF");
+  }
+
+  QPrinter& printer_;
+  QString name_;
+  int file_ = -1;
+  int memory_ = -1;
+  bool redirected_ = false;
+};
+
 class PrinterPage final : public PageDevice {
  public:
   PrinterPage(QPrinter& printer, std::unique_ptr<QPrinter> owned, std::string name)
@@ -67,6 +182,10 @@ class PrinterPage final : public PageDevice {
   }
 
   bool open(std::string& error) {
+    if (printer_.outputFormat() == QPrinter::PdfFormat) {
+      pdf_ = std::make_unique<PdfFile>(printer_);
+      if (!pdf_->open(error)) return false;
+    }
     if (device_.begin()) return true;
     if (owned_)
       error = "cannot create " + name_ + ": the PDF file cannot be written";
@@ -102,10 +221,13 @@ class PrinterPage final : public PageDevice {
       return false;
     }
     finished_ = true;
-    if (!device_.end() || printer_.printerState() == QPrinter::Error) {
+    const bool ended = device_.end();
+    if (pdf_) pdf_->restore();
+    if (!ended || printer_.printerState() == QPrinter::Error) {
       error = name_ + ": the printer did not take the page";
       return false;
     }
+    if (pdf_) return pdf_->write(error);
     return jobTaken(printer_, error);
   }
 
@@ -114,6 +236,7 @@ class PrinterPage final : public PageDevice {
   QPrinter& printer_;
   std::string name_;
   PainterDevice device_;
+  std::unique_ptr<PdfFile> pdf_;  // the PDF file written from memory, when the output is one
   bool finished_ = false;
 };
 

@@ -5,9 +5,13 @@
 
 #include <QImage>
 #include <QPrinter>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <string>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "platform/hardcopy.h"
 #include "platform/kit.h"
@@ -175,6 +179,58 @@ TEST_F(QtOutputTest, PrinterFileThatCannotBeCreatedIsRefusedByName) {
   qtPrintToPdf(*qtHost, "no/such/dir/printed.pdf");
   EXPECT_EQ(qtHost->openPrinter("prn", PageSetup{}, error), nullptr);
   EXPECT_NE(error.find("no/such/dir/printed.pdf"), std::string::npos) << error;
+}
+
+// Qt's PDF writer stops at the first write that fails and says nothing, so a PDF file is
+// judged by what reached it: a device that takes nothing fails the page with the file
+// and the system's reason, whether the print dialog's "Print to file" chose the file
+// or the printer output was given its name. The printer keeps the file it was given.
+TEST_F(QtOutputTest, PdfFileThatTakesNothingFailsThePageNamingIt) {
+  ASSERT_EQ(::symlink("/dev/full", "full.pdf"), 0);
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QStringLiteral("whole.pdf"));
+  std::string error;
+  auto p = openPrinterPage(printer, "prn", PageSetup{}, error);
+  ASSERT_TRUE(p) << error;
+  drawLines(*p);
+  ASSERT_TRUE(p->finish(error)) << error;
+  p.reset();
+  EXPECT_EQ(printer.outputFileName(), QStringLiteral("whole.pdf"));
+  EXPECT_TRUE(near(renderPdf("whole.pdf").pixel(378, 270), Rgb{0, 0, 255}));
+
+  printer.setOutputFileName(QStringLiteral("full.pdf"));
+  for (const std::string name : {"prn", "full.pdf"}) {
+    SCOPED_TRACE(name);
+    p = name == "prn" ? openPrinterPage(printer, name, PageSetup{}, error) : qtHost->openPrinter(name, PageSetup{}, error);
+    ASSERT_TRUE(p) << error;
+    drawLines(*p);
+    error.clear();
+    EXPECT_FALSE(p->finish(error));
+    EXPECT_EQ(error, "cannot write full.pdf: No space left on device");
+    p.reset();
+  }
+  EXPECT_EQ(printer.outputFileName(), QStringLiteral("full.pdf"));
+}
+
+// A limit on the size of files (a batch system's ulimit -f, its signal ignored) cuts Qt's
+// PDF short while it is made: the page is not written.
+TEST_F(QtOutputTest, PdfCutShortByAFileSizeLimitFailsThePage) {
+  std::string error;
+  auto p = qtHost->openPrinter("limited.pdf", PageSetup{}, error);
+  ASSERT_TRUE(p) << error;
+  drawLines(*p);
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit small = old;
+  small.rlim_cur = 512;
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool finished = p->finish(error);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(finished);
+  EXPECT_NE(error.find("cannot write limited.pdf: "), std::string::npos) << error;
 }
 
 TEST_F(QtOutputTest, UnattendedPrintDialogIsCancelled) {
