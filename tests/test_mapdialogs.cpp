@@ -381,6 +381,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(KeptViewCase{"Escape", "1000", kit::IdCancel}, KeptViewCase{"Zero", "0", 502},
                       KeptViewCase{"Negative", "-50000", 502}, KeptViewCase{"NoNumber", "abc", 502},
                       KeptViewCase{"Empty", "", 502}, KeptViewCase{"TooLarge", "1e40", 502},
+                      // a view half a foot wide 3500 feet from the origin: fewer steps
+                      // of single precision than a view must span
+                      KeptViewCase{"NarrowerThanSinglePrecisionResolves", "1", 502},
                       KeptViewCase{"ZeroThenEnter", "0", kit::IdOk}));
 
 TEST_F(MapDialogs, RefusedScaleStillGivesTheOutputChosen) {
