@@ -71,9 +71,8 @@ Next zoomOutKey() {  // PgUp
   zoomOutView(mapState().VIEWBOX);
   return Next::MapPass;
 }
-Next zoomInKey() {  // PgDn
-  zoomInView(mapState().VIEWBOX);
-  return Next::MapPass;
+Next zoomInKey() {  // PgDn: not taken where single precision ends; nothing changes
+  return zoomInView(mapState().VIEWBOX) ? Next::MapPass : Next::Wait;
 }
 Next mouseButton(const MapEvent& ev) {  // left: zoom window; right: pan
   switch (mouseBand(ev.EVREC.value1(), ev.EVREC.gx(), ev.EVREC.gy())) {

@@ -1,10 +1,12 @@
 #include "mapview/grafout.h"
 
+#include <array>
 #include <cmath>
 
 #include "mapview/mapdialogs.h"
 #include "mapview/mapstate.h"
 #include "mapview/metricsetup.h"
+#include "mapview/zoompan.h"
 #include "platform/fixedcol.h"
 #include "platform/kit.h"
 #include "resources/dialogs.h"
@@ -79,12 +81,15 @@ void graphicOutputCommand() {
   // An empty view has no scale to change: a ratio to 0 would turn it into no numbers.
   if (S == MAPSCALE || !(MAPSCALE > 0.0f)) return;
   const float r = S / MAPSCALE;
+  std::array<float, 4> scaled = v;
   for (int lo : {0, 1}) {
     const float c = (v[lo] + v[lo + 2]) * 0.5f;
     const float half = (v[lo + 2] - v[lo]) * r * 0.5f;
-    v[lo] = c - half;
-    v[lo + 2] = c + half;
+    scaled[lo] = c - half;
+    scaled[lo + 2] = c + half;
   }
+  // A scale that single precision cannot resolve at this place is not taken, as PgDn.
+  if (viewResolved(scaled)) v = scaled;
 }
 
 }  // namespace trx

@@ -188,7 +188,9 @@ void drawPempsAndFill(float R) {
       kit::IGrColourN(kit::ColourLightGrey);
       polyline(xs, ys, n);
     }
-    if (S.SHOWFILL) {
+    // A view without width gives the circles no radius: the kit would draw nothing and
+    // keep an error for the end of the run.
+    if (S.SHOWFILL && R != 0.0f && std::isfinite(R)) {
       int current = -1;
       for (int c = 0; c < n; ++c) {
         const int colour = classFillColour(words[c]);

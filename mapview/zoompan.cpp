@@ -1,6 +1,8 @@
 #include "mapview/zoompan.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "mapview/mapstate.h"
 #include "mapview/mapwindow.h"
@@ -12,6 +14,7 @@ namespace trx {
 namespace {
 
 constexpr int BANDCOLOUR = kit::ColourWhite;  // drawn in exclusive-or, it inverts what it crosses
+constexpr double RESOLVEDSTEPS = 8192.0;  // the fewest single-precision steps across a view
 
 const char* const PANTEXTS[4] = {"Click R: pan data     ", "Click R: pan scale    ",
                                  "Click R: pan legnd    ", "Click R: pan title    "};
@@ -92,12 +95,29 @@ void zoomOutView(std::array<float, 4>& v) {
   v[3] += h / 2.0f;
 }
 
-void zoomInView(std::array<float, 4>& v) {
+bool viewResolved(const std::array<float, 4>& v) {
+  // In double: the test itself must not round or overflow.
+  const double xr = double(v[2]) - v[0], yr = double(v[3]) - v[1];
+  const double W = std::max(xr, yr);
+  if (!(W > 0.0) || !std::isfinite(W)) return false;
+  const double cx = (double(v[0]) + v[2]) / 2.0, cy = (double(v[1]) + v[3]) / 2.0;
+  const double M = std::max(std::max(std::fabs(cx), std::fabs(cy)) + W / 2.0, 1.0);
+  if (!(M <= double(std::numeric_limits<float>::max()))) return false;
+  // The step between single-precision numbers from 2^e up to 2^(e+1).
+  const double step = std::ldexp(1.0, std::ilogb(M) - (std::numeric_limits<float>::digits - 1));
+  return W >= RESOLVEDSTEPS * step;
+}
+
+bool zoomInView(std::array<float, 4>& v) {
   const float w = v[2] - v[0], h = v[3] - v[1];
-  v[0] += w / 4.0f;
-  v[2] -= w / 4.0f;
-  v[1] += h / 4.0f;
-  v[3] -= h / 4.0f;
+  std::array<float, 4> in = v;
+  in[0] += w / 4.0f;
+  in[2] -= w / 4.0f;
+  in[1] += h / 4.0f;
+  in[3] -= h / 4.0f;
+  if (!viewResolved(in)) return false;
+  v = in;
+  return true;
 }
 
 bool overlayView(std::array<float, 4>& view) {
@@ -144,7 +164,9 @@ BandOutcome mouseBand(int button, float gx, float gy) {
   if (zoom) {
     if (DX == 0.0f || DY == 0.0f) return BandOutcome::Unchanged;
     const float X2 = AX + DX, Y2 = AY + DY;
-    v = {std::min(AX, X2), std::min(AY, Y2), std::max(AX, X2), std::max(AY, Y2)};
+    const std::array<float, 4> box = {std::min(AX, X2), std::min(AY, Y2), std::max(AX, X2), std::max(AY, Y2)};
+    if (!viewResolved(box)) return BandOutcome::Unchanged;
+    v = box;
     return BandOutcome::ViewChanged;
   }
 

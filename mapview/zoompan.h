@@ -13,10 +13,22 @@ constexpr int PANDATA = 1, PANSCALE = 2, PANLEGEND = 3, PANTITLE = 4;
 // The key-panel line of the right button for a pan target (22 characters).
 const char* panTargetText(int target);
 
+// Whether single precision resolves a view finely enough to draw the map in it. The
+// square the map pass makes of the view (its longer side W about the same centre) must
+// span at least 8192 steps between neighbouring single-precision numbers at its largest
+// corner coordinate (taken as 1 foot where it is less): W at least 1/2048 to 1/1024 of
+// that coordinate. The pass places the title block, legend and scale bar at the view's
+// corner plus fractions of W, rounded to single precision, so each place is off by at
+// most half a step: 1/16384 of the view, a quarter of a pixel even across the 3600
+// pixels of a map printed on 8 inches at 600 dots per inch; and the view is never
+// empty. False also for a view whose numbers are not finite.
+bool viewResolved(const std::array<float, 4>& view);
+
 // PgUp: twice the width and height about the same centre.
 void zoomOutView(std::array<float, 4>& view);
-// PgDn: half the width and height about the same centre.
-void zoomInView(std::array<float, 4>& view);
+// PgDn: half the width and height about the same centre. False, and the view left as
+// it is, when single precision would not resolve the new view.
+bool zoomInView(std::array<float, 4>& view);
 // End: the view becomes the overlay's box. False, and the view left as it is, when
 // the overlay has no line points to make a box of.
 bool overlayView(std::array<float, 4>& view);

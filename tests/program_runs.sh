@@ -233,6 +233,19 @@ mkdir noindex && cp DEMO.qwk noindex/ && (
 )
 check "without signature records L reads no values and the run ends with status 0" $?
 
+# The class fill on and forty PgDn from a script, then 600, in a real window: the zoom
+# stops where single precision ends, so the run leaves no kit error behind, whose box
+# would wait for a key at the end.
+if command -v Xvfb >/dev/null && command -v xauth >/dev/null; then
+  { echo 351; for _ in $(seq 1 40); do echo 263; done; echo 600; } > deep.scr
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" QT_QPA_PLATFORM=xcb \
+    run bash "$xvfb_run" 1280x1024x24 timeout 20 "$DRAL" DEMO -deep.scr >out.txt 2>err.txt
+  rc=$?
+  check "class fill and forty PgDn then 600 in a window end at once with status 0, no kit error box ($rc)" $rc
+else
+  echo "skip forty PgDn in a window (Xvfb or xauth missing)"
+fi
+
 # A real window under a virtual X server, where the program waits for somebody.
 if command -v Xvfb >/dev/null && command -v xauth >/dev/null && command -v xdotool >/dev/null; then
   printf 'word\n309\n600\n' > word.scr

@@ -382,6 +382,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(KeptViewCase{"Escape", "1000", kit::IdCancel}, KeptViewCase{"Zero", "0", resources::kMapRescale},
                       KeptViewCase{"Negative", "-50000", resources::kMapRescale}, KeptViewCase{"NoNumber", "abc", resources::kMapRescale},
                       KeptViewCase{"Empty", "", resources::kMapRescale}, KeptViewCase{"TooLarge", "1e40", resources::kMapRescale},
+                      // a view half a foot wide 3500 feet from the origin: fewer steps
+                      // of single precision than a view must span
+                      KeptViewCase{"NarrowerThanSinglePrecisionResolves", "1", resources::kMapRescale},
                       KeptViewCase{"ZeroThenEnter", "0", kit::IdOk}));
 
 TEST_F(MapDialogs, RefusedScaleStillGivesTheOutputChosen) {

@@ -394,6 +394,23 @@ TEST_F(MapPass, EmptyViewDrawsNoScaleBarAndGoesOn) {
   EXPECT_TRUE(hasText("Case: DEMO"));
 }
 
+// An empty view has no width to give the class fill's circles a radius: none is drawn,
+// and the kit is left no "Circle of zero radius" to show at the end of the run.
+TEST_F(MapPass, EmptyViewDrawsNoCircleOfZeroRadius) {
+  auto& S = mapState();
+  S.VIEWBOX = {5.0f, 5.0f, 5.0f, 5.0f};
+  S.SHOWFILL = true;
+  (void)kit::WErrorNumber(1);
+  trx::mapPass();
+  EXPECT_TRUE(linesStarting("Ellipse ").empty());
+  EXPECT_NE(kit::WErrorNumber(1), kit::ErrZeroRadius);
+  // The same map with a width has its circles.
+  S.VIEWBOX = {0.0f, 0.0f, 100000.0f, 100000.0f};
+  trx::mapPass();
+  EXPECT_EQ(linesStarting("Ellipse ").size(), 11u);
+  EXPECT_EQ(kit::WErrorNumber(1), kit::ErrNone);
+}
+
 // With no scale bar (an empty view) and no legend, nothing before the titles sets the
 // alignment: they must still be written from their left end, whatever a text before left.
 TEST_F(MapPass, TitlesStayLeftAlignedWithoutScaleBarOrLegend) {

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -189,6 +191,19 @@ TEST_F(ZoomPan, BoxFromExactCornersBecomesTheView) {
   EXPECT_EQ(trx::mapState().VIEWBOX, (View{500.0f, 1000.0f, 3500.0f, 4000.0f}));
 }
 
+// The narrowest box taken there: 2 feet, 8192 steps of 2^-12 foot.
+TEST_F(ZoomPan, BoxOfTheNarrowestResolvedWidthIsTaken) {
+  ASSERT_EQ(cx(), 2000.0f);
+  ASSERT_EQ(cy(), 2500.0f);
+  press(1, cx(), cy());
+  move(cx() + 2.0f, cy() + 2.0f);
+  press(1, cx() + 2.0f, cy() + 2.0f);
+  host->pushKey('q');
+  ASSERT_EQ(run(), -1);
+  EXPECT_EQ(trx::mapState().VIEWBOX, (View{2000.0f, 2500.0f, 2002.0f, 2502.0f}));
+  EXPECT_EQ(passes(), 2);
+}
+
 struct NothingCase {
   const char* name;
   std::function<void(ZoomPan&, float, float)> feed;  // band anchored at the centre
@@ -236,6 +251,15 @@ INSTANTIATE_TEST_SUITE_P(
                       t.press(kit::MouseLeft, x, y);
                       t.move(x, y - 800.0f);
                       t.press(kit::MouseLeft, x, y - 800.0f);
+                    },
+                    &ZOOMPROMPT},
+        // About (2000, 2500) single precision steps by 2^-12 foot: a view of 1 foot
+        // spans 4096 of those steps, fewer than the 8192 a view must span.
+        NothingCase{"BoxNarrowerThanSinglePrecisionResolves",
+                    [](ZoomPan& t, float x, float y) {
+                      t.press(1, x, y);
+                      t.move(x + 1.0f, y + 1.0f);
+                      t.press(1, x + 1.0f, y + 1.0f);
                     },
                     &ZOOMPROMPT},
         NothingCase{"BoxCancelledByEsc",
@@ -471,6 +495,166 @@ TEST_F(ZoomPan, HomeGoesBackToTheWholeData) {
   EXPECT_EQ(trx::mapState().VIEWBOX, start);
   EXPECT_EQ(passes(), 4);
 }
+
+// ---- the deepest zoom -------------------------------------------------------------
+
+// Where a map pass put the labels, in the host's pixels: every text of the map but the
+// scale bar's (its place follows the bar's length), in drawing order, then the scale
+// bar's left tick and the start of the bar.
+std::vector<std::pair<std::string, std::pair<float, float>>> labelPlaces(const std::vector<std::string>& pass) {
+  std::vector<std::pair<std::string, std::pair<float, float>>> places;
+  int bars = 0;
+  for (const std::string& line : pass) {
+    std::istringstream in(line);
+    std::string kind;
+    in >> kind;
+    if (kind == "Text") {
+      float x = 0, y = 0;
+      in >> x >> y;
+      const std::string text = line.substr(line.find('"'));
+      if (!text.ends_with(" nm\"")) places.push_back({text, {x, y}});
+    } else if (kind == "Polyline" && bars < 2) {
+      int n = 0;
+      in >> n;
+      if (n != 2) continue;
+      // The bar's three lines come first among the map's lines of two points.
+      float x = 0, y = 0;
+      char comma = 0;
+      in >> x >> comma >> y;
+      places.push_back({bars == 0 ? "left tick" : "bar", {x, y}});
+      if (bars == 0) {
+        in >> x >> comma >> y;
+        places.push_back({"left tick end", {x, y}});
+      }
+      ++bars;
+    }
+  }
+  return places;
+}
+
+// A case like the fixture's, moved by (dx, dy) feet.
+casewriter::CaseData movedCase(float dx, float dy) {
+  casewriter::CaseData c = casewriter::simpleCase(6, 5);
+  for (float& x : c.x) x += dx;
+  for (float& y : c.y) y += dy;
+  for (float& x : c.trajX) x += dx;
+  for (float& y : c.trajY) y += dy;
+  return c;
+}
+
+struct DeepCase {
+  const char* name;
+  float dx, dy;  // where the case lies
+  bool fill;     // class fill on (Ctrl+F11) before the zoom
+  int pageDowns;
+  int taken;     // how many of them zoom in
+};
+void PrintTo(const DeepCase& c, std::ostream* os) { *os << c.name; }
+
+class DeepZoom : public ZoomPan, public ::testing::WithParamInterface<DeepCase> {
+ public:
+  void SetUp() override {
+    ZoomPan::SetUp();
+    const DeepCase& c = GetParam();
+    casewriter::saveCase("CASE.qwk", movedCase(c.dx, c.dy));
+    host->pushKey('q');
+    ASSERT_EQ(run(), -1);
+    start = trx::mapState().VIEWBOX;
+    fresh();
+  }
+  void zoomIn() {
+    if (GetParam().fill) host->pushKey(kit::KeyCtrlF11);
+    for (int i = 0; i < GetParam().pageDowns; ++i) host->pushKey(kit::KeyPageDown);
+  }
+  // The log of each map pass, from its clearing of the map area to the next; the
+  // clearing at the end of the run starts none.
+  std::vector<std::vector<std::string>> passLogs() const {
+    std::vector<std::vector<std::string>> out;
+    for (const std::string& line : host->log()) {
+      if (line == "Clear 0 0 7500 10000 #ffffff") out.emplace_back();
+      if (!out.empty()) out.back().push_back(line);
+    }
+    if (!out.empty()) out.pop_back();
+    return out;
+  }
+  bool kitErrorShown() const {
+    return std::any_of(host->log().begin(), host->log().end(),
+                       [](const std::string& l) { return l.find("Interacter error code") != std::string::npos; });
+  }
+};
+
+TEST_P(DeepZoom, StopsWhereSinglePrecisionEndsWithTheLabelsInPlace) {
+  const DeepCase& c = GetParam();
+  zoomIn();
+  host->pushKey('q');
+  ASSERT_EQ(run(), -1);
+  EXPECT_FALSE(kitErrorShown());
+  // The steps past the limit draw nothing: a pass for the first view, the fill's and
+  // each step taken.
+  const auto passes = passLogs();
+  ASSERT_EQ(passes.size(), static_cast<std::size_t>(1 + (c.fill ? 1 : 0) + c.taken));
+  const View& v = trx::mapState().VIEWBOX;
+  const float w0 = start[2] - start[0];
+  EXPECT_FLOAT_EQ(v[2] - v[0], std::ldexp(w0, -c.taken));
+  EXPECT_FLOAT_EQ(v[3] - v[1], std::ldexp(w0, -c.taken));
+  EXPECT_NEAR((v[0] + v[2]) / 2.0f, (start[0] + start[2]) / 2.0f, 1.0e-6f * w0);
+  EXPECT_NEAR((v[1] + v[3]) / 2.0f, (start[1] + start[3]) / 2.0f, 1.0e-6f * w0);
+  // Titles, legend and scale bar stand where the first pass put them, to a fraction
+  // of a pixel of the 7500 across the map.
+  const auto first = labelPlaces(passes.front()), last = labelPlaces(passes.back());
+  ASSERT_GE(first.size(), 5u);
+  ASSERT_EQ(last.size(), first.size());
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    EXPECT_EQ(last[i].first, first[i].first) << i;
+    EXPECT_NEAR(last[i].second.first, first[i].second.first, 0.5f) << first[i].first;
+    EXPECT_NEAR(last[i].second.second, first[i].second.second, 0.5f) << first[i].first;
+  }
+  if (c.fill) {
+    // The circles of the deepest view have a radius, 0.005 of the 7500 pixels.
+    long circles = 0;
+    for (const std::string& line : passes.back())
+      if (line.starts_with("Ellipse ")) {
+        ++circles;
+        std::istringstream in(line.substr(8));
+        float x = 0, y = 0, r = 0;
+        in >> x >> y >> r;
+        EXPECT_NEAR(r, 37.5f, 0.01f) << line;
+      }
+    EXPECT_GT(circles, 0);
+  }
+}
+
+TEST_P(DeepZoom, PageUpAndHomeComeBackFromTheDeepestView) {
+  const DeepCase& c = GetParam();
+  zoomIn();
+  for (int i = 0; i < c.taken; ++i) host->pushKey(kit::KeyPageUp);
+  host->pushKey('q');
+  ASSERT_EQ(run(), -1);
+  const View& v = trx::mapState().VIEWBOX;
+  const float w0 = start[2] - start[0];
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(v[i], start[i], 1.0e-5f * w0) << i;
+  EXPECT_FALSE(kitErrorShown());
+
+  fresh();
+  zoomIn();
+  host->pushKey(kit::KeyHome);
+  host->pushKey('q');
+  ASSERT_EQ(run(), -1);
+  EXPECT_EQ(trx::mapState().VIEWBOX, start);
+  EXPECT_FALSE(kitErrorShown());
+}
+
+// The fixture's case is centred on (2000, 2500): deep in, the largest corner coordinate
+// is just above 2500, where single precision steps by 2^-12 foot; 8192 steps are 2 feet,
+// so eleven PgDn are taken (2.69 feet), a twelfth would give 1.34. A million feet out the
+// step is 2^-4 foot: 512 feet, three PgDn (687.5 feet). A case centred on the origin is
+// kept at least 2^-10 foot wide: 22 PgDn (0.0013 foot).
+INSTANTIATE_TEST_SUITE_P(
+    Table, DeepZoom,
+    ::testing::Values(DeepCase{"FortyPageDowns", 0.0f, 0.0f, false, 40, 11},
+                      DeepCase{"FortyPageDownsWithClassFill", 0.0f, 0.0f, true, 40, 11},
+                      DeepCase{"AMillionFeetOut", 1.0e6f, 0.0f, true, 40, 3},
+                      DeepCase{"AboutTheOrigin", -2000.0f, -2500.0f, true, 200, 22}));
 
 // The overlay: a line of two points from its own origin to 0.01 degree north-east.
 void writeOverlay(bool withLine) {
