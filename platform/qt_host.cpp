@@ -496,16 +496,21 @@ void* qtChildWidget(Host& host, int handle) {
   return q ? static_cast<void*>(q->childWidget(handle)) : nullptr;
 }
 
+// These two reach Qt beside the host's members, so they put the vector state back
+// as the door does.
 void qtPrintToPdf(Host& host, const std::string& path) {
   auto* q = dynamic_cast<QtHost*>(&behindDoor(host));
   if (!q) return;
   q->printer().setOutputFormat(QPrinter::PdfFormat);
   q->printer().setOutputFileName(QString::fromStdString(path));
+  settleVectorState();
 }
 
 void* qtBackingImage(Host& host) {
   auto* q = dynamic_cast<QtHost*>(&behindDoor(host));
-  return q ? static_cast<void*>(q->image()) : nullptr;
+  void* image = q ? static_cast<void*>(q->image()) : nullptr;
+  settleVectorState();
+  return image;
 }
 
 }  // namespace kit

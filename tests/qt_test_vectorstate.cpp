@@ -1,6 +1,7 @@
 // The Qt host hands control back with the upper halves of the vector registers
 // clear, whatever Qt's own code left in them: after every member of the host and of
-// its devices, and after real work of Qt's (a window's image filled, a map drawn).
+// its devices, after the helpers that reach Qt beside them, and after real work of
+// Qt's (a window's image filled, a map drawn).
 // Read from the processor's own record of the state in use (XGETBV with ECX = 1);
 // skipped where the processor keeps no such record.
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "platform/hardcopy.h"
 #include "platform/kit.h"
 #include "platform/kithost.h"
+#include "platform/qt_host.h"
 #include "qthosttest.h"
 #include "resources/dialogs.h"
 #include "testutil.h"
@@ -136,6 +138,9 @@ TEST_F(QtVectorStateTest, EveryMemberOfTheHostAndItsDevicesReturnsWithTheUpperHa
          EXPECT_TRUE(page->finish(error)) << error;
        }},
       {"page closed", [&](Host&) { page.reset(); }},
+      // The helpers that reach Qt beside the host's members.
+      {"qtBackingImage", [](Host& h) { (void)qtBackingImage(h); }},
+      {"qtPrintToPdf", [](Host& h) { qtPrintToPdf(h, "print.pdf"); }},
       {"shutDown", [](Host& h) { h.shutDown(); }},
   };
   for (const Step& step : steps) {
