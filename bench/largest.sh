@@ -164,15 +164,18 @@ printf '  whole program / in-process on the Qt host %.2f%s\n' "$(awk -v a="$firs
 # Where that time goes, from the times at which the run opens its files.
 if command -v strace >/dev/null; then
   rm -f DEMO.aux
-  strace -f -qq --seccomp-bpf -ttt -e trace=openat,execve,exit_group -o trace.txt "$DRAL" DEMO -end.scr > /dev/null 2>&1
+  strace -f -qq --seccomp-bpf -ttt -e trace=openat,rename,execve,exit_group -o trace.txt "$DRAL" DEMO -end.scr > /dev/null 2>&1
   awk '
     /execve\(/ && /dral/ && !t0 { t0 = $2 }
     /openat\(.*"end.scr"/ && !ts { ts = $2 }
     /openat\(.*DEMO.qwk"/ && !tq { tq = $2 }
     /openat\(.*DEMO.ind"/ && !ti { ti = $2 }
     /openat\(.*DEMO.ens"/ && !te { te = $2 }
-    # the settings file: written to a new file beside it, renamed over it when complete
-    /openat\(.*O_EXCL/ && te && !ta { ta = $2 }
+    # The settings file is written to a new file beside it (the last one created
+    # before the rename: the contour scratch file is made the same way), renamed over
+    # it when complete.
+    /openat\(.*O_EXCL/ && te { ex = $2 }
+    /rename\(.*DEMO.aux"/ && !ta { ta = ex }
     /exit_group/ { tx = $2 }
     END {
       printf "  under strace: program and toolkit start %.0f ms, result file %.0f ms, signature index %.0f ms,\n", (tq - t0) * 1000, (ti - tq) * 1000, (te - ti) * 1000
