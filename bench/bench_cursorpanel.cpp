@@ -1,12 +1,15 @@
 // Timing of one cursor-panel fill (nearest point over every row's span, record
 // choice, every line's text) on the largest demonstration case, 8000 steps x 365
 // rays with every column searched. It runs on every mouse move: goal under 16 ms.
+// Each position also as in the program, in a process whose Qt host has painted the
+// window and taken its events before each fill.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstddef>
 
 #include "benchcase.h"
+#include "benchhost.h"
 #include "democase.h"
 #include "mapview/cursorpanel.h"
 #include "mapview/metricsetup.h"
@@ -67,22 +70,36 @@ const Scene& scene() {
   return s;
 }
 
-void fillAt(benchmark::State& state, float x, float y) {
+void fillAt(benchmark::State& state, float x, float y, bool afterQt) {
   const Scene& s = scene();
+  static benchhost::QtHost* qt = nullptr;
+  if (afterQt && !benchhost::installed(qt)) {
+    qt = &benchhost::installQt();
+    kit::WindowOpen(kit::MainWindowFlags, 1224, 918, "bench");
+  }
   trx::CursorState st;
   trx::PanelFill fill;
   for (auto _ : state) {
+    if (afterQt) benchhost::afterQtPainted(state, *qt);
     trx::buildCursorPanel(s.in, x, y, kit::ModCtrl, st, fill);
     benchmark::DoNotOptimize(fill);
   }
 }
 
-void BM_CursorPanelInside(benchmark::State& state) { fillAt(state, scene().insideX, scene().insideY); }
-void BM_CursorPanelLastRow(benchmark::State& state) { fillAt(state, scene().edgeX, scene().edgeY); }
-void BM_CursorPanelFarOutside(benchmark::State& state) { fillAt(state, -3.0e7f, 4.0e7f); }
+void BM_CursorPanelInside(benchmark::State& state) { fillAt(state, scene().insideX, scene().insideY, false); }
+void BM_CursorPanelLastRow(benchmark::State& state) { fillAt(state, scene().edgeX, scene().edgeY, false); }
+void BM_CursorPanelFarOutside(benchmark::State& state) { fillAt(state, -3.0e7f, 4.0e7f, false); }
+void BM_CursorPanelInside_AfterQt(benchmark::State& state) {
+  fillAt(state, scene().insideX, scene().insideY, true);
+}
+void BM_CursorPanelLastRow_AfterQt(benchmark::State& state) { fillAt(state, scene().edgeX, scene().edgeY, true); }
+void BM_CursorPanelFarOutside_AfterQt(benchmark::State& state) { fillAt(state, -3.0e7f, 4.0e7f, true); }
 
 BENCHMARK(BM_CursorPanelInside)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CursorPanelLastRow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CursorPanelFarOutside)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CursorPanelInside_AfterQt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CursorPanelLastRow_AfterQt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CursorPanelFarOutside_AfterQt)->Unit(benchmark::kMillisecond);
 
 }  // namespace

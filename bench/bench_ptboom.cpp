@@ -2,7 +2,9 @@
 // 365 rays, its signature files as the demo generator writes them): from the call of
 // PTBOOM to the end of its first draw pass, in the time mode with turbulence and in
 // the energy spectrum mode. An ESC queued on the recording host makes PTBOOM return
-// right after that pass. Goal: under 150 ms.
+// right after that pass. Goal: under 150 ms. Each mode also as in the program: on the
+// program's Qt host, drawn on the real window, after Qt has painted it and taken its
+// events.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <string>
 
 #include "benchcase.h"
+#include "benchhost.h"
 #include "democase.h"
 #include "platform/channels.h"
 #include "platform/kit.h"
@@ -27,8 +30,8 @@ namespace fs = std::filesystem;
 namespace {
 
 float gX = 0, gY = 0;
-kit::RecordingHost* gHost = nullptr;
 
+// The case's files, written once; they stay open on their channels for the run.
 void buildCase() {
   static bool done = false;
   if (done) return;
@@ -40,24 +43,47 @@ void buildCase() {
   democase::saveDemoCase(demo, dir.string(), "BIG");
   testutil::openSignatureFiles((dir / "BIG").string());
   fs::remove_all(dir);  // the open files stay readable
+}
 
+// The kit's host: the recording host, or the program's Qt host. Installed once, and
+// again when another benchmark's host has taken its place; the window opened then.
+kit::RecordingHost* gRecording = nullptr;
+benchhost::QtHost* gQt = nullptr;
+
+void useRecording() {
+  if (benchhost::installed(gRecording)) return;
   auto h = std::make_unique<kit::RecordingHost>();
-  gHost = h.get();
+  gRecording = h.get();
   kit::setHost(std::move(h));
   kit::WStartUp(" ");
   kit::WindowOpen(kit::MainWindowFlags, 1333, 1000, "BIG");
 }
 
-void request(benchmark::State& state, const char* mode, bool turb) {
+void useQt() {
+  if (benchhost::installed(gQt)) return;
+  gQt = &benchhost::installQt();
+  kit::WindowOpen(kit::MainWindowFlags, 1333, 1000, "BIG");
+}
+
+void request(benchmark::State& state, const char* mode, bool turb, bool afterQt) {
   buildCase();
+  if (afterQt)
+    useQt();
+  else
+    useRecording();
   int booms = 0;
   for (auto _ : state) {
+    if (afterQt) benchhost::afterQtPainted(state, *gQt);
     trx::PointDisplayState& st = trx::pointDisplayState();
     st.PBMODE = mode;
     st.PBTURB = turb;
     st.PBTURBF = 1.0f;
-    gHost->clearLog();
-    gHost->pushKey(kit::KeyEscape);
+    if (afterQt) {
+      gQt->pushKey(kit::KeyEscape);
+    } else {
+      gRecording->clearLog();
+      gRecording->pushKey(kit::KeyEscape);
+    }
     int ICASE = 0, HELPWIN = 0;
     float x = gX, y = gY, z = 0;
     bool HELPON = false, SCRIPTON = false;
@@ -68,10 +94,16 @@ void request(benchmark::State& state, const char* mode, bool turb) {
   state.counters["samples"] = booms;
 }
 
-void BM_PtboomP_TimeTurbulence(benchmark::State& state) { request(state, trx::PBMODE_TIME, true); }
+void BM_PtboomP_TimeTurbulence(benchmark::State& state) { request(state, trx::PBMODE_TIME, true, false); }
 BENCHMARK(BM_PtboomP_TimeTurbulence)->Unit(benchmark::kMillisecond);
 
-void BM_PtboomP_Spectrum(benchmark::State& state) { request(state, trx::PBMODE_SPEC, false); }
+void BM_PtboomP_Spectrum(benchmark::State& state) { request(state, trx::PBMODE_SPEC, false, false); }
 BENCHMARK(BM_PtboomP_Spectrum)->Unit(benchmark::kMillisecond);
+
+void BM_PtboomP_TimeTurbulence_AfterQt(benchmark::State& state) { request(state, trx::PBMODE_TIME, true, true); }
+BENCHMARK(BM_PtboomP_TimeTurbulence_AfterQt)->Unit(benchmark::kMillisecond);
+
+void BM_PtboomP_Spectrum_AfterQt(benchmark::State& state) { request(state, trx::PBMODE_SPEC, false, true); }
+BENCHMARK(BM_PtboomP_Spectrum_AfterQt)->Unit(benchmark::kMillisecond);
 
 }  // namespace

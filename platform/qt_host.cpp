@@ -23,6 +23,7 @@
 #include <iostream>
 
 #include "platform/qt_dialogs.h"
+#include "platform/qt_door.h"
 #include "platform/qt_help.h"
 #include "platform/qt_output.h"
 #include "platform/qt_paint.h"
@@ -475,33 +476,41 @@ void MainWidget::closeEvent(QCloseEvent* e) {
 
 }  // namespace
 
-std::unique_ptr<Host> makeQtHost(int& argc, char** argv) { return std::make_unique<QtHost>(argc, argv); }
+// The program and the tests get the host only through the door.
+std::unique_ptr<Host> makeQtHost(int& argc, char** argv) {
+  return throughDoor(std::make_unique<QtHost>(argc, argv));
+}
 
 void* qtMainWidget(Host& host) {
-  auto* q = dynamic_cast<QtHost*>(&host);
+  auto* q = dynamic_cast<QtHost*>(&behindDoor(host));
   return q ? static_cast<void*>(q->widget()) : nullptr;
 }
 
 void* qtDialogWidget(Host& host) {
-  auto* q = dynamic_cast<QtHost*>(&host);
+  auto* q = dynamic_cast<QtHost*>(&behindDoor(host));
   return q ? static_cast<void*>(q->dialog()) : nullptr;
 }
 
 void* qtChildWidget(Host& host, int handle) {
-  auto* q = dynamic_cast<QtHost*>(&host);
+  auto* q = dynamic_cast<QtHost*>(&behindDoor(host));
   return q ? static_cast<void*>(q->childWidget(handle)) : nullptr;
 }
 
+// These two reach Qt beside the host's members, so they put the vector state back
+// as the door does.
 void qtPrintToPdf(Host& host, const std::string& path) {
-  auto* q = dynamic_cast<QtHost*>(&host);
+  auto* q = dynamic_cast<QtHost*>(&behindDoor(host));
   if (!q) return;
   q->printer().setOutputFormat(QPrinter::PdfFormat);
   q->printer().setOutputFileName(QString::fromStdString(path));
+  settleVectorState();
 }
 
 void* qtBackingImage(Host& host) {
-  auto* q = dynamic_cast<QtHost*>(&host);
-  return q ? static_cast<void*>(q->image()) : nullptr;
+  auto* q = dynamic_cast<QtHost*>(&behindDoor(host));
+  void* image = q ? static_cast<void*>(q->image()) : nullptr;
+  settleVectorState();
+  return image;
 }
 
 }  // namespace kit

@@ -1,10 +1,12 @@
 #!/bin/bash
-# Installs what is missing, builds, writes the demo case and opens it in dral.
+# Installs what is missing, builds the program, writes the demo case and opens it in dral.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build
+# Only what the demo runs: the program (with its help files and sounds) and the demo
+# writer. The tests and benchmarks are built by tools/test.sh.
+cmake --build build --target dral dral_sounds mkdemo
 mkdir -p build/demo
 build/tools/mkdemo --out build/demo
 # dral plays its sounds from the working directory.

@@ -5,6 +5,8 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev libgt
           libwmf-bin poppler-utils imagemagick
           libbenchmark-dev xvfb xauth xdotool x11-utils fonts-dejavu-core pandoc python3
           time strace
+          # the peer of the first map in bench/largest.sh: bench/peer_map.py
+          python3-numpy python3-matplotlib
           # printing through a real queue: a private cupsd with a cups-pdf queue
           libcups2-dev cups printer-driver-cups-pdf
           # the sound test: a private audio server with a null sink, recorded from its monitor
