@@ -14,6 +14,7 @@
 #include "platform/fixedcol.h"
 #include "platform/kit.h"
 #include "platform/runtime.h"
+#include "pointboom/pointtables.h"
 #include "results/foottables.h"
 #include "results/pickcase.h"
 #include "results/readqp.h"
@@ -91,6 +92,14 @@ void readResultFile(MapState& S) {
   S.GEOROWS = S.GEOOK ? 3 : 0;
 }
 
+// The case's own inputs, which a point table must not replace: only now are they all
+// there (a missing signature file has been created empty).
+void protectCaseInputs(const MapState& S) {
+  const std::string dir = fixedcol::trimRight(S.DATADIR);
+  setCaseInputs({inDataDir(S, S.RUN), inDataDir(S, S.AUXFILE), dir + S.INDFILE, dir + S.SIGFILE,
+                 dir + S.ENSFILE, S.ORGFILE});
+}
+
 void endOfRun() {
   const int err = kit::WErrorNumber(kit::LatestError);
   kit::IGrClearArea();
@@ -124,6 +133,7 @@ int BOOMVIEW() {
   readResultFile(S);
   readSignatureIndex();
   readOverlay();
+  protectCaseInputs(S);
 
   metricSetupFirst();
   windowSetup();

@@ -11,6 +11,7 @@
 #include "platform/channels.h"
 #include "pointboom/boomsat.h"
 #include "pointboom/pointdata.h"
+#include "pointboom/pointtables.h"
 
 namespace trx {
 
@@ -29,6 +30,7 @@ void resetRunState() {
   new (&pbSig()) PbSig();
   new (&pbSpec()) PbSpec();
   resetBoomWork();
+  setCaseInputs({});
 }
 
 }  // namespace trx

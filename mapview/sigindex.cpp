@@ -1,5 +1,7 @@
 #include "mapview/sigindex.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -46,6 +48,13 @@ void readRecords(SigIdx& T) {
   T.IDXDROPPED = dropped;
 }
 
+// Whether the name leads to something that is not a regular file: a pipe, a device,
+// a folder. A name that leads nowhere is not: that file is created empty.
+bool thereButNoFile(const std::string& name) {
+  struct stat st;
+  return ::stat(rt::resolvePath(name).c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 }  // namespace
 
 SigIdx& sigIdx() { return g_sigIdx; }
@@ -58,6 +67,17 @@ void readSignatureIndex() {
   const std::string dir = fixedcol::trimRight(S.DATADIR);
   const std::string ind = dir + S.INDFILE;
   if (!rt::fileExists(ind)) return;
+  // The signatures and ray directions are read by record number for the whole run,
+  // which only a regular file allows, and the open of a pipe would hold the start for
+  // good. Like an index that is no file, such a file leaves the case without
+  // signatures; being beside a real index, it is named on standard output.
+  for (const std::string& file : {dir + S.SIGFILE, dir + S.ENSFILE}) {
+    if (!thereButNoFile(file)) continue;
+    rt::stdOut() << fixedcol::formatText("(1X,'Signature file ',A,' is not a regular file; no signatures are read')",
+                                         {file})
+                 << '\n';
+    return;
+  }
 
   rt::openInput(CH_SIGIND, ind, rt::Access::Stream);
   readRecords(T);

@@ -27,8 +27,10 @@ SigIdx& sigIdx();
 // The main routine's step: when the index (DATADIR + the case's .ind name) exists,
 // reads it front to back into the table, then opens .ind, .sig and .ens on channels
 // 8, 9 and 10 by record number (a missing .sig or .ens is created empty). Without an
-// index, NSIGREC = 0 and nothing is opened or created. An index of more records than
-// the table holds keeps the first MAXSIGREC and says so on standard output.
+// index, NSIGREC = 0 and nothing is opened or created; so too, with a line on standard
+// output naming it, when the .sig or .ens name leads to something that is not a
+// regular file (a pipe, a device, a folder). An index of more records than the table
+// holds keeps the first MAXSIGREC and says so on standard output.
 void readSignatureIndex();
 
 }  // namespace trx

@@ -7,6 +7,7 @@
 // the client area with y upwards; user units inside the current area set by IGrUnits
 // (default 0..1 both ways).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -118,8 +119,13 @@ void WindowCloseChild(int handle);
 // Shows the file read-only in the current child window: an RTF file with its bold,
 // italic, underline and sizes, any other file as plain lines. The flags are
 // accepted and change nothing: the viewer is always read-only. A file that cannot
-// be read leaves kit error ErrFileOpen and says so in the window.
+// be read leaves kit error ErrFileOpen and says so in the window: "Cannot read" and
+// the path, followed by the reason when the file is there but is no regular file
+// (a pipe, a device, a folder) or holds more than kMaxHelpBytes.
 void WEditFile(const std::string& path, int flags);
+// Far above any real help file; a file beyond it is not shown, as a device that never
+// ends would otherwise take all the memory there is.
+inline constexpr std::size_t kMaxHelpBytes = std::size_t{16} << 20;
 // Plays a ".wav" file. SoundWait: returns after the sound has played; SoundNoWait: at
 // once. A file that is missing or no WAV file plays nothing (no error, no default sound);
 // without an audio device nothing plays either, and the call never waits longer

@@ -63,8 +63,11 @@ const char* failureText(Failure f) {
 void ioFailure(Failure f, int channel) { ioFailure(f, channel, {}); }
 
 void ioFailure(Failure f, int channel, const std::string& detail) {
+  ioFailure(f, channel, channelFile(channel), detail);
+}
+
+void ioFailure(Failure f, int channel, const std::string& file, const std::string& detail) {
   const int number = static_cast<int>(f);
-  std::string file = channelFile(channel);
   std::string text = "Input/output error " + std::to_string(number) + ": " + failureText(f) +
                      "\nChannel " + std::to_string(channel) + ", file " +
                      (file.empty() ? std::string("(none)") : "\"" + file + "\"");

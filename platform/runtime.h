@@ -39,6 +39,9 @@ void setExitHook(std::function<void(int)> hook);  // empty function: std::exit
 // ends with the failure number as its exit status.
 [[noreturn]] void ioFailure(Failure f, int channel);
 [[noreturn]] void ioFailure(Failure f, int channel, const std::string& detail);
+// The same box for a file refused before it is opened on the channel: the channel and
+// the file as they would have been.
+[[noreturn]] void ioFailure(Failure f, int channel, const std::string& file, const std::string& detail);
 // The same box for a file written outside the channels (the kit's hardcopy output):
 // failure number, the file's name and what the system said.
 [[noreturn]] void ioFailureFile(Failure f, const std::string& file, const std::string& detail);

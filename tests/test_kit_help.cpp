@@ -1,8 +1,13 @@
 // The help child window, its file viewer, and sound playback, over the recording host.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <csignal>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,6 +118,74 @@ TEST_F(KitHelpTest, MissingFileSaysSoInTheWindowAndLeavesAnError) {
   std::string text;
   WErrorText(ErrFileOpen, text);
   EXPECT_EQ(text, "File cannot be read");
+}
+
+// Only a regular file up to kMaxHelpBytes is shown; anything else says why in the
+// window and leaves kit error 30. A device would be read for ever (/dev/zero took all
+// the memory there was and ended the program) or show as an empty help.
+TEST_F(KitHelpTest, OnlyARegularFileWithinTheBoundIsShown) {
+  std::filesystem::create_directory("folder.rtf");
+  std::filesystem::create_symlink("/dev/zero", "zero.rtf");
+  std::filesystem::create_symlink("/dev/null", "null.rtf");
+  {
+    // Sparse: the bound and one byte more, at no cost of disk.
+    std::ofstream("big.rtf", std::ios::binary) << R"({\rtf1 big})";
+    std::filesystem::resize_file("big.rtf", kMaxHelpBytes + 1);
+    std::ofstream("bound.rtf", std::ios::binary) << R"({\rtf1 at the bound})";
+    std::filesystem::resize_file("bound.rtf", kMaxHelpBytes);
+  }
+  struct Case {
+    const char* file;
+    std::string shown;
+    int error;
+  } cases[] = {
+      {"zero.rtf", "Cannot read zero.rtf: not a regular file", ErrFileOpen},
+      {"null.rtf", "Cannot read null.rtf: not a regular file", ErrFileOpen},
+      {"folder.rtf", "Cannot read folder.rtf: not a regular file", ErrFileOpen},
+      {"big.rtf", "Cannot read big.rtf: larger than 16 MiB", ErrFileOpen},
+      {"bound.rtf", "at the bound", 0},
+  };
+  int win = 0;
+  WindowOpenChild(win, HelpWindowFlags, "Tarvix4 Help");
+  for (const Case& c : cases) {
+    (void)WErrorNumber(1);
+    WEditFile(c.file, ReadOnlyViewer);
+    EXPECT_EQ(WErrorNumber(1), c.error) << c.file;
+    // The bound's own file ends in zero bytes, which stay in its text: only its start counts.
+    EXPECT_EQ(rec->childText(win).substr(0, c.shown.size()), c.shown) << c.file;
+    if (c.error != 0) {
+      EXPECT_EQ(rec->childText(win), c.shown) << c.file;
+    }
+  }
+}
+
+// A pipe as help file: opened, nobody writing, it held F1 for good. The viewer runs in
+// a child process that is ended after a minute should it wait.
+TEST_F(KitHelpTest, APipeIsNotWaitedOn) {
+  ASSERT_EQ(::mkfifo("pipe.rtf", 0600), 0);
+  int win = 0;
+  WindowOpenChild(win, HelpWindowFlags, "Tarvix4 Help");
+  const int status = testutil::inChild(
+      [&] {
+        WEditFile("pipe.rtf", ReadOnlyViewer);
+        const bool ok = WErrorNumber(1) == ErrFileOpen &&
+                        rec->childText(win) == "Cannot read pipe.rtf: not a regular file";
+        if (!ok) std::cerr << "shown: " << rec->childText(win) << '\n';
+        std::cerr.flush();
+        ::_exit(ok ? 0 : 1);
+      },
+      "child.log",
+      [](pid_t pid) {
+        for (int i = 0; i < 600; ++i) {
+          siginfo_t info{};
+          if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
+            return;
+          ::usleep(100000);
+        }
+        ::kill(pid, SIGKILL);
+      });
+  EXPECT_EQ(status, 0) << (status == 128 + SIGKILL ? "still waiting on the pipe after a minute\n" : "")
+                       << testutil::slurp("child.log");
 }
 
 TEST_F(KitHelpTest, FileThatIsNotRtfShowsAsLines) {

@@ -1,5 +1,8 @@
 // The signature index read at the start and the signature files opened for the run.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -132,6 +135,53 @@ TEST_F(SignatureIndex, NoIndexOpensAndCreatesNothing) {
   EXPECT_FALSE(fs::exists("data/CASE.sig"));
   EXPECT_FALSE(fs::exists("data/CASE.ens"));
   EXPECT_FALSE(fs::exists("data/CASE.ind"));
+}
+
+// A signature or ray-direction file that is no regular file cannot be read by record
+// number; a pipe held the start in its open for good. Beside a real index, such a case
+// has no signatures, as without an index, and standard output names the file. Each
+// pipe is held open for writing here as well, so that a reader that did open it would
+// not wait but read on and fail the test.
+TEST_F(SignatureIndex, SignatureFilesThatAreNoFilesLeaveTheCaseWithoutSignatures) {
+  struct Case {
+    const char* name;
+    const char* file;   // in data/, in place of the regular file
+    const char* named;  // as standard output names it
+    char kind;          // p pipe, d device (/dev/null), f folder
+  } cases[] = {
+      {"pipe as .sig", "CASE.sig", "CASE.sig", 'p'},
+      {"pipe as .ens", "CASE.ens", "CASE.ens", 'p'},
+      {"pipe as .sig in other letters", "case.SIG", "CASE.sig", 'p'},
+      {"device as .sig", "CASE.sig", "CASE.sig", 'd'},
+      {"folder as .ens", "CASE.ens", "CASE.ens", 'f'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all("data");
+    fs::create_directory("data");
+    casewriter::saveInd("data/CASE.ind", recs(2));
+    casewriter::saveSig("data/CASE.sig", {casewriter::nWave(0, 0.1f, 1), casewriter::nWave(0, 0.1f, 2)});
+    casewriter::saveEns("data/CASE.ens", {{1, 0, 0}, {0, 1, 0}});
+    fs::remove(std::string("data/") + c.named);
+    const std::string path = std::string("data/") + c.file;
+    int holder = -1;
+    if (c.kind == 'p') {
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+      holder = ::open(path.c_str(), O_RDWR | O_NONBLOCK);
+      ASSERT_GE(holder, 0);
+    } else if (c.kind == 'd') {
+      fs::create_symlink("/dev/null", path);
+    } else {
+      fs::create_directory(path);
+    }
+    out.str("");
+    trx::readSignatureIndex();
+    if (holder >= 0) ::close(holder);
+    EXPECT_EQ(trx::sigIdx().NSIGREC, 0);
+    for (int ch : {trx::CH_SIGIND, trx::CH_SIGSIG, trx::CH_SIGENS}) EXPECT_FALSE(rt::isOpen(ch));
+    EXPECT_EQ(out.str(), std::string(" Signature file data/") + c.named + " is not a regular file; no signatures are read\n");
+    rt::closeAll();
+  }
 }
 
 TEST_F(SignatureIndex, IndexLookedForInTheDataDirectoryOnly) {
