@@ -51,77 +51,116 @@ rmdir probe
 # One run in the window: the map (F6) or the point display (P, then F6) is printed to
 # the PDF file $target, typed into the print dialog; $exists says the dialog will ask
 # whether to overwrite it. A failure's box is answered. The status goes to status.txt,
-# what happened to step.txt.
+# where the run stopped to step.txt.
 cat > xrun.sh <<'XEOF'
-findwin() {  # name pattern; sets win
-  for i in $(seq 1 100); do
-    win=$(xdotool search --all --pid "$pid" --name "$1" 2>/dev/null | head -n 1)
+# Windows are waited for, never slept for: a busy machine (a sanitizer build among other
+# builds) may take seconds to show one, and a key sent before its window has the focus
+# goes to another one.
+findwin() {  # name pattern; sets win to a window of the run just started, shown
+  for i in $(seq 1 300); do
+    win=$(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | grep -vx "${2:-}" | head -n 1)
     [ -n "$win" ] && return 0
     sleep 0.1
   done
   return 1
 }
-focus() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; }
+shown() { xdotool search --all --onlyvisible --pid "$pid" --name "" 2>/dev/null | grep -qx "$1"; }
+gone() {  # window: waits until it is no longer shown
+  for i in $(seq 1 300); do
+    shown "$1" || return 0
+    sleep 0.1
+  done
+  return 1
+}
+focus() {
+  for i in $(seq 1 100); do
+    xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus "$1" 2>/dev/null
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
 # A click on the dialog's button at its place in dialog units (x, y of its centre,
 # the dialog's width and height): the dialogs have no keyboard focus to start with.
 press() {  # dialog window, x, y, width, height
   eval "$(xdotool getwindowgeometry --shell "$1")"
   xdotool mousemove --window "$1" $((WIDTH * $2 / $4)) $((HEIGHT * $3 / $5)) click 1
 }
-step() { echo "$1" > step.txt; }
+# Where the run stopped, and the screen at that moment when DRAL_SHOT_DIR is set.
+fail() {
+  echo "$1" > step.txt
+  [ -n "${DRAL_SHOT_DIR:-}" ] && import -window root "$DRAL_SHOT_DIR/pdffile-$what-$(basename "$target" .pdf)-failed.png"
+  kill $pid
+  exit 1
+}
 "$DRAL" DEMO > out.txt 2> err.txt &
 pid=$!
-findwin "Tarvix4 Results by Vosk Laboratories DEMO.qwk" || { step "no window"; kill $pid; exit 1; }
+findwin "Tarvix4 Results by Vosk Laboratories DEMO.qwk" || fail "no window"
 main=$win
 sleep 1
-focus $main
+focus $main || fail "no focus on the window"
 if [ "$what" = point ]; then
   xdotool key shift+p
-  findwin "^Specific Point Boom\$" || { step "no point dialog"; kill $pid; exit 1; }
-  sleep 0.5
-  focus $win
+  findwin "^Specific Point Boom\$" || fail "no point dialog"
+  focus $win || fail "no focus on the point dialog"
   xdotool key ctrl+a; xdotool type -- "-115000"; xdotool key Tab ctrl+a; xdotool type -- "15000"; xdotool key Return
-  sleep 2
-  focus $main
+  gone $win || fail "point dialog stays"
+  focus $main || fail "no focus on the point display"
   xdotool key F6
-  findwin "^Graphic Output Options\$" || { step "no output dialog"; kill $pid; exit 1; }
+  findwin "^Graphic Output Options\$" || fail "no output dialog"
   sleep 0.5
   press $win 29 12 128 52
 else
   xdotool key F6
-  findwin "^Print/Scale Options\$" || { step "no output dialog"; kill $pid; exit 1; }
+  findwin "^Print/Scale Options\$" || fail "no output dialog"
   sleep 0.5
   press $win 42 12 88 103
 fi
-findwin "^Print\$" || { step "no print dialog"; kill $pid; exit 1; }
-sleep 1
-focus $win
+findwin "^Print\$" || fail "no print dialog"
+dialog=$win
+focus $dialog || fail "no focus on the print dialog"
 # The output file's field (its label's key is Alt+F), its name replaced by the one typed.
 xdotool key alt+f ctrl+a
 xdotool type -- "$target"
-xdotool key Return
+# The field completes file names in a list of its own, which takes a Return meant for
+# the dialog when it shows in time: Return again until the dialog has gone, or the
+# question whether to overwrite the file stands over it.
+question=""
+for try in 1 2 3; do
+  xdotool key Return
+  for i in $(seq 1 100); do
+    shown $dialog || break 2
+    if [ "$exists" = 1 ]; then
+      question=$(xdotool search --all --onlyvisible --pid "$pid" --name "^Print\$" 2>/dev/null | grep -vx "$dialog" | head -n 1)
+      [ -n "$question" ] && break 2
+    fi
+    sleep 0.1
+  done
+done
 if [ "$exists" = 1 ]; then
-  sleep 1
-  xdotool key alt+y  # "... already exists. Do you want to overwrite it?"
+  # "... already exists. Do you want to overwrite it?"
+  [ -n "$question" ] || fail "no question whether to overwrite"
+  focus $question || fail "no focus on the question"
+  xdotool key alt+y
 fi
-sleep 2
+gone $dialog || fail "print dialog stays"
 if [ "$expect" = 33 ]; then
-  findwin "^Input/output error\$" || { step "no box"; kill $pid; exit 1; }
+  findwin "^Input/output error\$" || fail "no box"
   sleep 0.5
   # The box as it stands, for a look at what it says (DRAL_SHOT_DIR set).
   [ -n "${DRAL_SHOT_DIR:-}" ] && import -window "$win" "$DRAL_SHOT_DIR/pdffile-$what-$(basename "$target" .pdf).png"
-  focus $win
+  focus $win || fail "no focus on the box"
   xdotool key Return
 else
-  focus $main
-  [ "$what" = point ] && { xdotool key Escape; sleep 1; focus $main; }
+  focus $main || fail "no focus on the window after printing"
+  [ "$what" = point ] && xdotool key Escape
   xdotool key q; xdotool keyup q  # its window is gone before the key is let go
 fi
-for i in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-kill -0 $pid 2>/dev/null && { step "still running"; kill $pid; exit 1; }
+for i in $(seq 1 300); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+kill -0 $pid 2>/dev/null && fail "still running"
 wait $pid
 echo $? > status.txt
-step done
+echo done > step.txt
 XEOF
 
 # One case a line: name | what is printed | how the file is spoiled | status.
@@ -157,9 +196,9 @@ while IFS='|' read -r name what how expect; do
     # What room is left is taken, to the last page, before the program starts.
     unshare -m bash -c "mount -t tmpfs -o size=1m tmpfs disk &&
       { dd if=/dev/zero of=disk/filler bs=64k; dd if=/dev/zero of=disk/filler2 bs=4k; } 2>/dev/null;
-      timeout 120 bash '$xvfb_run' 1280x1024x24 bash xrun.sh" >xlog.txt 2>&1
+      timeout 300 bash '$xvfb_run' 1280x1024x24 bash xrun.sh" >xlog.txt 2>&1
   else
-    timeout 120 bash "$xvfb_run" 1280x1024x24 bash xrun.sh >xlog.txt 2>&1
+    timeout 300 bash "$xvfb_run" 1280x1024x24 bash xrun.sh >xlog.txt 2>&1
   fi
   status=$(cat status.txt 2>/dev/null)
   ok=0
