@@ -1,6 +1,7 @@
 #include "mapview/gridfiles.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/channels.h"
 #include "platform/fixedcol.h"
@@ -17,15 +18,15 @@ void leftAdjust(std::string& s) {
   s = s.substr(first) + std::string(first, ' ');
 }
 
-// F15.8 without its blanks, or fifteen asterisks.
-void appendGridNumber(std::string& rec, double v) {
-  const std::string text = fixedcol::fmtF(v, 15, 8);
-  if (text.find('*') != std::string::npos) {
-    rec.append(15, '*');
-    return;
-  }
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first != std::string::npos) rec.append(text, first, std::string::npos);
+// F15.8 without its blanks, or fifteen asterisks, written at out; returns its end.
+char* putGridNumber(char* out, double v) {
+  char field[15];
+  fixedcol::putF(field, v, 15, 8);
+  const char* text = field;
+  while (text < field + 14 && *text == ' ') ++text;  // a field is never all blanks
+  const auto n = static_cast<std::size_t>(field + 15 - text);
+  std::memcpy(out, text, n);
+  return out + n;
 }
 
 struct LatLon {
@@ -38,15 +39,22 @@ LatLon toGeo(float x, float y, double orgLat, double orgLon) {
   return g;
 }
 
-void position(std::string& rec, const LatLon& g) {
-  rec += '(';
-  appendGridNumber(rec, g.lon);
-  rec += ',';
-  appendGridNumber(rec, g.lat);
-  rec += ')';
+// "(lon,lat)" at out; returns its end.
+char* putPosition(char* out, const LatLon& g) {
+  *out++ = '(';
+  out = putGridNumber(out, g.lon);
+  *out++ = ',';
+  out = putGridNumber(out, g.lat);
+  *out++ = ')';
+  return out;
 }
+constexpr std::size_t kPositionChars = 1 + 15 + 1 + 15 + 1;
 
-std::string count10(int n) { return fixedcol::fmtI(n, 10, 10); }
+std::string count10(int n) {
+  char field[10];
+  fixedcol::putI(field, n, 10, 10);
+  return std::string(field, sizeof field);
+}
 
 const char kQuote = '"';
 
@@ -55,9 +63,8 @@ std::string titleRecord() { return fixedcol::formatText("('{TITL Grid Vers ',I4,
 }  // namespace
 
 std::string gridNumber(double v) {
-  std::string s;
-  appendGridNumber(s, v);
-  return s;
+  char text[15];
+  return std::string(text, putGridNumber(text, v));
 }
 
 void WRGRID(const std::string& FNAME, const float* PTX, const float* PTY, const float* PTV,
@@ -86,23 +93,18 @@ void WRGRID(const std::string& FNAME, const float* PTX, const float* PTY, const 
     const double orgLon = ORIG[0], orgLat = ORIG[1];
     const int npt = std::max(NPT, 0), ntrk = std::max(NTRK, 0);
 
-    std::string rec;
     out.line("{DPAL " + count10(NPT));
     for (int i = 0; i < npt; ++i) {
-      rec.clear();
-      position(rec, toGeo(PTX[i], PTY[i], orgLat, orgLon));
-      rec += ' ';
-      appendGridNumber(rec, PTV[i]);
-      out.line(rec);
+      char* p = out.reserve(kPositionChars + 1 + 15);
+      p = putPosition(p, toGeo(PTX[i], PTY[i], orgLat, orgLon));
+      *p++ = ' ';
+      out.endRecord(putGridNumber(p, PTV[i]));
     }
     out.line("}");
 
     out.line(std::string("{LINS ") + kQuote + "Flight Track" + kQuote + " " + count10(NTRK));
-    for (int i = 0; i < ntrk; ++i) {
-      rec.clear();
-      position(rec, toGeo(TRKX[i], TRKY[i], orgLat, orgLon));
-      out.line(rec);
-    }
+    for (int i = 0; i < ntrk; ++i)
+      out.endRecord(putPosition(out.reserve(kPositionChars), toGeo(TRKX[i], TRKY[i], orgLat, orgLon)));
     out.line("}");
 
     out.line(std::string("{LINM ") + kQuote + "Isopemps" + kQuote + " " + count10(NLIN));
@@ -111,9 +113,8 @@ void WRGRID(const std::string& FNAME, const float* PTX, const float* PTY, const 
       out.line(count10(line.count));
       const int n = std::min<int>(line.count, static_cast<int>(std::min(line.x.size(), line.y.size())));
       for (int p = 0; p < n; ++p) {
-        rec.clear();
-        position(rec, toGeo(line.x[static_cast<std::size_t>(p)], line.y[static_cast<std::size_t>(p)], orgLat, orgLon));
-        out.line(rec);
+        const LatLon g = toGeo(line.x[static_cast<std::size_t>(p)], line.y[static_cast<std::size_t>(p)], orgLat, orgLon);
+        out.endRecord(putPosition(out.reserve(kPositionChars), g));
       }
     }
     out.line("}");
