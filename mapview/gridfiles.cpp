@@ -33,9 +33,9 @@ struct LatLon {
   double lat = 0, lon = 0;
 };
 
-LatLon toGeo(float x, float y, double orgLat, double orgLon) {
+LatLon toGeo(const FeetToGeo& frame, float x, float y) {
   LatLon g;
-  FT2GEO(static_cast<double>(x), static_cast<double>(y), orgLat, orgLon, g.lat, g.lon);
+  frame(static_cast<double>(x), static_cast<double>(y), g.lat, g.lon);
   return g;
 }
 
@@ -90,13 +90,13 @@ void WRGRID(const std::string& FNAME, const float* PTX, const float* PTY, const 
 
     // Each point is turned into longitude and latitude as its record is written: on
     // the largest case a list of them all would hold some 47 MB for nothing.
-    const double orgLon = ORIG[0], orgLat = ORIG[1];
+    const FeetToGeo frame(ORIG[1], ORIG[0]);
     const int npt = std::max(NPT, 0), ntrk = std::max(NTRK, 0);
 
     out.line("{DPAL " + count10(NPT));
     for (int i = 0; i < npt; ++i) {
       char* p = out.reserve(kPositionChars + 1 + 15);
-      p = putPosition(p, toGeo(PTX[i], PTY[i], orgLat, orgLon));
+      p = putPosition(p, toGeo(frame, PTX[i], PTY[i]));
       *p++ = ' ';
       out.endRecord(putGridNumber(p, PTV[i]));
     }
@@ -104,7 +104,7 @@ void WRGRID(const std::string& FNAME, const float* PTX, const float* PTY, const 
 
     out.line(std::string("{LINS ") + kQuote + "Flight Track" + kQuote + " " + count10(NTRK));
     for (int i = 0; i < ntrk; ++i)
-      out.endRecord(putPosition(out.reserve(kPositionChars), toGeo(TRKX[i], TRKY[i], orgLat, orgLon)));
+      out.endRecord(putPosition(out.reserve(kPositionChars), toGeo(frame, TRKX[i], TRKY[i])));
     out.line("}");
 
     out.line(std::string("{LINM ") + kQuote + "Isopemps" + kQuote + " " + count10(NLIN));
@@ -113,7 +113,7 @@ void WRGRID(const std::string& FNAME, const float* PTX, const float* PTY, const 
       out.line(count10(line.count));
       const int n = std::min<int>(line.count, static_cast<int>(std::min(line.x.size(), line.y.size())));
       for (int p = 0; p < n; ++p) {
-        const LatLon g = toGeo(line.x[static_cast<std::size_t>(p)], line.y[static_cast<std::size_t>(p)], orgLat, orgLon);
+        const LatLon g = toGeo(frame, line.x[static_cast<std::size_t>(p)], line.y[static_cast<std::size_t>(p)]);
         out.endRecord(putPosition(out.reserve(kPositionChars), g));
       }
     }
@@ -133,8 +133,9 @@ void WRPTGRID(const std::string& FNAME, const float* PTX, const float* PTY, cons
   unit.resize(6, ' ');
   rt::writeLine(IUNIT, std::string(" {MTRC ") + kQuote + "Aircraft Noise" + kQuote + " " + kQuote + unit + kQuote + "}");
   rt::writeLine(IUNIT, "{DPAL " + count10(NPT));
+  const FeetToGeo frame(ORGLAT, ORGLON);
   for (int i = 0; i < NPT; ++i) {
-    const LatLon g = toGeo(PTX[i], PTY[i], ORGLAT, ORGLON);
+    const LatLon g = toGeo(frame, PTX[i], PTY[i]);
     rt::writeLine(IUNIT, fixedcol::formatText("(A,2(F12.8,A),F12.8,A)",
                                               {std::string("("), g.lon, std::string(","), g.lat,
                                                std::string(") "), static_cast<double>(PTV[i]), std::string(" ")}));
