@@ -1,7 +1,6 @@
 #include "mapview/gridfiles.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/channels.h"
 #include "platform/fixedcol.h"
@@ -19,15 +18,7 @@ void leftAdjust(std::string& s) {
 }
 
 // F15.8 without its blanks, or fifteen asterisks, written at out; returns its end.
-char* putGridNumber(char* out, double v) {
-  char field[15];
-  fixedcol::putF(field, v, 15, 8);
-  const char* text = field;
-  while (text < field + 14 && *text == ' ') ++text;  // a field is never all blanks
-  const auto n = static_cast<std::size_t>(field + 15 - text);
-  std::memcpy(out, text, n);
-  return out + n;
-}
+char* putGridNumber(char* out, double v) { return fixedcol::putFLeft(out, v, 15, 8); }
 
 struct LatLon {
   double lat = 0, lon = 0;

@@ -1093,16 +1093,88 @@ char* digitsBefore(char* end, std::uint64_t v, int least) {
   return p;
 }
 
-// The text [text, end) right-aligned in w columns, or w asterisks when it is wider.
-char* place(char* out, int w, const char* text, const char* end) {
-  const auto len = static_cast<int>(end - text);
+// n <= 64 bytes copied without a library call: fields are a few to a few dozen
+// characters, where the call would cost as much as the copy.
+void copyShort(char* dst, const char* src, std::size_t n) {
+  if (n >= 16) {
+    for (std::size_t i = 0; i + 16 < n; i += 16) std::memcpy(dst + i, src + i, 16);
+    std::memcpy(dst + n - 16, src + n - 16, 16);
+  } else if (n >= 8) {
+    std::memcpy(dst, src, 8);
+    std::memcpy(dst + n - 8, src + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(dst, src, 4);
+    std::memcpy(dst + n - 4, src + n - 4, 4);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) dst[i] = src[i];
+  }
+}
+
+// The text of a field is built from the end of a buffer of blanks, so that the w
+// characters before the end are the field right-aligned whenever it fits.
+struct FieldText {
+  static constexpr int kRoom = 64;
+  char buf[kRoom];
+  FieldText() { std::memset(buf, ' ', sizeof buf); }
+  char* end() { return buf + kRoom; }
+};
+
+// The text [text, f.end()) right-aligned in w columns, or w asterisks when it is wider.
+char* place(char* out, int w, FieldText& f, const char* text) {
+  const auto len = static_cast<int>(f.end() - text);
   if (len > w) {
     std::memset(out, '*', static_cast<std::size_t>(w));
+  } else if (w <= FieldText::kRoom) {
+    copyShort(out, f.end() - w, static_cast<std::size_t>(w));
   } else {
     std::memset(out, ' ', static_cast<std::size_t>(w - len));
     std::memcpy(out + (w - len), text, static_cast<std::size_t>(len));
   }
   return out + w;
+}
+
+// The low n decimal digits of v (zeros in front where v has fewer), ending just before
+// `end`; v keeps the digits above them. Eight at a time in two independent halves.
+char* lowDigits(char* end, std::uint64_t& v, int n) {
+  const auto pair = [](char* p, std::uint32_t x) { std::memcpy(p, &kPairs[2 * x], 2); };
+  for (; n >= 8; n -= 8) {
+    const auto low = static_cast<std::uint32_t>(v % 100000000);
+    v /= 100000000;
+    const std::uint32_t hi = low / 10000, lo = low % 10000;
+    end -= 8;
+    pair(end, hi / 100);
+    pair(end + 2, hi % 100);
+    pair(end + 4, lo / 100);
+    pair(end + 6, lo % 100);
+  }
+  for (; n >= 2; n -= 2) {
+    end -= 2;
+    pair(end, static_cast<std::uint32_t>(v % 100));
+    v /= 100;
+  }
+  if (n == 1) {
+    *--end = static_cast<char>('0' + v % 10);
+    v /= 10;
+  }
+  return end;
+}
+
+// The text of Fw.d the quick way, ending at f.end(): its start, or nullptr where the
+// formatter must decide. The text may be wider than w (then the field is asterisks).
+char* quickF(FieldText& f, double v, int w, int d) {
+  std::uint64_t k = 0;
+  if (d < 0 || d > 17 || !std::isfinite(v) || !scaledRound(binaryOf(std::fabs(v)), d, k)) return nullptr;
+  char* p = lowDigits(f.end(), k, d);
+  *--p = '.';
+  const bool neg = std::signbit(v);  // also when it rounds to zero, and for -0.0
+  // A zero before the point only when there is room for it (and always when it is
+  // the only digit).
+  if (k != 0)
+    p = digitsBefore(p, k, 0);
+  else if (d == 0 || (neg ? 1 : 0) + 1 + d < w)
+    *--p = '0';
+  if (neg) *--p = '-';
+  return p;
 }
 
 // The formatter's own text of the field (always w characters for w > 0).
@@ -1115,35 +1187,24 @@ char* copyField(char* out, const std::string& text) {
 
 char* putF(char* out, double v, int w, int d) {
   if (w <= 0) return out;
-  std::uint64_t k = 0;
-  if (d >= 0 && d <= 17 && std::isfinite(v) && scaledRound(binaryOf(std::fabs(v)), d, k)) {
-    char text[48];  // up to 20 whole digits, 17 decimals, the point, a zero and a sign
-    char* const end = text + sizeof text;
-    char* p = end;
-    int i = 0;
-    for (; i + 1 < d; i += 2) {
-      const std::size_t r = static_cast<std::size_t>(k % 100) * 2;
-      k /= 100;
-      p -= 2;
-      p[0] = kPairs[r];
-      p[1] = kPairs[r + 1];
-    }
-    if (i < d) {
-      *--p = static_cast<char>('0' + k % 10);
-      k /= 10;
-    }
-    *--p = '.';
-    const bool neg = std::signbit(v);  // also when it rounds to zero, and for -0.0
-    // A zero before the point only when there is room for it (and always when it is
-    // the only digit).
-    if (k != 0)
-      p = digitsBefore(p, k, 0);
-    else if (d == 0 || (neg ? 1 : 0) + 1 + d < w)
-      *--p = '0';
-    if (neg) *--p = '-';
-    return place(out, w, p, end);
-  }
+  FieldText f;
+  if (char* p = quickF(f, v, w, d)) return place(out, w, f, p);
   return copyField(out, fmtF(v, w, d));
+}
+
+char* putFLeft(char* out, double v, int w, int d) {
+  if (w <= 0) return out;
+  FieldText f;
+  if (char* p = quickF(f, v, w, d)) {
+    const auto len = static_cast<int>(f.end() - p);
+    if (len > w) return place(out, w, f, p);
+    copyShort(out, p, static_cast<std::size_t>(len));
+    return out + len;
+  }
+  const std::string text = fmtF(v, w, d);
+  const std::size_t first = std::min(text.find_first_not_of(' '), text.size());
+  std::memcpy(out, text.data() + first, text.size() - first);
+  return out + (text.size() - first);
 }
 
 char* putE(char* out, double v, int w, int d) {
@@ -1174,20 +1235,19 @@ char* putE(char* out, double v, int w, int d) {
       }
     }
     if (ok) {
-      char text[48];
-      char* const end = text + sizeof text;
-      char* p = end;
+      FieldText f;
+      char* p = f.end();
       const int ax = x < 0 ? -x : x;  // |x| <= 343 for any double
       p = digitsBefore(p, static_cast<std::uint64_t>(ax), ax <= 99 ? 2 : 3);
       *--p = x < 0 ? '-' : '+';
       if (ax <= 99) *--p = 'E';
-      const auto expLen = static_cast<int>(end - p);
+      const auto expLen = static_cast<int>(f.end() - p);
       p = digitsBefore(p, k, d);
       *--p = '.';
       const bool neg = std::signbit(v);
       if ((neg ? 1 : 0) + 1 + d + expLen < w) *--p = '0';
       if (neg) *--p = '-';
-      return place(out, w, p, end);
+      return place(out, w, f, p);
     }
   }
   return copyField(out, fmtE(v, w, d));
@@ -1198,11 +1258,10 @@ char* putI(char* out, long long v, int w, int m) {
   if (m > 40) return copyField(out, fmtI(v, w, m));
   const bool neg = v < 0;
   const unsigned long long mag = neg ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-  char text[48];
-  char* const end = text + sizeof text;
-  char* p = digitsBefore(end, mag, m < 0 ? 1 : m);
+  FieldText f;
+  char* p = digitsBefore(f.end(), mag, m < 0 ? 1 : m);
   if (neg) *--p = '-';
-  return place(out, w, p, end);
+  return place(out, w, f, p);
 }
 
 void putF(std::string& out, std::size_t at, float v, int w, int d) { putF(&out[at], v, w, d); }

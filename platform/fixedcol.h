@@ -101,6 +101,9 @@ bool readI(std::string_view field, long long& value);
 char* putF(char* out, double v, int w, int d);
 char* putE(char* out, double v, int w, int d);
 char* putI(char* out, long long v, int w, int m = -1);
+// Fw.d without the blanks before the number (w asterisks when it does not fit):
+// returns the end of the text, at most out + w.
+char* putFLeft(char* out, double v, int w, int d);
 // The same into out[at .. at + w) of a record that is long enough.
 void putF(std::string& out, std::size_t at, float v, int w, int d);
 void putI(std::string& out, std::size_t at, long long v, int w);

@@ -793,8 +793,14 @@ TEST(FixedColPut, FixedPointIsTheFormattersText) {
                                                     {0, 3},  {-1, 2}, {6, 6},  {24, 17}, {30, 18}, {40, 20},
                                                     {22, 0}, {21, 1}, {25, 4}, {8, 0}};
   for (double v : values)
-    for (auto [w, d] : formats)
-      ASSERT_TRUE(sameField([&](char* p) { return fixedcol::putF(p, v, w, d); }, fixedcol::fmtF(v, w, d), w, "F", v, d));
+    for (auto [w, d] : formats) {
+      const std::string text = fixedcol::fmtF(v, w, d);
+      ASSERT_TRUE(sameField([&](char* p) { return fixedcol::putF(p, v, w, d); }, text, w, "F", v, d));
+      // Without its blanks: what the grid files write.
+      const std::string left = text.substr(std::min(text.find_first_not_of(' '), text.size()));
+      ASSERT_TRUE(sameField([&](char* p) { return fixedcol::putFLeft(p, v, w, d); }, left,
+                            static_cast<int>(left.size()), "F (left) ", v, d));
+    }
 }
 
 TEST(FixedColPut, ExponentFormIsTheFormattersText) {
