@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "democase.h"
 #include "mapview/gridfiles.h"
@@ -23,10 +24,20 @@
 
 namespace {
 
-std::filesystem::path workDir() {
-  static const std::filesystem::path dir =
+// Removed when the run ends, whichever of the benchmarks a filter selected: the files
+// of one F7 on this case are some 450 MB.
+struct WorkDir {
+  std::filesystem::path path =
       std::filesystem::temp_directory_path() / ("dral_bench_table_" + std::to_string(::getpid()));
-  return dir;
+  ~WorkDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+
+std::filesystem::path workDir() {
+  static const WorkDir dir;
+  return dir.path;
 }
 
 void buildLargestCase() {
@@ -171,7 +182,6 @@ void BM_TableAndGridFiles(benchmark::State& state) {
   buildLargestCase();
   for (auto _ : state) trx::tableFileCommand();
   state.counters["grid_points"] = static_cast<double>(trx::tableFileState().PTX.size());
-  std::filesystem::remove_all(workDir());
 }
 BENCHMARK(BM_TableAndGridFiles)->Unit(benchmark::kMillisecond)->Iterations(2);
 
