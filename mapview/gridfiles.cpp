@@ -17,36 +17,35 @@ void leftAdjust(std::string& s) {
   s = s.substr(first) + std::string(first, ' ');
 }
 
-// F15.8 without its blanks, or fifteen asterisks.
-void appendGridNumber(std::string& rec, double v) {
-  const std::string text = fixedcol::fmtF(v, 15, 8);
-  if (text.find('*') != std::string::npos) {
-    rec.append(15, '*');
-    return;
-  }
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first != std::string::npos) rec.append(text, first, std::string::npos);
-}
+// F15.8 without its blanks, or fifteen asterisks, written at out; returns its end.
+char* putGridNumber(char* out, double v) { return fixedcol::putFLeft(out, v, 15, 8); }
 
 struct LatLon {
   double lat = 0, lon = 0;
 };
 
-LatLon toGeo(float x, float y, double orgLat, double orgLon) {
+LatLon toGeo(const FeetToGeo& frame, float x, float y) {
   LatLon g;
-  FT2GEO(static_cast<double>(x), static_cast<double>(y), orgLat, orgLon, g.lat, g.lon);
+  frame(static_cast<double>(x), static_cast<double>(y), g.lat, g.lon);
   return g;
 }
 
-void position(std::string& rec, const LatLon& g) {
-  rec += '(';
-  appendGridNumber(rec, g.lon);
-  rec += ',';
-  appendGridNumber(rec, g.lat);
-  rec += ')';
+// "(lon,lat)" at out; returns its end.
+char* putPosition(char* out, const LatLon& g) {
+  *out++ = '(';
+  out = putGridNumber(out, g.lon);
+  *out++ = ',';
+  out = putGridNumber(out, g.lat);
+  *out++ = ')';
+  return out;
 }
+constexpr std::size_t kPositionChars = 1 + 15 + 1 + 15 + 1;
 
-std::string count10(int n) { return fixedcol::fmtI(n, 10, 10); }
+std::string count10(int n) {
+  char field[10];
+  fixedcol::putI(field, n, 10, 10);
+  return std::string(field, sizeof field);
+}
 
 const char kQuote = '"';
 
@@ -55,9 +54,8 @@ std::string titleRecord() { return fixedcol::formatText("('{TITL Grid Vers ',I4,
 }  // namespace
 
 std::string gridNumber(double v) {
-  std::string s;
-  appendGridNumber(s, v);
-  return s;
+  char text[15];
+  return std::string(text, putGridNumber(text, v));
 }
 
 void WRGRID(const std::string& FNAME, const float* PTX, const float* PTY, const float* PTV,
@@ -83,26 +81,21 @@ void WRGRID(const std::string& FNAME, const float* PTX, const float* PTY, const 
 
     // Each point is turned into longitude and latitude as its record is written: on
     // the largest case a list of them all would hold some 47 MB for nothing.
-    const double orgLon = ORIG[0], orgLat = ORIG[1];
+    const FeetToGeo frame(ORIG[1], ORIG[0]);
     const int npt = std::max(NPT, 0), ntrk = std::max(NTRK, 0);
 
-    std::string rec;
     out.line("{DPAL " + count10(NPT));
     for (int i = 0; i < npt; ++i) {
-      rec.clear();
-      position(rec, toGeo(PTX[i], PTY[i], orgLat, orgLon));
-      rec += ' ';
-      appendGridNumber(rec, PTV[i]);
-      out.line(rec);
+      char* p = out.reserve(kPositionChars + 1 + 15);
+      p = putPosition(p, toGeo(frame, PTX[i], PTY[i]));
+      *p++ = ' ';
+      out.endRecord(putGridNumber(p, PTV[i]));
     }
     out.line("}");
 
     out.line(std::string("{LINS ") + kQuote + "Flight Track" + kQuote + " " + count10(NTRK));
-    for (int i = 0; i < ntrk; ++i) {
-      rec.clear();
-      position(rec, toGeo(TRKX[i], TRKY[i], orgLat, orgLon));
-      out.line(rec);
-    }
+    for (int i = 0; i < ntrk; ++i)
+      out.endRecord(putPosition(out.reserve(kPositionChars), toGeo(frame, TRKX[i], TRKY[i])));
     out.line("}");
 
     out.line(std::string("{LINM ") + kQuote + "Isopemps" + kQuote + " " + count10(NLIN));
@@ -111,9 +104,8 @@ void WRGRID(const std::string& FNAME, const float* PTX, const float* PTY, const 
       out.line(count10(line.count));
       const int n = std::min<int>(line.count, static_cast<int>(std::min(line.x.size(), line.y.size())));
       for (int p = 0; p < n; ++p) {
-        rec.clear();
-        position(rec, toGeo(line.x[static_cast<std::size_t>(p)], line.y[static_cast<std::size_t>(p)], orgLat, orgLon));
-        out.line(rec);
+        const LatLon g = toGeo(frame, line.x[static_cast<std::size_t>(p)], line.y[static_cast<std::size_t>(p)]);
+        out.endRecord(putPosition(out.reserve(kPositionChars), g));
       }
     }
     out.line("}");
@@ -132,8 +124,9 @@ void WRPTGRID(const std::string& FNAME, const float* PTX, const float* PTY, cons
   unit.resize(6, ' ');
   rt::writeLine(IUNIT, std::string(" {MTRC ") + kQuote + "Aircraft Noise" + kQuote + " " + kQuote + unit + kQuote + "}");
   rt::writeLine(IUNIT, "{DPAL " + count10(NPT));
+  const FeetToGeo frame(ORGLAT, ORGLON);
   for (int i = 0; i < NPT; ++i) {
-    const LatLon g = toGeo(PTX[i], PTY[i], ORGLAT, ORGLON);
+    const LatLon g = toGeo(frame, PTX[i], PTY[i]);
     rt::writeLine(IUNIT, fixedcol::formatText("(A,2(F12.8,A),F12.8,A)",
                                               {std::string("("), g.lon, std::string(","), g.lat,
                                                std::string(") "), static_cast<double>(PTV[i]), std::string(" ")}));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "contour/cntrace.h"
 #include "contour/cntread.h"
@@ -59,38 +60,42 @@ void clampedSpan(const RowSpan& s, int& first, int& last) {
 // millions of them.
 class TableWriter {
  public:
-  void header(const std::string& value10, int count, int id, const std::string& text) {
-    std::string& b = out_.block();
-    const std::size_t o = out_.record(25 + text.size());
-    b.replace(o, 10, value10);
-    fixedcol::putI(b, o + 10, count, 5);
-    fixedcol::putI(b, o + 15, id, 5);
-    b.replace(o + 20, 5, 5, ' ');
-    b.replace(o + 25, text.size(), text);
+  // The value of a header is F10.d: one decimal, or those of the contour levels.
+  void header(float value, int decimals, int count, int id, const std::string& text) {
+    char* p = at(out_.record(25 + text.size()));
+    p = fixedcol::putF(p, value, 10, decimals);
+    p = fixedcol::putI(p, count, 5);
+    p = fixedcol::putI(p, id, 5);
+    std::memset(p, ' ', 5);
+    text.copy(p + 5, text.size());
   }
-  void header(float value, int count, int id, const std::string& text) {
-    header(fixedcol::fmtF(value, 10, 1), count, id, text);
-  }
+  void header(int count, int id, const std::string& text) { header(0.0f, 1, count, id, text); }
   void xy(float x, float y, int d) {
-    const std::size_t o = out_.record(24);
-    fixedcol::putF(out_.block(), o, x, 12, d);
-    fixedcol::putF(out_.block(), o + 12, y, 12, d);
+    char* p = at(out_.record(24));
+    p = fixedcol::putF(p, x, 12, d);
+    fixedcol::putF(p, y, 12, d);
   }
   void pemp(float x, float y, float v, float phi, int cls) {
-    std::string& b = out_.block();
-    const std::size_t o = out_.record(49);
-    fixedcol::putF(b, o, x, 12, 1);
-    fixedcol::putF(b, o + 12, y, 12, 1);
-    fixedcol::putF(b, o + 24, v, 10, 2);
-    fixedcol::putF(b, o + 34, phi, 10, 2);
-    fixedcol::putI(b, o + 44, cls, 5);
+    char* p = at(out_.record(49));
+    p = fixedcol::putF(p, x, 12, 1);
+    p = fixedcol::putF(p, y, 12, 1);
+    p = fixedcol::putF(p, v, 10, 2);
+    p = fixedcol::putF(p, phi, 10, 2);
+    fixedcol::putI(p, cls, 5);
   }
-  void line(const std::string& text) { out_.line(text); }
+  // Two F12.5 values.
+  void pair5(float a, float b) {
+    char* p = at(out_.record(24));
+    p = fixedcol::putF(p, a, 12, 5);
+    fixedcol::putF(p, b, 12, 5);
+  }
   // A data list with nothing in it still ends its record.
   void empty() { out_.record(0); }
   void flush() { out_.flush(); }
 
  private:
+  char* at(std::size_t offset) { return out_.block().data() + offset; }
+
   rt::BlockWriter out_{CH_MAPTABLE};
 };
 
@@ -213,18 +218,18 @@ void writeTableFile() {
   TableWriter w;
   const GeoOrig& g = ft.GEOORIG;
   if (g.hasOrigin()) {
-    w.header(0.0f, 1, 0, "ogeo");
-    w.line(fixedcol::fmtF(g.OLON, 12, 5) + fixedcol::fmtF(g.OLAT, 12, 5));
+    w.header(1, 0, "ogeo");
+    w.pair5(g.OLON, g.OLAT);
   }
-  w.header(0.0f, 1, 0, "mnmx");
-  w.line(fixedcol::fmtF(static_cast<float>(mt.VALMIN), 12, 5) + fixedcol::fmtF(static_cast<float>(mt.VALMAX), 12, 5));
+  w.header(1, 0, "mnmx");
+  w.pair5(static_cast<float>(mt.VALMIN), static_cast<float>(mt.VALMAX));
 
   // The track: the pre-trajectory steps (TRACK2 but its last point, the first
   // trajectory point), then the trajectory.
   const int npret = std::clamp(ft.PRETAB.NPRET, 0, TRACK2PTS);
   const int nr = rows();
   const int presteps = npret > 1 ? npret - 1 : 0;
-  w.header(0.0f, presteps + ft.TRAJPTS.NTRAJ, 0, "traj");
+  w.header(presteps + ft.TRAJPTS.NTRAJ, 0, "traj");
   for (int s = 0; s < presteps; ++s) w.xy(mt.TRACK2X[s], mt.TRACK2Y[s], 1);
   if (nr == 0) w.empty();
   for (int r = 0; r < nr; ++r) w.xy(ft.TRAJPTS.XTRAJ[r], ft.TRAJPTS.YTRAJ[r], 1);
@@ -235,7 +240,7 @@ void writeTableFile() {
     const RowSpan& span = mt.ROWSPAN[static_cast<std::size_t>(k - 1)];
     int first, last;
     clampedSpan(span, first, last);
-    w.header(0.0f, span.last - span.first + 1, k, "pemp");
+    w.header(span.last - span.first + 1, k, "pemp");
     if (first > last) w.empty();
     for (int j = first; j <= last; ++j)
       w.pemp(f.XGRID(j, k), f.YGRID(j, k), value(j, k), f.PHIGRID(j, k), rayClassByte(f.RAYGRID(j, k)));
@@ -248,7 +253,7 @@ void writeTableFile() {
     const int lev = cl.CLLEVEL[i - 1];
     const int start = cl.CLSTART[i - 1], n = cl.CLSTART[i] - start;
     const float level = lev >= 1 && lev <= NLEVELS ? S.CURLEV[static_cast<std::size_t>(lev - 1)] : 0.0f;
-    w.header(fixedcol::fmtF(level, 10, decimals), n, lev, contourUnit);
+    w.header(level, decimals, n, lev, contourUnit);
     if (n <= 0) w.empty();
     for (int p = 0; p < n; ++p) w.xy(cl.CLX[start - 1 + p], cl.CLY[start - 1 + p], 1);
   }

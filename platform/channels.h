@@ -85,6 +85,17 @@ class BlockWriter {
   std::string& block() { return buf_; }
   void line(std::string_view text);
   void flush();
+  // Room for a record of at most n characters, filled in place from the pointer
+  // returned; endRecord(p) ends it at p (within that room) with its line end.
+  char* reserve(std::size_t n) {
+    const std::size_t at = record(n);
+    used_ = at;
+    return buf_.data() + at;
+  }
+  void endRecord(const char* end) {
+    used_ = static_cast<std::size_t>(end - buf_.data());
+    buf_[used_++] = '\n';
+  }
 
  private:
   int ch_;

@@ -5,10 +5,13 @@
 #include "platform/fixedcol.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <system_error>
 
@@ -1008,71 +1011,261 @@ std::string trimRight(std::string_view s) {
 
 namespace {
 
-// Fw.d of a single-precision value without the format parser. Returns false where the
-// formatter must decide: a field too narrow (asterisks, or no room for the zero
-// before the point) or a value that is not a number. For d <= 5 the scaled value
-// |v| * 10^d is exact in double (24 bits of mantissa times at most 17), so rounding
-// it gives the correctly rounded decimal text, an exact half rounding the magnitude
-// up (away from zero) as the formatter does; a negative value is its magnitude with
-// the sign before it, since that rounding is symmetric.
-bool fastF(char* out, float v, int w, int d) {
-  static constexpr double kScale[] = {1.0, 10.0, 100.0, 1000.0, 10000.0, 100000.0};
-  if (!std::isfinite(v) || d < 0 || d > 5) return false;
-  const bool neg = std::signbit(v);
-  const double p = std::fabs(static_cast<double>(v)) * kScale[d];
-  if (!(p < 1.0e15)) return false;
-  const double whole = std::floor(p);
-  const double frac = p - whole;
-  const auto scale = static_cast<unsigned long long>(kScale[d]);
-  const unsigned long long k = static_cast<unsigned long long>(whole) + (frac >= 0.5 ? 1 : 0);
-  unsigned long long ip = k / scale, fp = k % scale;
-  char digits[24];
-  int nd = 0;
-  do {
-    digits[nd++] = static_cast<char>('0' + ip % 10);
-    ip /= 10;
-  } while (ip != 0);
-  const int len = (neg ? 1 : 0) + nd + 1 + d;
-  if (len > w) return false;
-  char* o = out;
-  for (int s = 0; s < w - len; ++s) *o++ = ' ';
-  if (neg) *o++ = '-';
-  while (nd > 0) *o++ = digits[--nd];
-  *o++ = '.';
-  for (int s = d - 1; s >= 0; --s) {
-    o[s] = static_cast<char>('0' + fp % 10);
-    fp /= 10;
+// Fields written at a pointer, without a string per field: for files of millions of
+// records. Each takes the quick way where it is exact and leaves every other case
+// (values that are not numbers, magnitudes or decimals beyond 64-bit integers) to the
+// formatter above, copying its text.
+
+constexpr std::array<std::uint64_t, 28> kPow5 = [] {
+  std::array<std::uint64_t, 28> p{};
+  p[0] = 1;
+  for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 5;  // 5^27 < 2^63
+  return p;
+}();
+
+constexpr std::array<std::uint64_t, 20> kPow10 = [] {
+  std::array<std::uint64_t, 20> p{};
+  p[0] = 1;
+  for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+  return p;
+}();
+
+constexpr std::array<char, 200> kPairs = [] {
+  std::array<char, 200> t{};
+  for (int i = 0; i < 100; ++i) {
+    t[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    t[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
   }
+  return t;
+}();
+
+// A finite non-negative double as m * 2^q, m a whole number below 2^53.
+struct Binary {
+  std::uint64_t m;
+  int q;
+};
+
+Binary binaryOf(double a) {
+  const auto bits = std::bit_cast<std::uint64_t>(a);
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  const std::uint64_t frac = bits & ((std::uint64_t{1} << 52) - 1);
+  if (biased == 0) return {frac, -1074};  // zero or subnormal
+  return {frac | (std::uint64_t{1} << 52), biased - 1075};
+}
+
+// m * 2^q * 10^s rounded half away from zero, for 0 <= s <= 27: that is m * 5^s *
+// 2^(q + s), below 2^116 before the shift, so worked out exactly in 128-bit integers
+// and rounded once. False when the result does not fit in 64 bits.
+bool scaledRound(Binary b, int s, std::uint64_t& k) {
+  const unsigned __int128 n = static_cast<unsigned __int128>(b.m) * kPow5[static_cast<std::size_t>(s)];
+  const int shift = b.q + s;
+  unsigned __int128 r = 0;
+  if (shift >= 0) {
+    if (shift >= 64 || (n >> (64 - shift)) != 0) return false;
+    r = n << shift;
+  } else if (shift > -117) {  // further right every bit of n is gone: the result is 0
+    r = ((n >> (-shift - 1)) + 1) >> 1;
+  }
+  if ((r >> 64) != 0) return false;
+  k = static_cast<std::uint64_t>(r);
   return true;
 }
 
-// Iw of an integer that fits; false otherwise (the formatter decides).
-bool fastI(char* out, long long v, int w) {
-  const bool neg = v < 0;
-  if (neg && v < -1000000000000000000LL) return false;
-  unsigned long long m = neg ? static_cast<unsigned long long>(-v) : static_cast<unsigned long long>(v);
-  char digits[24];
-  int nd = 0;
-  do {
-    digits[nd++] = static_cast<char>('0' + m % 10);
-    m /= 10;
-  } while (m != 0);
-  if (nd + (neg ? 1 : 0) > w) return false;
-  char* o = out;
-  for (int s = 0; s < w - nd - (neg ? 1 : 0); ++s) *o++ = ' ';
-  if (neg) *o++ = '-';
-  while (nd > 0) *o++ = digits[--nd];
-  return true;
+// The decimal digits of v, at least `least` of them (zeros in front; none for 0 when
+// least is 0), written so that they end just before `end`; returns their start.
+char* digitsBefore(char* end, std::uint64_t v, int least) {
+  char* p = end;
+  while (v >= 100) {
+    const std::size_t r = static_cast<std::size_t>(v % 100) * 2;
+    v /= 100;
+    p -= 2;
+    p[0] = kPairs[r];
+    p[1] = kPairs[r + 1];
+  }
+  if (v >= 10) {
+    p -= 2;
+    p[0] = kPairs[static_cast<std::size_t>(v) * 2];
+    p[1] = kPairs[static_cast<std::size_t>(v) * 2 + 1];
+  } else if (v != 0) {
+    *--p = static_cast<char>('0' + v);
+  }
+  while (end - p < least) *--p = '0';
+  return p;
+}
+
+// n <= 64 bytes copied without a library call: fields are a few to a few dozen
+// characters, where the call would cost as much as the copy.
+void copyShort(char* dst, const char* src, std::size_t n) {
+  if (n >= 16) {
+    for (std::size_t i = 0; i + 16 < n; i += 16) std::memcpy(dst + i, src + i, 16);
+    std::memcpy(dst + n - 16, src + n - 16, 16);
+  } else if (n >= 8) {
+    std::memcpy(dst, src, 8);
+    std::memcpy(dst + n - 8, src + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(dst, src, 4);
+    std::memcpy(dst + n - 4, src + n - 4, 4);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) dst[i] = src[i];
+  }
+}
+
+// The text of a field is built from the end of a buffer of blanks, so that the w
+// characters before the end are the field right-aligned whenever it fits.
+struct FieldText {
+  static constexpr int kRoom = 64;
+  char buf[kRoom];
+  FieldText() { std::memset(buf, ' ', sizeof buf); }
+  char* end() { return buf + kRoom; }
+};
+
+// The text [text, f.end()) right-aligned in w columns, or w asterisks when it is wider.
+char* place(char* out, int w, FieldText& f, const char* text) {
+  const auto len = static_cast<int>(f.end() - text);
+  if (len > w) {
+    std::memset(out, '*', static_cast<std::size_t>(w));
+  } else if (w <= FieldText::kRoom) {
+    copyShort(out, f.end() - w, static_cast<std::size_t>(w));
+  } else {
+    std::memset(out, ' ', static_cast<std::size_t>(w - len));
+    std::memcpy(out + (w - len), text, static_cast<std::size_t>(len));
+  }
+  return out + w;
+}
+
+// The low n decimal digits of v (zeros in front where v has fewer), ending just before
+// `end`; v keeps the digits above them. Eight at a time in two independent halves.
+char* lowDigits(char* end, std::uint64_t& v, int n) {
+  const auto pair = [](char* p, std::uint32_t x) { std::memcpy(p, &kPairs[2 * x], 2); };
+  for (; n >= 8; n -= 8) {
+    const auto low = static_cast<std::uint32_t>(v % 100000000);
+    v /= 100000000;
+    const std::uint32_t hi = low / 10000, lo = low % 10000;
+    end -= 8;
+    pair(end, hi / 100);
+    pair(end + 2, hi % 100);
+    pair(end + 4, lo / 100);
+    pair(end + 6, lo % 100);
+  }
+  for (; n >= 2; n -= 2) {
+    end -= 2;
+    pair(end, static_cast<std::uint32_t>(v % 100));
+    v /= 100;
+  }
+  if (n == 1) {
+    *--end = static_cast<char>('0' + v % 10);
+    v /= 10;
+  }
+  return end;
+}
+
+// The text of Fw.d the quick way, ending at f.end(): its start, or nullptr where the
+// formatter must decide. The text may be wider than w (then the field is asterisks).
+char* quickF(FieldText& f, double v, int w, int d) {
+  std::uint64_t k = 0;
+  if (d < 0 || d > 17 || !std::isfinite(v) || !scaledRound(binaryOf(std::fabs(v)), d, k)) return nullptr;
+  char* p = lowDigits(f.end(), k, d);
+  *--p = '.';
+  const bool neg = std::signbit(v);  // also when it rounds to zero, and for -0.0
+  // A zero before the point only when there is room for it (and always when it is
+  // the only digit).
+  if (k != 0)
+    p = digitsBefore(p, k, 0);
+  else if (d == 0 || (neg ? 1 : 0) + 1 + d < w)
+    *--p = '0';
+  if (neg) *--p = '-';
+  return p;
+}
+
+// The formatter's own text of the field (always w characters for w > 0).
+char* copyField(char* out, const std::string& text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
 }
 
 }  // namespace
 
-void putF(std::string& out, std::size_t at, float v, int w, int d) {
-  if (!fastF(&out[at], v, w, d)) out.replace(at, static_cast<std::size_t>(w), fmtF(v, w, d));
+char* putF(char* out, double v, int w, int d) {
+  if (w <= 0) return out;
+  FieldText f;
+  if (char* p = quickF(f, v, w, d)) return place(out, w, f, p);
+  return copyField(out, fmtF(v, w, d));
 }
 
-void putI(std::string& out, std::size_t at, long long v, int w) {
-  if (!fastI(&out[at], v, w)) out.replace(at, static_cast<std::size_t>(w), fmtI(v, w));
+char* putFLeft(char* out, double v, int w, int d) {
+  if (w <= 0) return out;
+  FieldText f;
+  if (char* p = quickF(f, v, w, d)) {
+    const auto len = static_cast<int>(f.end() - p);
+    if (len > w) return place(out, w, f, p);
+    copyShort(out, p, static_cast<std::size_t>(len));
+    return out + len;
+  }
+  const std::string text = fmtF(v, w, d);
+  const std::size_t first = std::min(text.find_first_not_of(' '), text.size());
+  std::memcpy(out, text.data() + first, text.size() - first);
+  return out + (text.size() - first);
 }
+
+char* putE(char* out, double v, int w, int d) {
+  if (w <= 0) return out;
+  if (d > 0 && d <= 19 && std::isfinite(v)) {
+    const double a = std::fabs(v);
+    const Binary b = binaryOf(a);
+    std::uint64_t k = 0;  // the value is 0.k * 10^x, k of d digits
+    int x = 0;
+    bool ok = true;
+    if (b.m != 0) {
+      // 2^e <= a < 2^(e + 1), so x is floor(e log10 2) + 1 or one more; a guess off
+      // by one is put right below by the digits it gives.
+      const int e = b.q + 63 - std::countl_zero(b.m);
+      x = static_cast<int>(std::floor(e * 0.30102999566398120)) + 1;
+      ok = false;
+      for (int tries = 0; tries < 4; ++tries) {
+        const int s = d - x;
+        if (s < 0 || s > 27 || !scaledRound(b, s, k)) break;
+        if (k < kPow10[static_cast<std::size_t>(d - 1)]) {
+          --x;  // x too large
+        } else if (k >= kPow10[static_cast<std::size_t>(d)]) {
+          ++x;  // x too small, or 0.99..9 rounded up to 1.00..0: one place on either way
+        } else {
+          ok = true;
+          break;
+        }
+      }
+    }
+    if (ok) {
+      FieldText f;
+      char* p = f.end();
+      const int ax = x < 0 ? -x : x;  // |x| <= 343 for any double
+      p = digitsBefore(p, static_cast<std::uint64_t>(ax), ax <= 99 ? 2 : 3);
+      *--p = x < 0 ? '-' : '+';
+      if (ax <= 99) *--p = 'E';
+      const auto expLen = static_cast<int>(f.end() - p);
+      p = digitsBefore(p, k, d);
+      *--p = '.';
+      const bool neg = std::signbit(v);
+      if ((neg ? 1 : 0) + 1 + d + expLen < w) *--p = '0';
+      if (neg) *--p = '-';
+      return place(out, w, f, p);
+    }
+  }
+  return copyField(out, fmtE(v, w, d));
+}
+
+char* putI(char* out, long long v, int w, int m) {
+  if (w <= 0) return out;
+  if (m > 40) return copyField(out, fmtI(v, w, m));
+  const bool neg = v < 0;
+  const unsigned long long mag = neg ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+  FieldText f;
+  char* p = digitsBefore(f.end(), mag, m < 0 ? 1 : m);
+  if (neg) *--p = '-';
+  return place(out, w, f, p);
+}
+
+void putF(std::string& out, std::size_t at, float v, int w, int d) { putF(&out[at], v, w, d); }
+
+void putI(std::string& out, std::size_t at, long long v, int w) { putI(&out[at], v, w); }
 
 }  // namespace fixedcol

@@ -95,9 +95,16 @@ bool readF(std::string_view field, int d, double& value);
 bool readI(std::string_view field, long long& value);
 
 // Fields written straight into a record, for files of hundreds of thousands of
-// records where passing each through the format parser would dominate: Fw.d of a
-// single-precision value and Iw, into out[at .. at + w) (the record must be long
-// enough). The text is exactly what the formatter writes.
+// records where a string per field (or the format parser) would dominate: Fw.d, Ew.d
+// and Iw.m write exactly w characters at `out` (nothing when w <= 0) and return
+// out + w. The text is exactly what fmtF, fmtE and fmtI give.
+char* putF(char* out, double v, int w, int d);
+char* putE(char* out, double v, int w, int d);
+char* putI(char* out, long long v, int w, int m = -1);
+// Fw.d without the blanks before the number (w asterisks when it does not fit):
+// returns the end of the text, at most out + w.
+char* putFLeft(char* out, double v, int w, int d);
+// The same into out[at .. at + w) of a record that is long enough.
 void putF(std::string& out, std::size_t at, float v, int w, int d);
 void putI(std::string& out, std::size_t at, long long v, int w);
 

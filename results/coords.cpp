@@ -27,22 +27,31 @@ void LL2XY(const double& ALT, const double& LAT, const double& LON, double XYZ[3
   LL2XY(footTables().GEOORIG, ALT, LAT, LON, XYZ);
 }
 
-void FT2GEO(const double& XFT, const double& YFT, const double& ORGLAT, const double& ORGLON,
-            double& GLAT, double& GLON) {
-  const double phi0 = ORGLAT * PI_SINGLE / 180.0;
-  const double lam0 = ORGLON * PI_SINGLE / 180.0;
-  const double s = std::sin(phi0), c = std::cos(phi0);
-  const double N = WGS_A2 / std::sqrt(WGS_A2 * c * c + WGS_B2 * s * s);
-  const double M = N * N * N * WGS_B2 / WGS_A4;
-  const double xm = XFT / GEOFTPERNM * MPERNM;
-  const double ym = YFT / GEOFTPERNM * MPERNM;
+FeetToGeo::FeetToGeo(double ORGLAT, double ORGLON) {
+  phi0_ = ORGLAT * PI_SINGLE / 180.0;
+  lam0_ = ORGLON * PI_SINGLE / 180.0;
+  s_ = std::sin(phi0_);
+  c_ = std::cos(phi0_);
+  N_ = WGS_A2 / std::sqrt(WGS_A2 * c_ * c_ + WGS_B2 * s_ * s_);
+  M_ = N_ * N_ * N_ * WGS_B2 / WGS_A4;
   // The arc tangent of the origin latitude (not its tangent) is what the grid files
   // have always been written with; keeping it keeps their positions where they were.
-  const double yc = ym - xm * xm * std::atan(phi0) * 0.5 / N;
-  const double phi = phi0 + yc / M;
-  const double lam = lam0 + xm / (N * c - yc * s);
+  atanPhi0_ = std::atan(phi0_);
+}
+
+void FeetToGeo::operator()(double XFT, double YFT, double& GLAT, double& GLON) const {
+  const double xm = XFT / GEOFTPERNM * MPERNM;
+  const double ym = YFT / GEOFTPERNM * MPERNM;
+  const double yc = ym - xm * xm * atanPhi0_ * 0.5 / N_;
+  const double phi = phi0_ + yc / M_;
+  const double lam = lam0_ + xm / (N_ * c_ - yc * s_);
   GLAT = phi / PI_SINGLE * 180.0;
   GLON = lam / PI_SINGLE * 180.0;
+}
+
+void FT2GEO(const double& XFT, const double& YFT, const double& ORGLAT, const double& ORGLON,
+            double& GLAT, double& GLON) {
+  FeetToGeo(ORGLAT, ORGLON)(XFT, YFT, GLAT, GLON);
 }
 
 void GEO2FT(const float& GLAT, const float& GLON, const float& ORGLAT, const float& ORGLON,

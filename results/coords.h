@@ -6,7 +6,7 @@
 //  - FT2GEO / GEO2FT: a local conversion on the WGS-84 ellipsoid about an origin the
 //    caller gives; the grid files use FT2GEO. GEO2FT is its inverse, worked in
 //    single precision.
-// None of them keeps state.
+// None of them keeps state (FeetToGeo keeps only its origin).
 #pragma once
 
 #include "results/foottables.h"
@@ -42,6 +42,17 @@ void LL2XY(const GeoOrig& org, const double& ALT, const double& LAT, const doubl
 // East and north offsets in feet about (ORGLAT, ORGLON) to latitude and longitude.
 void FT2GEO(const double& XFT, const double& YFT, const double& ORGLAT, const double& ORGLON,
             double& GLAT, double& GLON);
+
+// FT2GEO for many points about one origin: the terms of the origin are worked out
+// once, and each point gives exactly what FT2GEO gives (which is this, for one point).
+class FeetToGeo {
+ public:
+  FeetToGeo(double ORGLAT, double ORGLON);
+  void operator()(double XFT, double YFT, double& GLAT, double& GLON) const;
+
+ private:
+  double phi0_, lam0_, s_, c_, N_, M_, atanPhi0_;
+};
 
 // The inverse of FT2GEO, in single precision.
 void GEO2FT(const float& GLAT, const float& GLON, const float& ORGLAT, const float& ORGLON,

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <stdexcept>
+#include <string_view>
 
 #include "platform/fixedcol.h"
 
@@ -709,3 +714,118 @@ TEST(FixedColText, TrimRightDropsOnlyTrailingBlanks) {
   EXPECT_EQ(fixedcol::trimRight(""), "");
   EXPECT_EQ(fixedcol::trimRight("a\t"), "a\t");  // only blanks pad a field
 }
+
+// ---------------------------------------------------------------------------
+// Fields written at a pointer: the formatter's text, byte for byte, for every value.
+
+namespace {
+
+// Values where a quick way goes wrong first: signed zeros, the non-numbers, the ends
+// of both precisions, exact binary ties at the decimals written, carries through
+// every digit, the edges of the field and of 64-bit integers, and random bit patterns
+// of doubles and floats with values spread over the magnitudes the files hold.
+std::vector<double> hardValues() {
+  using DL = std::numeric_limits<double>;
+  using FL = std::numeric_limits<float>;
+  std::vector<double> v = {0.0, -0.0, kNaN, -kNaN, kInf, -kInf, DL::max(), DL::min(), DL::denorm_min(),
+                           static_cast<double>(FL::max()), static_cast<double>(FL::min()),
+                           static_cast<double>(FL::denorm_min()), 0.5, 0.25, 0.125, 2.5, 0.05, 0.005,
+                           0.001953125, 9.5, 99.5, 0.95, 9.9999999949, 0.999999995, 99999.95, 999999.99999999,
+                           1000000.0, 99999.99999999, 1.0e17, 1.0e19, 18446744073709551615.0,
+                           18446744073709551616.0, 9223372036854775808.0, 1.0e-10, 1.0e-300, 123456.789,
+                           static_cast<double>(0.53f), static_cast<double>(-99999.95f), 1.0e38, 1.0e-38};
+  // 10^i and its neighbours, and halves just around them.
+  for (int i = -30; i <= 30; ++i) {
+    const double p = std::pow(10.0, i);
+    for (double x : {p, std::nextafter(p, 0.0), std::nextafter(p, kInf), p * 0.5, p * 0.95, p * 0.9999999})
+      v.push_back(x);
+  }
+  // Exact ties at d decimals are odd multiples of 2^-(d+1); their neighbours too.
+  std::mt19937_64 gen(20240607);
+  for (int d = 0; d <= 20; ++d)
+    for (int k = 0; k < 40; ++k) {
+      const auto odd = static_cast<double>((gen() % 2000001) * 2 + 1);
+      const double t = std::ldexp(odd, -(d + 1));
+      for (double x : {t, std::nextafter(t, 0.0), std::nextafter(t, kInf)}) v.push_back(x);
+    }
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::uniform_int_distribution<int> decade(-25, 25), twos(-80, 80);
+  for (int k = 0; k < 1000; ++k) v.push_back(std::bit_cast<double>(gen()));  // any double
+  for (int k = 0; k < 10000; ++k) {
+    // Any float; any mantissa of a double whose magnitude a field can show.
+    v.push_back(static_cast<double>(std::bit_cast<float>(static_cast<std::uint32_t>(gen()))));
+    v.push_back(std::ldexp(1.0 + static_cast<double>(gen() >> 12) * 0x1p-52, twos(gen)));
+    v.push_back(unit(gen) * std::pow(10.0, decade(gen)));                                  // any decade
+    v.push_back(static_cast<double>(static_cast<float>(unit(gen) * 400000.0 - 200000.0)));  // feet
+    v.push_back(unit(gen) * 360.0 - 180.0);                                                // degrees
+  }
+  const std::size_t n = v.size();
+  for (std::size_t i = 0; i < n; ++i) v.push_back(-v[i]);
+  return v;
+}
+
+// The field written at a pointer into a buffer with guards on both sides: exactly w
+// characters, the text `expected`, and nothing beyond. False (the difference reported)
+// otherwise.
+template <class Put>
+bool sameField(Put put, const std::string& expected, int w, const char* what, double v, int d) {
+  char buf[80];
+  std::memset(buf, '#', sizeof buf);
+  char* const at = buf + 8;
+  char* const end = put(at);
+  bool guards = true;
+  for (const char* p = buf; p < buf + sizeof buf; ++p)
+    if ((p < at || p >= end) && *p != '#') guards = false;
+  if (end == at + std::max(w, 0) && guards && std::string_view(at, static_cast<std::size_t>(end - at)) == expected)
+    return true;
+  ADD_FAILURE() << what << w << "." << d << " of " << v << " (bits " << std::bit_cast<std::uint64_t>(v)
+                << "): \"" << std::string(at, static_cast<std::size_t>(std::max<std::ptrdiff_t>(end - at, 0)))
+                << "\" instead of \"" << expected << "\"" << (guards ? "" : ", written outside its field");
+  return false;
+}
+
+TEST(FixedColPut, FixedPointIsTheFormattersText) {
+  const std::vector<double> values = hardValues();
+  // The fields of the table and grid files first, then every width and decimal count
+  // around them, the quick way's own limits (17 decimals, 64-bit values) included.
+  const std::vector<std::pair<int, int>> formats = {{12, 1}, {10, 2}, {12, 5}, {15, 8}, {10, 1}, {10, 3},
+                                                    {10, 5}, {5, 1},  {1, 0},  {2, 0},  {3, 1},  {4, 2},
+                                                    {0, 3},  {-1, 2}, {6, 6},  {24, 17}, {30, 18}, {40, 20},
+                                                    {22, 0}, {21, 1}, {25, 4}, {8, 0}};
+  for (double v : values)
+    for (auto [w, d] : formats) {
+      const std::string text = fixedcol::fmtF(v, w, d);
+      ASSERT_TRUE(sameField([&](char* p) { return fixedcol::putF(p, v, w, d); }, text, w, "F", v, d));
+      // Without its blanks: what the grid files write.
+      const std::string left = text.substr(std::min(text.find_first_not_of(' '), text.size()));
+      ASSERT_TRUE(sameField([&](char* p) { return fixedcol::putFLeft(p, v, w, d); }, left,
+                            static_cast<int>(left.size()), "F (left) ", v, d));
+    }
+}
+
+TEST(FixedColPut, ExponentFormIsTheFormattersText) {
+  const std::vector<double> values = hardValues();
+  const std::vector<std::pair<int, int>> formats = {{20, 7}, {12, 5}, {10, 3}, {9, 3}, {8, 3}, {7, 3},
+                                                    {3, 1},  {15, 8}, {26, 19}, {28, 20}, {0, 2}, {6, 1}};
+  for (double v : values)
+    for (auto [w, d] : formats)
+      ASSERT_TRUE(sameField([&](char* p) { return fixedcol::putE(p, v, w, d); }, fixedcol::fmtE(v, w, d), w, "E", v, d));
+}
+
+TEST(FixedColPut, IntegersAreTheFormattersText) {
+  std::vector<long long> values = {0, 1, -1, 9, 10, 99, 100, -9, -10, 99999, 100000, -9999, -10000,
+                                   INT_MIN, INT_MAX, LLONG_MIN, LLONG_MAX, LLONG_MIN + 1};
+  std::mt19937_64 gen(5);
+  for (int k = 0; k < 20000; ++k) {
+    const auto bits = static_cast<long long>(gen());
+    values.push_back(bits);
+    values.push_back(bits >> (gen() % 64));  // every length of number
+  }
+  for (long long v : values)
+    for (auto [w, m] : {std::pair{5, -1}, {10, 10}, {10, -1}, {1, -1}, {3, 2}, {5, 0}, {20, -1}, {21, 21},
+                        {22, 0}, {0, -1}, {12, 45}, {50, 45}})
+      ASSERT_TRUE(sameField([&](char* p) { return fixedcol::putI(p, v, w, m); }, fixedcol::fmtI(v, w, m), w, "I",
+                            static_cast<double>(v), m));
+}
+
+}  // namespace
