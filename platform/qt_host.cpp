@@ -294,9 +294,9 @@ class QtHost final : public Host {
   void showDocument(int handle, const std::string&, const rtf::Document& doc) override {
     children_.show(handle, doc);
   }
-  void playSound(const std::string& path, bool wait, double maxWaitSeconds) override {
+  void playSound(const std::string& path, const sound::WavFormat& format, bool wait) override {
     device_.end();
-    sound_.play(path, wait, maxWaitSeconds);
+    sound_.play(path, wait, std::min(format.seconds() + sound::kWaitMargin, sound::kLongestWait));
   }
 
   std::unique_ptr<PageDevice> openPrinter(const std::string& name, const PageSetup& page,
