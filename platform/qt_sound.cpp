@@ -244,9 +244,11 @@ void QtSound::finish() {
       Qt::QueuedConnection);
   home_ = nullptr;
   playing_.clear();
-  // An audio server that does not answer must not hold the end of the run: the
-  // thread is then left to the end of the process.
-  if (thread_->wait(QDeadlineTimer(2000)))
+  // Closing the streams takes the thread a moment, longer on a busy machine; it must
+  // have ended before the process's statics go, the audio library's among them. An
+  // audio server that does not answer must not hold the end of the run all the same:
+  // past the bound the thread is left to the end of the process.
+  if (thread_->wait(QDeadlineTimer(msOf(sound::kLongestWait))))
     thread_.reset();
   else
     (void)thread_.release();
