@@ -32,8 +32,12 @@ skip() {
 
 failures=0
 passes=0
-check() {  # name, condition result
+check() {  # name, condition result; returns the condition's result
   if [ "$2" -eq 0 ]; then passes=$((passes + 1)); echo "ok   $1"; else failures=$((failures + 1)); echo "FAIL $1"; fi
+  return "$2"
+}
+failed_run() {  # a check of a recorded run failed: what dral said on its standard error
+  echo "--- dral's standard error in that run"; tail -n 30 "$1"
 }
 
 # The build places the five sounds next to the program.
@@ -174,9 +178,10 @@ record() {
   done
   start=$(date +%s%N)
   printf '%b' "$2" > one.scr
-  timeout 60 "$DRAL" DEMO -one.scr > out.txt 2> err.txt
+  timeout 60 "$DRAL" DEMO -one.scr > out.txt 2> "${1%.raw}.err"
   rc=$?
   ms=$((($(date +%s%N) - start) / 1000000))
+  cp "${1%.raw}.err" err.txt
   # Until the recording has caught up with the time it ran, and a little beyond.
   sleep 0.3
   for _ in $(seq 1 40); do
@@ -246,7 +251,8 @@ for run in "expshrt|expshrt|explode|0|${boom}27\n600\n" \
   verdict=$(whole "$heard.raw" "src/${heard%%[0-9]*}.wav")  # against the 16-bit original
   heard_whole=$?
   [ "$rc" -eq "$status" ] && [ "$heard_whole" -eq 0 ]
-  check "$heard.wav played as $as.wav reaches the server whole (status $rc of $status; $verdict)" $?
+  check "$heard.wav played as $as.wav reaches the server whole (status $rc of $status; $verdict)" $? ||
+    failed_run "$heard.err"
 done
 
 # A header whose fields disagree (a byte rate of 1 in a 2 KB file would be 2,000 s)
@@ -260,7 +266,7 @@ body = b"WAVE" + fmt + b"data" + struct.pack("<I", len(data)) + data
 open(sys.argv[1], "wb").write(b"RIFF" + struct.pack("<I", len(body)) + body)' expshrt.wav
 record liar.raw "${boom}27\n600\n"
 [ "$rc" -eq 0 ] && [ "$ms" -lt 20000 ]
-check "an opening sound whose header lies holds nothing (status $rc, $ms ms)" $?
+check "an opening sound whose header lies holds nothing (status $rc, $ms ms)" $? || failed_run liar.err
 
 # A true but long opening sound (a minute) holds the display a few seconds at most,
 # and the end of the run waits for it a few seconds at most.
@@ -269,7 +275,7 @@ w = wave.open(sys.argv[1], "wb"); w.setnchannels(1); w.setsampwidth(1); w.setfra
 w.writeframes(bytes(128 + int(20 * math.sin(i / 3)) for i in range(60 * 8000))); w.close()' expshrt.wav
 record long.raw "${boom}27\n600\n"
 [ "$rc" -eq 0 ] && [ "$ms" -lt 20000 ]
-check "a minute-long opening sound holds the run a few seconds at most (status $rc, $ms ms)" $?
+check "a minute-long opening sound holds the run a few seconds at most (status $rc, $ms ms)" $? || failed_run long.err
 
 if [ "$failures" -ne 0 ]; then
   echo "--- daemon log"; tail -n 20 daemon.log
