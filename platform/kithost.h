@@ -14,6 +14,7 @@
 #include "platform/hardcopy.h"
 #include "platform/kit.h"
 #include "platform/rtf.h"
+#include "platform/sound.h"
 
 namespace kit {
 
@@ -105,10 +106,11 @@ class Host {
   virtual void showDocument(int handle, const std::string& path, const rtf::Document& doc) {
     (void)handle, (void)path, (void)doc;
   }
-  // Plays the WAV file at `path`. wait: returns once it has played, and in any case
-  // after `maxWaitSeconds`; else returns at once while it plays.
-  virtual void playSound(const std::string& path, bool wait, double maxWaitSeconds) {
-    (void)path, (void)wait, (void)maxWaitSeconds;
+  // Plays the samples of the WAV file at `path`, laid out as `format` says. wait:
+  // returns once it has played, and in any case after sound::kLongestWait; else
+  // returns at once while it plays.
+  virtual void playSound(const std::string& path, const sound::WavFormat& format, bool wait) {
+    (void)path, (void)format, (void)wait;
   }
 
   // The system printer's page (DriverPrinter; `name` is the output name, "prn" for the

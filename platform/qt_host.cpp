@@ -122,9 +122,9 @@ class QtHost final : public Host {
   ~QtHost() override {
     device_.end();
     dialog_.reset();  // before its parent window
-    sound_.stopAll();
     children_.closeAll();  // Qt children of the main window: gone before it goes
     window_.reset();
+    sound_.finish();  // the sounds still playing are heard to their end
   }
 
   void startUp() override {
@@ -145,13 +145,14 @@ class QtHost final : public Host {
   void shutDown() override {
     device_.end();
     dialog_.reset();
-    sound_.stopAll();
     children_.closeAll();
     if (window_) {
       window_->hide();
       window_.reset();
     }
     queue_.clear();
+    // The window is gone; the sounds still playing are heard to their end.
+    sound_.finish();
   }
 
   bool interactive() const override { return !unattended_; }
@@ -295,9 +296,9 @@ class QtHost final : public Host {
   void showDocument(int handle, const std::string&, const rtf::Document& doc) override {
     children_.show(handle, doc);
   }
-  void playSound(const std::string& path, bool wait, double maxWaitSeconds) override {
+  void playSound(const std::string& path, const sound::WavFormat& format, bool wait) override {
     device_.end();
-    sound_.play(path, wait, maxWaitSeconds);
+    sound_.play(path, format, wait);
   }
 
   std::unique_ptr<PageDevice> openPrinter(const std::string& name, const PageSetup& page,

@@ -225,7 +225,7 @@ std::string RecordingHost::childText(int handle) const {
   return it == children_.end() ? std::string() : it->second;
 }
 
-void RecordingHost::playSound(const std::string& path, bool wait, double /*maxWaitSeconds*/) {
+void RecordingHost::playSound(const std::string& path, const sound::WavFormat& /*format*/, bool wait) {
   log_.push_back("WPlaySound " + logQuote(path) + (wait ? " 1" : " 0"));
 }
 

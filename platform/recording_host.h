@@ -163,7 +163,7 @@ class RecordingHost final : public Host {
   void closeChild(int handle) override;
   void raiseChild(int handle) override;
   void showDocument(int handle, const std::string& path, const rtf::Document& doc) override;
-  void playSound(const std::string& path, bool wait, double maxWaitSeconds) override;
+  void playSound(const std::string& path, const sound::WavFormat& format, bool wait) override;
   // The page logs into this host's log; it must be finished or dropped before the host goes.
   std::unique_ptr<PageDevice> openPrinter(const std::string& name, const PageSetup& page,
                                           std::string& error) override;

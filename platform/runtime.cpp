@@ -38,6 +38,10 @@ void endProgram(int status) {
   closeAll();
   stdOut().flush();
   if (g_exitHook) g_exitHook(status);
+  // The kit ends before the process does (a stop or a failure skips the program's
+  // own shut-down): its sounds still playing are heard to their end while the audio
+  // libraries still stand, not among the destructors of the process's statics.
+  kit::WShutDown();
   std::exit(status);
 }
 

@@ -1,7 +1,9 @@
 #!/bin/bash
 # The sounds that come with dral, played through a real audio server: a private
-# PulseAudio daemon with a null sink, whose monitor is recorded while dral shows a
-# boom from an event script.
+# PulseAudio daemon with a null sink, whose monitor is recorded while dral runs event
+# scripts: the opening boom is waited for, every sound reaches the server whole,
+# and a WAV file whose header lies, or a long one, holds the run a few seconds at
+# most.
 # Usage: sound_server.sh DRAL MKDEMO   (the sounds lie next to DRAL, where the build puts them)
 # Exit status 77 (a skip) where the machine cannot run the daemon; in CI that fails.
 set -uo pipefail
@@ -30,8 +32,12 @@ skip() {
 
 failures=0
 passes=0
-check() {  # name, condition result
+check() {  # name, condition result; returns the condition's result
   if [ "$2" -eq 0 ]; then passes=$((passes + 1)); echo "ok   $1"; else failures=$((failures + 1)); echo "FAIL $1"; fi
+  return "$2"
+}
+failed_run() {  # a check of a recorded run failed: what dral said on its standard error
+  echo "--- dral's standard error in that run"; tail -n 30 "$1"
 }
 
 # The build places the five sounds next to the program.
@@ -147,6 +153,129 @@ grep -q "^timing 0" <<< "$verdict"
 check "the opening boom is waited for: the run takes its length longer (within a tenth of a second)" $?
 grep -q "^monitor 0" <<< "$verdict"
 check "the null sink's monitor received the boom" $?
+
+# Each sound must reach the server whole, even where the next event or the end of
+# the run follows at once: each run below lets one sound be heard (the other of the
+# opening pair is a silent file, so that both still play) and ends right after it
+# has started. Its recording must hold the sound's audible part whole: from its
+# first to its last sample above the noise floor as long as in the file (within a
+# few milliseconds), and with the file's energy there.
+silent() {  # file: a tenth of a second of silence, a sound like the others
+  python3 -c 'import sys, wave
+w = wave.open(sys.argv[1], "wb"); w.setnchannels(1); w.setsampwidth(2); w.setframerate(44100)
+w.writeframes(bytes(8820)); w.close()' "$1"
+}
+# Records the monitor while dral runs the script $2: the run's status in $rc, its
+# milliseconds in $ms, the recording in $1.
+record() {
+  parec -d dral_null.monitor --format=s16le --rate=44100 --channels=1 --raw --latency-msec=20 > "$1" 2>> parec.log &
+  rec_pid=$!
+  local start
+  # The recording has begun once its first samples are in the file.
+  for _ in $(seq 1 100); do
+    [ -s "$1" ] && break
+    sleep 0.05
+  done
+  start=$(date +%s%N)
+  printf '%b' "$2" > one.scr
+  timeout 60 "$DRAL" DEMO -one.scr > out.txt 2> "${1%.raw}.err"
+  rc=$?
+  ms=$((($(date +%s%N) - start) / 1000000))
+  cp "${1%.raw}.err" err.txt
+  # Until the recording has caught up with the time it ran, and a little beyond.
+  sleep 0.3
+  for _ in $(seq 1 40); do
+    [ "$(stat -c %s "$1")" -ge $((($(date +%s%N) - start) / 1000000 * 88 - 20000)) ] && break
+    sleep 0.1
+  done
+  kill "$rec_pid" 2>/dev/null; wait "$rec_pid" 2>/dev/null; rec_pid=""
+}
+whole() {  # recording, sound file: prints the verdict, status 0 when whole
+  python3 - "$1" "$2" <<'EOF2'
+import struct, sys, wave
+def samples(raw):
+    return struct.unpack("<%dh" % (len(raw) // 2), raw[: len(raw) // 2 * 2])
+def audible(s):  # first and last sample above the noise floor
+    idx = [i for i, v in enumerate(s) if abs(v) > 200]
+    return (idx[0], idx[-1]) if idx else None
+with wave.open(sys.argv[2]) as w:
+    rate = w.getframerate()
+    want = samples(w.readframes(w.getnframes()))
+got = samples(open(sys.argv[1], "rb").read())
+(w0, w1), g = audible(want), audible(got)
+length = (w1 - w0) / rate
+energy = sum(v * v for v in want[w0 : w1 + 1])
+if not g:
+    print(f"nothing of its {length:.3f} s recorded")
+    sys.exit(1)
+heard = (g[1] - g[0]) / rate
+share = sum(v * v for v in got[g[0] : g[1] + 1]) / energy
+print(f"{heard:.3f} s of its {length:.3f} s recorded, {share:.3f} of its energy")
+sys.exit(0 if heard >= length - 0.005 and share >= 0.95 else 1)
+EOF2
+}
+boom='80\n-115000 15000\n'
+# P at a point far off the footprint: no boom; the three lines after it are dropped.
+noboom='80\n-115000 900000\nx\nx\nx\n'
+# The blip also as 24-bit stereo and as 8-bit samples: the player's other layouts.
+mkdir src
+for n in $names; do cp "$SOUNDS/$n" src/; done
+python3 -c 'import struct, sys, wave
+with wave.open("src/bubble.wav") as w:
+    rate, frames = w.getframerate(), w.readframes(w.getnframes())
+s = struct.unpack("<%dh" % (len(frames) // 2), frames)
+def put(name, width, channels, data):
+    w = wave.open(name, "wb"); w.setnchannels(channels); w.setsampwidth(width); w.setframerate(rate)
+    w.writeframes(data); w.close()
+put("src/bubble24.wav", 3, 2, b"".join(b"\0" + struct.pack("<h", v) for v in s for _ in (0, 1)))
+put("src/bubble8.wav", 1, 1, bytes(128 + (v >> 8) for v in s))'
+# Each run: the sound heard, the name it plays under, the silent partner, the run's
+# status, the script. The opening boom's file ends in silence, which would hide a cut
+# end: the blip, which is loud to its last sample, is also played as the waited
+# opening sound. The end of a run by a failure (a table that cannot be created, 31)
+# must let the sound end too.
+for run in "expshrt|expshrt|explode|0|${boom}27\n600\n" \
+           "bubble|expshrt|explode|0|${boom}27\n600\n" \
+           "explode|explode|expshrt|0|${boom}27\n600\n" \
+           "explode|explode|expshrt|31|${boom}307\nmissing/table.txt\n" \
+           "bubble|bubble||0|${boom}259\n27\n600\n" \
+           "bubble24|bubble||0|${boom}259\n27\n600\n" \
+           "bubble8|bubble||0|${boom}259\n27\n600\n" \
+           "splish|splish||0|${boom}259\n258\n27\n600\n" \
+           "whoosh|whoosh||0|${noboom}600\n"; do
+  IFS='|' read -r heard as quiet status script <<< "$run"
+  rm -f ./*.wav
+  cp "src/$heard.wav" "$as.wav"
+  [ -n "$quiet" ] && silent "$quiet.wav"
+  record "$heard.raw" "$script"
+  verdict=$(whole "$heard.raw" "src/${heard%%[0-9]*}.wav")  # against the 16-bit original
+  heard_whole=$?
+  [ "$rc" -eq "$status" ] && [ "$heard_whole" -eq 0 ]
+  check "$heard.wav played as $as.wav reaches the server whole (status $rc of $status; $verdict)" $? ||
+    failed_run "$heard.err"
+done
+
+# A header whose fields disagree (a byte rate of 1 in a 2 KB file would be 2,000 s)
+# is not played and holds nothing.
+rm -f ./*.wav
+cp "$SOUNDS/explode.wav" .
+python3 -c 'import struct, sys
+data = bytes(2000)
+fmt = struct.pack("<4sIHHIIHH", b"fmt ", 16, 1, 1, 8000, 1, 2, 16)
+body = b"WAVE" + fmt + b"data" + struct.pack("<I", len(data)) + data
+open(sys.argv[1], "wb").write(b"RIFF" + struct.pack("<I", len(body)) + body)' expshrt.wav
+record liar.raw "${boom}27\n600\n"
+[ "$rc" -eq 0 ] && [ "$ms" -lt 20000 ]
+check "an opening sound whose header lies holds nothing (status $rc, $ms ms)" $? || failed_run liar.err
+
+# A true but long opening sound (a minute) holds the display a few seconds at most,
+# and the end of the run waits for it a few seconds at most.
+python3 -c 'import math, sys, wave
+w = wave.open(sys.argv[1], "wb"); w.setnchannels(1); w.setsampwidth(1); w.setframerate(8000)
+w.writeframes(bytes(128 + int(20 * math.sin(i / 3)) for i in range(60 * 8000))); w.close()' expshrt.wav
+record long.raw "${boom}27\n600\n"
+[ "$rc" -eq 0 ] && [ "$ms" -lt 20000 ]
+check "a minute-long opening sound holds the run a few seconds at most (status $rc, $ms ms)" $? || failed_run long.err
 
 if [ "$failures" -ne 0 ]; then
   echo "--- daemon log"; tail -n 20 daemon.log

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -271,14 +272,108 @@ TEST(WavLength, FromTheHeader) {
   }
 }
 
+// A WAV header with every format field given, and `present` bytes of samples after it
+// whatever its data size says.
+struct Fmt {
+  uint32_t tag = 1, channels = 1, rate = 8000, byteRate = 16000, blockAlign = 2, bits = 16;
+  std::string extension = "";  // after the 16 plain bytes (with its own size field)
+};
+std::string wavWith(const Fmt& f, uint32_t dataSize, uint32_t present, bool dataFirst = false) {
+  auto le = [](uint32_t v, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += char((v >> (8 * i)) & 0xFF);
+    return s;
+  };
+  const std::string fields = le(f.tag, 2) + le(f.channels, 2) + le(f.rate, 4) + le(f.byteRate, 4) +
+                             le(f.blockAlign, 2) + le(f.bits, 2) + f.extension;
+  const std::string fmt = "fmt " + le(uint32_t(fields.size()), 4) + fields;
+  const std::string data = "data" + le(dataSize, 4) + std::string(present, '\x11');
+  const std::string body = "WAVE" + (dataFirst ? data + fmt : fmt + data);
+  return "RIFF" + le(uint32_t(body.size()), 4) + body;
+}
+
+// The extensible format's 24 bytes after the plain ones: size 22, valid bits, channel
+// mask, and the sub-format GUID whose first two bytes are the format tag.
+std::string extensible(uint32_t subTag, uint32_t bits) {
+  std::string e = std::string("\x16\x00", 2) + char(bits) + '\0' + std::string("\x04\x00\x00\x00", 4);
+  e += char(subTag) + std::string("\x00\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 15);
+  return e;
+}
+
+// Only integer PCM whose fields agree is played; its length is the whole frames present
+// over the rate, never what the byte rate field alone would make of the data.
+TEST(WavLength, OnlyPcmWhoseFieldsAgreeAndTheLengthFromDataAndFormat) {
+  const Fmt stereo8{.channels = 2, .rate = 11025, .byteRate = 22050, .blockAlign = 2, .bits = 8};
+  const Fmt stereo24{.channels = 2, .rate = 48000, .byteRate = 288000, .blockAlign = 6, .bits = 24};
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::optional<double> seconds;
+  } cases[] = {
+      // The lying header of a 2 KB file: byte rate 1 would make it 2,000 s.
+      {"byte rate 1", wavWith({.byteRate = 1}, 2000, 2000), std::nullopt},
+      {"byte rate twice the frames'", wavWith({.byteRate = 32000}, 2000, 2000), std::nullopt},
+      {"block align not channels x bits / 8", wavWith({.byteRate = 32000, .blockAlign = 4}, 2000, 2000), std::nullopt},
+      {"no channels", wavWith({.channels = 0, .byteRate = 0, .blockAlign = 0}, 2000, 2000), std::nullopt},
+      {"nine channels", wavWith({.channels = 9, .byteRate = 144000, .blockAlign = 18}, 1800, 1800), std::nullopt},
+      {"rate 0", wavWith({.rate = 0, .byteRate = 0}, 2000, 2000), std::nullopt},
+      {"rate 1", wavWith({.rate = 1, .byteRate = 2}, 2000, 2000), std::nullopt},
+      {"rate 999", wavWith({.rate = 999, .byteRate = 1998}, 2000, 2000), std::nullopt},
+      {"rate 384001", wavWith({.rate = 384001, .byteRate = 768002}, 2000, 2000), std::nullopt},
+      {"12 bits", wavWith({.byteRate = 12000, .blockAlign = 1, .bits = 12}, 2000, 2000), std::nullopt},
+      {"0 bits", wavWith({.byteRate = 0, .blockAlign = 0, .bits = 0}, 2000, 2000), std::nullopt},
+      {"floating point", wavWith({.tag = 3, .byteRate = 32000, .blockAlign = 4, .bits = 32}, 2000, 2000),
+       std::nullopt},
+      {"a-law", wavWith({.tag = 6, .byteRate = 8000, .blockAlign = 1, .bits = 8}, 2000, 2000), std::nullopt},
+      {"extensible, floating point",
+       wavWith({.tag = 0xFFFE, .byteRate = 32000, .blockAlign = 4, .bits = 32, .extension = extensible(3, 32)}, 2000,
+               2000),
+       std::nullopt},
+      {"extensible, its extension cut",
+       wavWith({.tag = 0xFFFE, .extension = extensible(1, 16).substr(0, 10)}, 2000, 2000), std::nullopt},
+      {"data before the format", wavWith({}, 2000, 2000, true), std::nullopt},
+      {"16-bit mono 8000", wavWith({}, 2000, 2000), 1000.0 / 8000},
+      {"8-bit stereo 11025", wavWith(stereo8, 4410, 4410), 0.2},
+      {"24-bit stereo 48000", wavWith(stereo24, 28800, 28800), 0.1},
+      {"32-bit mono 1000", wavWith({.rate = 1000, .byteRate = 4000, .blockAlign = 4, .bits = 32}, 400, 400), 0.1},
+      {"extensible PCM", wavWith({.tag = 0xFFFE, .extension = extensible(1, 16)}, 1600, 1600), 0.1},
+      // Only whole frames count: a data size past the end of the file counts as far as
+      // the file goes, and a frame cut by the end of the file does not count.
+      {"data past the end, a frame cut", wavWith(stereo24, 0xFFFFFFF0, 6001), 1000.0 / 48000},
+      {"odd data size", wavWith({}, 1601, 1601), 800.0 / 8000},
+  };
+  for (const Case& c : cases) {
+    const auto got = sound::wavSeconds(c.bytes);
+    ASSERT_EQ(got.has_value(), c.seconds.has_value()) << c.name;
+    if (got) {
+      EXPECT_DOUBLE_EQ(*got, *c.seconds) << c.name;
+    }
+  }
+}
+
+// Where the samples lie and how they are laid out, for the player.
+TEST(WavLength, FormatSaysWhereTheSamplesAre) {
+  const std::string b = wavWith({.channels = 2, .rate = 22050, .byteRate = 88200, .blockAlign = 4}, 0xFFFFFFFF, 4003);
+  const auto f = sound::wavFormat(b);
+  ASSERT_TRUE(f.has_value());
+  EXPECT_EQ(f->channels, 2);
+  EXPECT_EQ(f->rate, 22050);
+  EXPECT_EQ(f->bits, 16);
+  EXPECT_EQ(f->dataOffset, 44u);
+  EXPECT_EQ(f->dataBytes, 4000u);
+  EXPECT_EQ(f->frames(), 1000u);
+}
+
 TEST_F(KitHelpTest, SoundsAskedForWithTheirWaitFlag) {
   write("bubble.wav", wav(0.2));
   write("expshrt.wav", wav(0.1));
   write("fake.wav", "not a wav file at all");
+  write("liar.wav", wavWith({.byteRate = 1}, 2000, 2000));
   WPlaySound("expshrt.wav", SoundWait);
   WPlaySound("bubble.wav", SoundNoWait);
   WPlaySound("splish.wav", SoundNoWait);  // missing: nothing plays
   WPlaySound("fake.wav", SoundWait);       // no WAV: nothing plays
+  WPlaySound("liar.wav", SoundWait);       // its header cannot be trusted: nothing plays
   EXPECT_EQ(rec->log(), (std::vector<std::string>{R"(WPlaySound "expshrt.wav" 1)",
                                                   R"(WPlaySound "bubble.wav" 0)"}));
   EXPECT_EQ(WErrorNumber(LatestError), 0);
