@@ -272,7 +272,7 @@ void tableFileCommand() {
   if (std::fabs(footTables().GEOORIG.OLON) < 360.0f)
     for (auto& w : gridFileWriters(tableFileState())) writers.push_back(std::move(w));
   rt::ReplacementSet together({CH_MAPTABLE, CH_GRID, CH_GRIDCART});
-  rt::runWriters(writers);
+  rt::runWriters(writers, [&] { together.drop(); });
   together.commit();
   if (!mapState().SCRIPTON)
     kit::WMessageBox(kit::ButtonsOk, kit::IconInformation, 1, "File " + fixedcol::trimRight(tableFileState().PDXNAME) + " successfully written",

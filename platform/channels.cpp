@@ -628,6 +628,10 @@ ReplacementSet::ReplacementSet(std::initializer_list<int> channels) : channels_(
 
 ReplacementSet::~ReplacementSet() {
   // Not committed: every new file of the set is dropped, written whole or not.
+  drop();
+}
+
+void ReplacementSet::drop() {
   for (const int ch : channels_) {
     Channel& c = g_channels[ch];
     if (c.newFd >= 0) {

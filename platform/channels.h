@@ -60,6 +60,9 @@ class ReplacementSet {
   ReplacementSet(const ReplacementSet&) = delete;
   ReplacementSet& operator=(const ReplacementSet&) = delete;
   void commit();
+  // Drops every new file of the set's channels, written whole or not, and closes the
+  // channels that wrote them.
+  void drop();
 
  private:
   std::vector<int> channels_;

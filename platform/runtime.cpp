@@ -110,11 +110,7 @@ void ioFailureFile(Failure f, const std::string& file, const std::string& detail
   failureEnd(number, text);
 }
 
-void runWriters(const std::vector<std::function<void()>>& writers) {
-  if (writers.size() <= 1) {
-    for (const auto& w : writers) w();
-    return;
-  }
+void runWriters(const std::vector<std::function<void()>>& writers, const std::function<void()>& beforeReport) {
   const std::size_t n = writers.size();
   std::atomic<std::size_t> earliestFailed{n};
   std::vector<std::optional<WriterFailure>> failed(n);
@@ -142,7 +138,9 @@ void runWriters(const std::vector<std::function<void()>>& writers) {
   std::vector<std::thread> threads;
   std::vector<std::size_t> notStarted;  // no thread to be had: run here afterwards
   threads.reserve(n);
-  for (std::size_t i = 0; i < n; ++i) {
+  // A single writer runs here: it ends the same way, without a thread.
+  if (n == 1) notStarted.push_back(0);
+  for (std::size_t i = 0; n > 1 && i < n; ++i) {
     try {
       threads.emplace_back(runOne, i);
     } catch (const std::system_error&) {
@@ -153,6 +151,8 @@ void runWriters(const std::vector<std::function<void()>>& writers) {
   for (const std::size_t i : notStarted) runOne(i);
   // The writers before the earliest failure ran to their end; those after it stopped
   // or failed too. Only the earliest is told, as a run one after another would.
+  if (earliestFailed.load() == n) return;
+  if (beforeReport) beforeReport();
   for (std::size_t i = 0; i < n; ++i) {
     if (failed[i]) failureEnd(failed[i]->number, failed[i]->text);
     if (thrown[i]) std::rethrow_exception(thrown[i]);

@@ -49,9 +49,11 @@ void setExitHook(std::function<void(int)> hook);  // empty function: std::exit
 // ioFailure ends that writer instead, and the writers after it in the list stop at
 // their next write; once all have ended, the failure of the earliest writer in the
 // list that failed is reported here, on the calling thread, through ioFailure's box
-// (the program ends as it would have with the writers run one after another).
-// Anything else a writer throws is thrown again here. One writer runs on the caller.
-void runWriters(const std::vector<std::function<void()>>& writers);
+// (the program ends as it would have with the writers run one after another), after
+// `beforeReport` has run (to drop what the writers made). Anything else a writer throws
+// is thrown again here, after `beforeReport` too. One writer runs on the caller.
+void runWriters(const std::vector<std::function<void()>>& writers,
+                const std::function<void()>& beforeReport = nullptr);
 // For the channels' writes: in a writer of runWriters after one before it in the list
 // has failed, ends the writer at once; elsewhere nothing.
 void writerCheckpoint();

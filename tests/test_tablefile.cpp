@@ -13,6 +13,8 @@
 #include <cmath>
 #include <functional>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -347,10 +349,28 @@ TEST_F(TableFile, LongCaseNamesGiveEveryMetricItsOwnFiles) {
                                     "_dBC.pdx successfully written\" \"Tarvix6 File System\"");
 }
 
+// A recording host that notes, when a box is shown, the new files still there: the
+// hidden ones in the working folder and the open descriptors of the process.
+class NotingHost : public kit::RecordingHost {
+ public:
+  std::vector<std::string> hiddenAtBox;
+  long descriptorsAtBox = -1;
+  int messageBox(int buttons, int icon, int defButton, const std::string& text, const std::string& caption) override {
+    for (const auto& e : std::filesystem::directory_iterator("."))
+      if (e.path().filename().string().rfind(".dral.", 0) == 0) hiddenAtBox.push_back(e.path().filename().string());
+    descriptorsAtBox = openDescriptors();
+    return RecordingHost::messageBox(buttons, icon, defButton, text, caption);
+  }
+  static long openDescriptors() {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator());
+  }
+};
+
 // F7 whose writing fails part-way, in any of its three files: all three earlier files
 // stay as they were, never a part of a new one nor a new one beside earlier ones; the
 // failure is told once, naming the file that failed first in the order the files are
-// written; no new file is left behind.
+// written, after every new file is dropped; no new file is left behind. The same where
+// new files must have names.
 TEST_F(TableFile, FailedWriteLeavesAllThreeEarlierFiles) {
   namespace fs = std::filesystem;
   load(smallCase(true));
@@ -372,16 +392,26 @@ TEST_F(TableFile, FailedWriteLeavesAllThreeEarlierFiles) {
       {"both grid files", [](int ch, const std::string&) { return ch == trx::CH_MAPTABLE; }, "T_psf.grd"},
       {"every file", [](int, const std::string&) { return false; }, "T_psf.pdx"},
   };
+  for (const bool named : {false, true})
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(std::string(c.what) + (named ? ", named new files" : ""));
     for (int f = 0; f < 3; ++f) std::ofstream(files[f]) << "earlier " << files[f] << "\n";
     fresh();
+    auto noting = std::make_unique<NotingHost>();
+    NotingHost* notes = noting.get();
+    host = noting.get();
+    kit::setHost(std::move(noting));
     load(smallCase(true));
     mapState().SCRIPTON = true;
     kit::WStartUp();
     rt::setReplacementWriteHook(c.write);
+    rt::setNamedReplacementsOnly(named);
+    const long descriptorsBefore = NotingHost::openDescriptors();
     EXPECT_EQ(testutil::endStatus([] { trx::tableFileCommand(); }), 33);
+    rt::setNamedReplacementsOnly(false);
     rt::setReplacementWriteHook(nullptr);
+    EXPECT_EQ(notes->hiddenAtBox, std::vector<std::string>{});
+    EXPECT_EQ(notes->descriptorsAtBox, descriptorsBefore);
     for (int f = 0; f < 3; ++f)
       EXPECT_EQ(testutil::slurp(files[f]), "earlier " + std::string(files[f]) + "\n") << files[f];
     std::vector<std::string> boxes;
