@@ -33,7 +33,8 @@ constexpr int CH_ORIGIN = 18;    // the case's origin file (.org)
 constexpr int CH_AC2GRND = 19;   // the aircraft-to-ground file "ac2grnd.txt"
 constexpr int CH_SCRIPT = 20;    // the event script, read by the map and the point display
 constexpr int CH_BOOMFILE = 21;  // the point display's boom file (.bms)
-constexpr int CH_GRID = 23;      // the grid files (.grd)
+constexpr int CH_GRID = 23;      // the grid file (.grd)
+constexpr int CH_GRIDCART = 24;  // the grid file with the Cartesian origin (_CART.grd), written beside it
 constexpr int CH_STATUS = 69;    // the status file
 
 // Contour tracer work block.

@@ -1,4 +1,6 @@
 // dral: the footprint viewer. The whole run is the main routine.
+#include <signal.h>
+
 #include "mapview/boomview.h"
 #include "mapview/metricsetup.h"
 #include "mapview/sigindex.h"
@@ -10,6 +12,11 @@
 #include "results/foottables.h"
 
 int main(int argc, char** argv) {
+  // A file-size limit (ulimit -f, as batch systems set) would otherwise kill the run
+  // outright at the first write past it, without a word and with the settings lost.
+  // Ignored, the write fails with "File too large" and ends the run as any failed
+  // write does: its box, its status, the earlier files whole.
+  ::signal(SIGXFSZ, SIG_IGN);
   // The footprint tables, the signature index and the map's tables: some 175 MB of
   // static storage that the largest case fills before its first map. In small pages
   // their first touch alone is over 40,000 page faults.

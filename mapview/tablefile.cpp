@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include "contour/cntrace.h"
 #include "contour/cntread.h"
@@ -11,6 +13,7 @@
 #include "platform/channels.h"
 #include "platform/fixedcol.h"
 #include "platform/kit.h"
+#include "platform/runtime.h"
 #include "results/foottables.h"
 #include "results/rayclass.h"
 
@@ -129,7 +132,8 @@ void widenGridBox(TableFileState& T) {
   rt::closeChannel(CH_AUX);
 }
 
-void writeGridFiles(TableFileState& T) {
+// Everything the grid files need, made ready here; the two writers it returns write them.
+std::vector<std::function<void()>> gridFileWriters(TableFileState& T) {
   FootTables& ft = footTables();
   const MapState& S = mapState();
   const MapTables& mt = mapTables();
@@ -189,12 +193,17 @@ void writeGridFiles(TableFileState& T) {
   }
   const int npt = static_cast<int>(T.PTX.size());
   const TrajPts& tr = ft.TRAJPTS;
+  std::vector<std::function<void()>> writers;
   for (int pass = 0; pass < 2; ++pass) {
     const bool cart = pass == 1;
-    std::string unit = T.GRIDUNIT, desc = T.GRIDDESC;
-    WRGRID(T.GRIDBASE + (cart ? "_CART.grd" : ".grd"), T.PTX.data(), T.PTY.data(), T.PTV.data(), npt, unit,
-           CH_GRID, T.GRIDORIG.data(), nr, tr.XTRAJ, tr.YTRAJ, nr, T.PEMPLINES.data(), desc, cart);
+    writers.push_back([&T, &tr, npt, nr, cart] {
+      std::string unit = T.GRIDUNIT, desc = T.GRIDDESC;
+      WRGRID(T.GRIDBASE + (cart ? "_CART.grd" : ".grd"), T.PTX.data(), T.PTY.data(), T.PTV.data(), npt, unit,
+             cart ? CH_GRIDCART : CH_GRID, T.GRIDORIG.data(), nr, tr.XTRAJ, tr.YTRAJ, nr, T.PEMPLINES.data(), desc,
+             cart);
+    });
   }
+  return writers;
 }
 
 }  // namespace
@@ -262,8 +271,15 @@ void writeTableFile() {
 }
 
 void tableFileCommand() {
-  writeTableFile();
-  if (footTables().GEOORIG.hasOrigin()) writeGridFiles(tableFileState());
+  // The three files are independent: each is written on a thread of its own. They are
+  // put in place together once all three are whole, so that a failure in any of them
+  // leaves all three earlier files as they were.
+  std::vector<std::function<void()>> writers = {writeTableFile};
+  if (footTables().GEOORIG.hasOrigin())
+    for (auto& w : gridFileWriters(tableFileState())) writers.push_back(std::move(w));
+  rt::ReplacementSet together({CH_MAPTABLE, CH_GRID, CH_GRIDCART});
+  rt::runWriters(writers, [&] { together.drop(); });
+  together.commit();
   if (!mapState().SCRIPTON)
     kit::WMessageBox(kit::ButtonsOk, kit::IconInformation, 1, "File " + fixedcol::trimRight(tableFileState().PDXNAME) + " successfully written",
                      "Tarvix6 File System");

@@ -4,8 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rt {
 
@@ -27,21 +29,53 @@ void openInput(int ch, const std::string& name, Access access, int recordBytes =
 void openOutput(int ch, const std::string& name);
 
 // Opens a text file that replaces `name` whole, or not at all: the lines go to a new
-// file in the same folder (a hidden one, ".dral." and six characters, whatever the
-// length of `name`), and only closeChannel, once every line is written and on the
-// disk, renames it over `name`. A failure at any point, or a program end without
-// closeChannel, removes the new file and leaves `name` as it was. A symbolic link
-// is followed: the file it leads to is replaced and the link stays; a device or pipe
-// at its end is written in place, as it cannot be renamed over (a pipe without a
-// reader fails to open rather than wait). When no new file can be made in the folder
-// (one the user may not write), an existing file that the user may write is written
-// in place from its start; without one the open fails.
+// file in the same folder, and only closeChannel, once every line is written and on the
+// disk, puts it in place of `name`. The new file has no name while it is written, where
+// the file system allows that, so that a run killed meanwhile leaves nothing; elsewhere
+// it is hidden and named after the process (".dral.HOST.PID.N", short whatever the
+// length of `name`), and the next replacement in that folder removes those that runs
+// of this machine, killed, left behind. A failure at any point, or a program end without
+// closeChannel, drops the new file and leaves `name` as it was. A name longer than the
+// system allows fails to open (Failure::OpenFailed, with the system's reason), as does
+// any failure to make the new file other than a folder that refuses new files.
+// A symbolic link is followed: the file it leads to is replaced and the link stays; a
+// device or pipe at its end is written in place, as it cannot be renamed over (a pipe
+// without a reader fails to open rather than wait). Where the folder refuses new files
+// (one the user may not write, a read-only file system), an existing file that the user
+// may write is written in place from its start; without one the open fails. Where the
+// folder refuses the rename (a shared sticky folder, where only a file's owner may
+// replace it), the finished new file is copied over the old one in place.
 void openReplacement(int ch, const std::string& name);
+
+// Files replaced together: while a set holds a channel, closing a replacement on it
+// writes its new file whole and to the disk but does not put it in place. commit() puts
+// every one of them in place, only after each has taken its hidden name, so that a
+// failure before that leaves every earlier file as it was. A set that ends without
+// commit, like the program's end, drops the new files it holds. Made and committed on
+// one thread; the writers of runWriters may open, write and close its channels.
+class ReplacementSet {
+ public:
+  explicit ReplacementSet(std::initializer_list<int> channels);
+  ~ReplacementSet();
+  ReplacementSet(const ReplacementSet&) = delete;
+  ReplacementSet& operator=(const ReplacementSet&) = delete;
+  void commit();
+  // Drops every new file of the set's channels, written whole or not, and closes the
+  // channels that wrote them.
+  void drop();
+
+ private:
+  std::vector<int> channels_;
+};
 
 // For tests: called before each line or block written to a replacement file's new
 // file; returning false makes that write fail as a full disk would. An empty
-// function removes the hook.
+// function removes the hook. It is called from the writers of runWriters at once.
 void setReplacementWriteHook(std::function<bool(int ch, const std::string& line)> hook);
+
+// For tests: every new file of a replacement is made with its name from the start, as
+// on a file system that has no unnamed files.
+void setNamedReplacementsOnly(bool namedOnly);
 
 // Opens an unnamed scratch file for text, written then read back; it is deleted on
 // close and whenever the process ends.
@@ -69,6 +103,7 @@ bool readLine(int ch, std::string& line);
 void limitLineLength(int ch, std::size_t keep);
 void writeLine(int ch, const std::string& line);
 // Several records at once: `text` holds whole lines, each ending with '\n'.
+// Distinct channels may be written from the writers of runWriters at once.
 void writeText(int ch, std::string_view text);
 
 // Records of a text channel gathered in a block of memory and written a block at a

@@ -85,7 +85,7 @@ class RecordingDevice final : public Device {
   std::optional<std::string> textStyle_;
 };
 
-class RecordingHost final : public Host {
+class RecordingHost : public Host {
  public:
   explicit RecordingHost(SizePx client = {10000, 10000}, SizePx screen = {1920, 1080});
 

@@ -46,6 +46,21 @@ void setExitHook(std::function<void(int)> hook);  // empty function: std::exit
 // failure number, the file's name and what the system said.
 [[noreturn]] void ioFailureFile(Failure f, const std::string& file, const std::string& detail);
 
+// Runs the writers at once, each on a thread of its own, and returns when every one
+// has ended. Each writes channels of its own and changes nothing that another reads;
+// none shows anything. A failure in a writer that would end the program through
+// ioFailure ends that writer instead, and the writers after it in the list stop at
+// their next write; once all have ended, the failure of the earliest writer in the
+// list that failed is reported here, on the calling thread, through ioFailure's box
+// (the program ends as it would have with the writers run one after another), after
+// `beforeReport` has run (to drop what the writers made). Anything else a writer throws
+// is thrown again here, after `beforeReport` too. One writer runs on the caller.
+void runWriters(const std::vector<std::function<void()>>& writers,
+                const std::function<void()>& beforeReport = nullptr);
+// For the channels' writes: in a writer of runWriters after one before it in the list
+// has failed, ends the writer at once; elsewhere nothing.
+void writerCheckpoint();
+
 // Asks the system to back the memory from p to p + n with large pages where it can:
 // a hint for the large static tables, which a big case fills whole, so that their
 // first touch takes a few hundred page faults instead of tens of thousands. Only the

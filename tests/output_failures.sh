@@ -64,21 +64,29 @@ old_aux="$(printf '%-58s%5d\n' "Kept title" 10; for i in 2 3 4 5; do printf '%-5
   for i in 1 2 3 4 5 6; do printf '%10.2f%10.2f%10.2f%10.2f%10.2f%10.2f\n' 1 2 3 4 5 6; done)"
 
 # One case a line: name | how the output is spoiled | the file the box must name |
-# status | script lines (printf form) | case | files made writable beforehand.
-#   full   a symbolic link named like the output points to /dev/full
-#   typed  the script gives /dev/full where the program reads the file's name
-#   ro     the folder cannot be written: the run is made by the user nobody
-#   disk   the folder is a file system with no room left
+# status | script lines (printf form) | case | files made writable beforehand |
+# files that hold earlier contents beforehand and must keep them | a line the box
+# must show below the file's name (the system's reason).
+#   full    a symbolic link named like the output points to /dev/full
+#   typed   the script gives /dev/full where the program reads the file's name
+#   ro      the folder cannot be written: the run is made by the user nobody
+#   disk    the folder is a file system with no room left
+#   inodes  the folder is a file system with room but no inode left for a new file
+#   limit   the run is made under a file-size limit (ulimit -f) of 64 KB, which the
+#           contour scratch file and the settings file fit and the table does not
 cases="
 settings file on a full device|full|DEMO.aux|33|600\n|demo|
 settings file on a full disk|disk|DEMO.aux|33|600\n|demo|
+settings file on a disk without inodes left|inodes|DEMO.aux|31|600\n|demo|||No space left on device
 settings file in a read-only folder|ro|DEMO.aux|31|600\n|demo|
-table file .pdx on a full device|full|DEMO_psf.pdx|33|307\n600\n|demo|
-table file .pdx on a full disk|disk|DEMO_psf.pdx|33|307\n600\n|demo|
+table file .pdx on a full device|full|DEMO_psf.pdx|33|307\n600\n|demo||DEMO_psf.grd DEMO_psf_CART.grd
+table file .pdx on a full disk|disk|DEMO_psf.pdx|33|307\n600\n|demo||DEMO_psf.pdx DEMO_psf.grd DEMO_psf_CART.grd
+table file .pdx on a disk without inodes left|inodes|DEMO_psf.pdx|31|307\n600\n|demo||DEMO_psf.pdx DEMO_psf.grd DEMO_psf_CART.grd|No space left on device
+table file .pdx over a file-size limit|limit|DEMO_psf.pdx|33|307\n600\n|demo||DEMO_psf.pdx DEMO_psf.grd DEMO_psf_CART.grd
 table file .pdx in a read-only folder|ro|DEMO_psf.pdx|31|307\n600\n|demo|
-grid file .grd on a full device|full|DEMO_psf.grd|33|307\n600\n|demo|
+grid file .grd on a full device|full|DEMO_psf.grd|33|307\n600\n|demo||DEMO_psf.pdx DEMO_psf_CART.grd
 grid file .grd in a read-only folder|ro|DEMO_psf.grd|31|307\n600\n|demo|DEMO_psf.pdx
-grid file _CART.grd on a full device|full|DEMO_psf_CART.grd|33|307\n600\n|demo|
+grid file _CART.grd on a full device|full|DEMO_psf_CART.grd|33|307\n600\n|demo||DEMO_psf.pdx DEMO_psf.grd
 grid file _CART.grd in a read-only folder|ro|DEMO_psf_CART.grd|31|307\n600\n|demo|DEMO_psf.pdx DEMO_psf.grd
 table and grid files of the next metric on a full device|full|DEMO_dBC.grd|33|307\n312\n307\n600\n|demo|
 boom file .bms on a full device|full|$bms|33|${point}27\n600\n|demo|
@@ -98,16 +106,23 @@ status file fort.69 in a read-only folder|ro|fort.69|31|600\n|bad|
 # One case, run in its own folder (the working directory): the folder is laid out,
 # the output spoiled, the program run and what it left checked. Exits 0 when right.
 one_case() {
-  if [ "$how" = disk ]; then cp ../demo/* .; else ln ../demo/* .; fi
+  if [ "$how" = disk ] || [ "$how" = inodes ]; then cp ../demo/* .; else ln ../demo/* .; fi
   printf "$script" > s.scr
   # Every case starts from a settings file of its own, which no failure may touch.
   printf '%s\n' "$old_aux" > DEMO.aux
   [ "$how" = full ] && { rm -f "$file"; ln -s /dev/full "$file"; }
   for w in $writable; do : > "$w"; chmod 666 "$w"; done
+  for k in $kept; do rm -f "$k"; echo "earlier $k" > "$k"; done
   if [ "$how" = disk ]; then
     # What room is left is taken, to the last page.
     dd if=/dev/zero of=filler bs=64k 2>/dev/null
     dd if=/dev/zero of=filler2 bs=4k 2>/dev/null
+  fi
+  if [ "$how" = inodes ]; then
+    # Every inode left is taken; room stays.
+    mkdir inodes
+    i=0
+    while : 2>/dev/null > "inodes/$i"; do i=$((i + 1)); done
   fi
   # What the run says is kept outside the folder, which may have no room for it.
   local out=$work/c$n.out err=$work/c$n.err caseword=DEMO rc ok=0
@@ -117,6 +132,11 @@ one_case() {
     run $ASUSER "$DRAL" "$caseword" -s.scr >"$out" 2>"$err"
     rc=$?
     chmod 755 .
+  elif [ "$how" = limit ]; then
+    # The limit binds every write to a file, its messages too: they go through a pipe.
+    (ulimit -f 64 && exec timeout 60 "$DRAL" "$caseword" -s.scr 2>&1) | cat >"$err"
+    rc=${PIPESTATUS[0]}
+    out=$err
   else
     run "$DRAL" "$caseword" -s.scr >"$out" 2>"$err"
     rc=$?
@@ -132,6 +152,10 @@ one_case() {
   fi
   ! grep -qi "success" "$out" "$err" || { echo "  success reported"; ok=1; }
   ! grep -q "Sanitizer\|runtime error:" "$err" || { echo "  sanitizer report"; ok=1; }
+  if [ -n "$reason" ]; then
+    grep -A1 "^Channel [0-9]*, file .*$file\"$" "$err" | tail -n 1 | grep -qxF "$reason" || { echo "  box does not say \"$reason\""; ok=1; }
+  fi
+  for k in $kept; do [ "$(cat "$k")" = "earlier $k" ] || { echo "  $k not kept"; ok=1; }; done
   if [ ! -L DEMO.aux ]; then [ "$(cat DEMO.aux)" = "$old_aux" ] || { echo "  settings file changed"; ok=1; }; fi
   ! ls -A | grep -q '^\.dral\.' || { echo "  replacement file left behind"; ok=1; }
   if [ "$how" = full ]; then [ "$(readlink "$file")" = /dev/full ] || { echo "  link replaced"; ok=1; }; fi
@@ -141,23 +165,25 @@ one_case() {
 
 export DRAL old_aux ASUSER work
 n=0
-while IFS='|' read -r name how file status script case writable; do
+while IFS='|' read -r name how file status script case writable kept reason; do
   [ -n "$name" ] || continue
   n=$((n + 1))
-  reason=""
-  [ "$how" = ro ] && reason=$nobody_reason
-  [ "$how" = disk ] && reason=$disk_reason
-  if [ -n "$reason" ]; then
+  skip=""
+  [ "$how" = ro ] && skip=$nobody_reason
+  [ "$how" = disk ] || [ "$how" = inodes ] && skip=$disk_reason
+  if [ -n "$skip" ]; then
     skips=$((skips + 1))
-    echo "skip $name: $reason"
+    echo "skip $name: $skip"
     continue
   fi
   d=$work/c$n
   mkdir "$d"
-  export n name how file status script case writable
-  if [ "$how" = disk ]; then
+  export n name how file status script case writable kept reason
+  if [ "$how" = disk ] || [ "$how" = inodes ]; then
     # A small disk of its own, in a mount namespace of its own: gone with the run.
-    "${DISK[@]}" bash -c "$(declare -f run one_case); mount -t tmpfs -o size=24m tmpfs '$d' && cd '$d' && one_case"
+    opts=size=24m
+    [ "$how" = inodes ] && opts=size=24m,nr_inodes=64
+    "${DISK[@]}" bash -c "$(declare -f run one_case); mount -t tmpfs -o $opts tmpfs '$d' && cd '$d' && one_case"
   else
     (cd "$d" && one_case)
   fi
@@ -191,6 +217,63 @@ else
     exit "$ok"
   )
   check "settings, table and grid files that may be written are written in place in a read-only folder" $?
+  rm -rf "$d"
+fi
+
+# A case name of 251 characters keeps its settings file (255 characters), but its
+# table file's name (259) is longer than the system allows: F7 fails to open it (31)
+# and says why, before anything is written; the settings file is not touched.
+d=$work/longname
+mkdir "$d"
+(
+  cd "$d" || exit 1
+  long=$(printf 'L%.0s' $(seq 251))
+  ln ../demo/DEMO.qwk "$long.qwk"
+  printf '%s\n' "$old_aux" > "$long.aux"
+  printf '307\n600\n' > s.scr
+  run "$DRAL" "$long" -s.scr >../longname.out 2>../longname.err
+  rc=$?
+  ok=0
+  [ "$rc" -eq 31 ] || { echo "  status $rc, not 31"; ok=1; }
+  grep -A1 "Input/output error 31: the file cannot be opened$" ../longname.err | grep -q "^Channel [0-9]*, file \".*/${long}_psf.pdx\"$" ||
+    { echo "  box does not name the table file"; ok=1; }
+  grep -A1 "^Channel [0-9]*, file" ../longname.err | tail -n 1 | grep -qx "File name too long" || { echo "  box does not say why"; ok=1; }
+  [ "$(cat "$long.aux")" = "$old_aux" ] || { echo "  settings file changed"; ok=1; }
+  [ "$(ls -A | sort | tr '\n' ' ')" = "$long.aux $long.qwk s.scr " ] || { echo "  left: $(ls -A)"; ok=1; }
+  [ "$ok" -eq 0 ] || sed 's/^/  | /' ../longname.err
+  exit "$ok"
+)
+check "table file whose name is too long: status 31, the box says why" $?
+rm -rf "$d"
+
+# A shared folder (mode 1777, as /tmp) holding a settings file that another user owns
+# and lets everyone write: the folder refuses the rename, so the file is written in
+# place, as in a read-only folder, and keeps its owner. It comes in with levels without
+# decimals and goes out with two.
+if [ -n "$nobody_reason" ]; then
+  skips=$((skips + 1))
+  echo "skip settings file of another owner in a shared folder: $nobody_reason"
+else
+  d=$work/sticky
+  mkdir "$d"
+  (
+    cd "$d" || exit 1
+    ln ../demo/* .
+    printf '600\n' > s.scr
+    printf '%s\n' "$old_aux" | sed '9,14s/\.00/   /g' > DEMO.aux
+    chmod 666 DEMO.aux
+    chmod 1777 .
+    run $ASUSER "$DRAL" DEMO -s.scr >../sticky.out 2>../sticky.err
+    rc=$?
+    chmod 755 .
+    ok=0
+    [ "$rc" -eq 0 ] || { echo "  status $rc"; sed 's/^/  | /' ../sticky.err; ok=1; }
+    [ "$(cat DEMO.aux)" = "$old_aux" ] || { echo "  settings file not written in place"; ok=1; }
+    [ "$(stat -c %u DEMO.aux)" = "$(id -u)" ] || { echo "  settings file changed owner"; ok=1; }
+    ! ls -A | grep -q '^\.dral\.' || { echo "  new file left behind"; ok=1; }
+    exit "$ok"
+  )
+  check "settings file of another owner in a shared sticky folder is written in place" $?
   rm -rf "$d"
 fi
 

@@ -1,5 +1,14 @@
+#include <dirent.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -127,6 +136,192 @@ TEST_F(Channels, LongLinesAreKeptInPart) {
 TEST_F(Channels, OpenFailureNamesTheFile) {
   EXPECT_EQ(endStatus([&] { rt::openOutput(trx::CH_MAPTABLE, p("no/such/dir/x.pdx")); }),
             static_cast<int>(rt::Failure::OpenFailed));
+}
+
+// ---------------------------------------------------------------------------
+// Replacement whole or not at all
+
+// The names in a folder, sorted.
+std::vector<std::string> entries(const std::string& folder) {
+  std::vector<std::string> v;
+  for (const auto& e : fs::directory_iterator(folder)) v.push_back(e.path().filename().string());
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+// Replaces `path` with two lines; the program's end status (-1: it went on).
+int replaceWithTwoLines(const std::string& path) {
+  return endStatus([&] {
+    rt::openReplacement(trx::CH_AUX, path);
+    rt::writeLine(trx::CH_AUX, "new one");
+    rt::writeLine(trx::CH_AUX, "new two");
+    rt::closeChannel(trx::CH_AUX);
+  });
+}
+
+// A name longer than a file name may be cannot be the new file's name: failure 31 with
+// the system's reason, before anything is written; nothing is left behind.
+TEST_F(Channels, ReplacementNameTooLongIsFailure31WithTheReason) {
+  const std::string name = std::string(251, 'L') + "_psf.pdx";  // 259 characters
+  const int status = testutil::inChild([&] { ::_exit(replaceWithTwoLines(p(name))); }, p("child.err"));
+  EXPECT_EQ(status, 31);
+  const std::string err = testutil::slurp(p("child.err"));
+  EXPECT_NE(err.find("Input/output error 31: the file cannot be opened"), std::string::npos) << err;
+  EXPECT_NE(err.find(name + "\"\nFile name too long"), std::string::npos) << err;
+  EXPECT_EQ(entries(dir.string()), std::vector<std::string>{"child.err"});
+}
+
+// Runs `body` in a child process, in a mount namespace of its own with a small tmpfs
+// mounted on `folder`: the mount goes with the child. The child's status; kMountRefused
+// when no file system can be mounted here.
+constexpr int kMountRefused = 254;
+int onSmallDisk(const std::string& folder, const std::string& options, const std::function<void()>& body,
+                const std::string& errFile) {
+  fs::create_directories(folder);
+  return testutil::inChild(
+      [&] {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) != 0)
+          ::_exit(kMountRefused);
+        body();
+      },
+      errFile);
+}
+
+// No inode left for the new file: the old file is not touched (no fall back to writing
+// it in place, which would destroy it when the write fails too); failure 31 and why.
+TEST_F(Channels, NoRoomForANewFileLeavesTheOldFileUntouched) {
+  const std::string disk = p("disk");
+  const int status = onSmallDisk(disk, "size=1m,nr_inodes=8", [&] {
+    { std::ofstream(disk + "/CASE.aux") << "old settings\n"; }
+    // The inodes left are taken.
+    for (int i = 0; i < 100; ++i) {
+      std::ofstream f(disk + "/fill" + std::to_string(i));
+      if (!f) break;
+    }
+    const int st = replaceWithTwoLines(disk + "/CASE.aux");
+    // The old file is checked inside, where the disk is mounted.
+    const bool kept = testutil::slurp(disk + "/CASE.aux") == "old settings\n";
+    const bool alone = std::none_of(fs::directory_iterator(disk), fs::directory_iterator(), [](const auto& e) {
+      return e.path().filename().string().rfind(".dral.", 0) == 0;
+    });
+    ::_exit(kept && alone ? st : 100);
+  }, p("child.err"));
+  if (status == kMountRefused) GTEST_SKIP() << "a tmpfs cannot be mounted here (needs root or a user namespace)";
+  const std::string err = testutil::slurp(p("child.err"));
+  EXPECT_EQ(status, 31) << err;
+  EXPECT_NE(err.find("Input/output error 31: the file cannot be opened"), std::string::npos) << err;
+  EXPECT_NE(err.find("CASE.aux\"\nNo space left on device"), std::string::npos) << err;
+}
+
+// Runs `body` in a child process as the user nobody (permissions do not bind the
+// superuser); the child's status, 98 when the user cannot be taken.
+int asNobody(const std::function<void()>& body, const std::string& errFile) {
+  return testutil::inChild(
+      [&] {
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+          ::_exit(98);
+        body();
+      },
+      errFile);
+}
+
+// A shared folder (sticky, writable by all) holding a file that someone else owns and
+// that the user may write: the folder refuses the rename, so the file is written over
+// in place; its owner and mode stay, and no new file is left.
+TEST_F(Channels, StickyFolderFileOfAnotherOwnerIsWrittenInPlace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to own the file that the user nobody writes";
+  const std::string shared = p("shared");
+  fs::create_directories(shared);
+  ::chmod(shared.c_str(), 01777);
+  ::chmod(dir.c_str(), 0755);
+  { std::ofstream(shared + "/CASE.aux") << "old settings, longer than the new ones\n"; }
+  ::chmod((shared + "/CASE.aux").c_str(), 0666);
+  const int status = asNobody([&] { ::_exit(replaceWithTwoLines(shared + "/CASE.aux") == -1 ? 0 : 1); },
+                              p("child.err"));
+  EXPECT_EQ(status, 0) << testutil::slurp(p("child.err"));
+  EXPECT_EQ(testutil::slurp(shared + "/CASE.aux"), "new one\nnew two\n");
+  struct stat st;
+  ASSERT_EQ(::stat((shared + "/CASE.aux").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 0u);
+  EXPECT_EQ(st.st_mode & 07777, 0666u);
+  EXPECT_EQ(entries(shared), std::vector<std::string>{"CASE.aux"});
+}
+
+// While it is written the new file has no name, where the file system allows that: a
+// run killed then leaves nothing behind, and the old file as it was.
+TEST_F(Channels, NewFileIsUnnamedWhileWrittenSoAKillLeavesNothing) {
+  { std::ofstream(p("CASE.aux")) << "old settings\n"; }
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  std::vector<std::string> whileWriting;
+  const int status = testutil::inChild(
+      [&] {
+        ::close(ready[0]);
+        rt::setReplacementWriteHook([&](int, const std::string&) {
+          (void)!::write(ready[1], "x", 1);
+          for (;;) ::pause();
+          return true;
+        });
+        replaceWithTwoLines(p("CASE.aux"));
+      },
+      p("child.err"),
+      [&](pid_t pid) {
+        ::close(ready[1]);
+        char c = 0;
+        EXPECT_EQ(::read(ready[0], &c, 1), 1);
+        whileWriting = entries(dir.string());
+        ::kill(pid, SIGKILL);
+        ::close(ready[0]);
+      });
+  EXPECT_EQ(status, 128 + SIGKILL);
+  EXPECT_EQ(whileWriting, (std::vector<std::string>{"CASE.aux", "child.err"}));
+  EXPECT_EQ(entries(dir.string()), (std::vector<std::string>{"CASE.aux", "child.err"}));
+  EXPECT_EQ(testutil::slurp(p("CASE.aux")), "old settings\n");
+}
+
+// Where new files must have names, they are named after the process that writes them,
+// and a replacement removes those that processes of this machine no longer running
+// left in its folder; those of a live process, of another machine, or of another
+// program's making stay.
+TEST_F(Channels, NewFilesLeftByEndedRunsAreRemovedByTheNextReplacement) {
+  char hostName[256] = {};
+  ASSERT_EQ(::gethostname(hostName, sizeof hostName - 1), 0);
+  std::string host;
+  for (const char* c = hostName; *c && host.size() < 64; ++c) host += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '-';
+  // A process that has ended: a child, reaped.
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string ended = ".dral." + host + "." + std::to_string(gone) + ".1";
+  const std::vector<std::string> kept = {
+      ".dral." + host + ".1.3",                             // process 1 runs
+      ".dral.elsewhere-" + host + "." + std::to_string(gone) + ".1",  // another machine
+      ".dral.a1B2c3",                                       // an older run's, whose process is not known
+      ".dral." + host + "." + std::to_string(gone) + ".x",  // not of the form
+  };
+  for (const std::string& n : kept) std::ofstream(p(n)) << "x";
+  std::ofstream(p(ended)) << "a part of a file";
+  std::ofstream(p("CASE.aux")) << "old settings\n";
+
+  rt::setNamedReplacementsOnly(true);
+  std::string named;
+  rt::setReplacementWriteHook([&](int, const std::string&) {
+    for (const std::string& n : entries(dir.string()))
+      if (n.rfind(".dral." + host + "." + std::to_string(::getpid()) + ".", 0) == 0) named = n;
+    return true;
+  });
+  const int status = replaceWithTwoLines(p("CASE.aux"));
+  rt::setReplacementWriteHook(nullptr);
+  rt::setNamedReplacementsOnly(false);
+  EXPECT_EQ(status, -1);
+  EXPECT_FALSE(named.empty()) << "the new file is not named after the process";
+  EXPECT_EQ(testutil::slurp(p("CASE.aux")), "new one\nnew two\n");
+  std::vector<std::string> want = kept;
+  want.push_back("CASE.aux");
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(entries(dir.string()), want);
 }
 
 }  // namespace

@@ -2,13 +2,19 @@
 // records built from their formats.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -344,44 +350,186 @@ TEST_F(TableFile, LongCaseNamesGiveEveryMetricItsOwnFiles) {
                                     "_dBC.pdx successfully written\" \"Tarvix6 File System\"");
 }
 
-// F7 whose writing fails part-way: each file is the earlier one or the new one whole,
-// never a part; no new file is left behind.
-TEST_F(TableFile, FailedWriteLeavesEachFileWhole) {
+// A recording host that notes, when a box is shown, the new files still there: the
+// hidden ones in the working folder and the open descriptors of the process.
+class NotingHost : public kit::RecordingHost {
+ public:
+  std::vector<std::string> hiddenAtBox;
+  long descriptorsAtBox = -1;
+  int messageBox(int buttons, int icon, int defButton, const std::string& text, const std::string& caption) override {
+    for (const auto& e : std::filesystem::directory_iterator("."))
+      if (e.path().filename().string().rfind(".dral.", 0) == 0) hiddenAtBox.push_back(e.path().filename().string());
+    descriptorsAtBox = openDescriptors();
+    return RecordingHost::messageBox(buttons, icon, defButton, text, caption);
+  }
+  static long openDescriptors() {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator());
+  }
+};
+
+// F7 whose writing fails part-way, in any of its three files: all three earlier files
+// stay as they were, never a part of a new one nor a new one beside earlier ones; the
+// failure is told once, naming the file that failed first in the order the files are
+// written, after every new file is dropped; no new file is left behind. The same where
+// new files must have names.
+TEST_F(TableFile, FailedWriteLeavesAllThreeEarlierFiles) {
   namespace fs = std::filesystem;
   load(smallCase(true));
   mapState().SCRIPTON = true;
   const char* files[3] = {"T_psf.pdx", "T_psf.grd", "T_psf_CART.grd"};
   trx::tableFileCommand();
-  std::string fresh[3];
-  for (int f = 0; f < 3; ++f) fresh[f] = testutil::slurp(files[f]);
   ASSERT_EQ(lines(files[0]), expectedTable());
 
   struct Case {
     const char* what;
     std::function<bool(int ch, const std::string& text)> write;  // false: the write fails
-    bool renewed[3];  // which files are new afterwards
+    const char* named;  // the file the box names
   };
   const std::vector<Case> cases = {
-      {"table file", [](int ch, const std::string&) { return ch != trx::CH_MAPTABLE; }, {false, false, false}},
-      {"first grid file", [](int ch, const std::string&) { return ch != trx::CH_GRID; }, {true, false, false}},
+      {"table file", [](int ch, const std::string&) { return ch != trx::CH_MAPTABLE; }, "T_psf.pdx"},
+      {"first grid file", [](int ch, const std::string&) { return ch != trx::CH_GRID; }, "T_psf.grd"},
       {"Cartesian grid file",
-       [](int, const std::string& text) { return text.find("{CART") == std::string::npos; },
-       {true, true, false}},
+       [](int, const std::string& text) { return text.find("{CART") == std::string::npos; }, "T_psf_CART.grd"},
+      {"both grid files", [](int ch, const std::string&) { return ch == trx::CH_MAPTABLE; }, "T_psf.grd"},
+      {"every file", [](int, const std::string&) { return false; }, "T_psf.pdx"},
   };
+  for (const bool named : {false, true})
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(std::string(c.what) + (named ? ", named new files" : ""));
     for (int f = 0; f < 3; ++f) std::ofstream(files[f]) << "earlier " << files[f] << "\n";
+    fresh();
+    auto noting = std::make_unique<NotingHost>();
+    NotingHost* notes = noting.get();
+    host = noting.get();
+    kit::setHost(std::move(noting));
+    load(smallCase(true));
+    mapState().SCRIPTON = true;
+    kit::WStartUp();
     rt::setReplacementWriteHook(c.write);
+    rt::setNamedReplacementsOnly(named);
+    const long descriptorsBefore = NotingHost::openDescriptors();
     EXPECT_EQ(testutil::endStatus([] { trx::tableFileCommand(); }), 33);
+    rt::setNamedReplacementsOnly(false);
     rt::setReplacementWriteHook(nullptr);
+    EXPECT_EQ(notes->hiddenAtBox, std::vector<std::string>{});
+    EXPECT_EQ(notes->descriptorsAtBox, descriptorsBefore);
     for (int f = 0; f < 3; ++f)
-      EXPECT_EQ(testutil::slurp(files[f]), c.renewed[f] ? fresh[f] : "earlier " + std::string(files[f]) + "\n")
-          << files[f];
+      EXPECT_EQ(testutil::slurp(files[f]), "earlier " + std::string(files[f]) + "\n") << files[f];
+    std::vector<std::string> boxes;
+    for (const auto& l : host->log())
+      if (l.find("Input/output error") != std::string::npos) boxes.push_back(l);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("Input/output error 33: write error"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("file \\\"./" + std::string(c.named) + "\\\""), std::string::npos) << boxes[0];
     std::vector<std::string> there;
     for (const auto& e : fs::directory_iterator(".")) there.push_back(e.path().filename().string());
     std::sort(there.begin(), there.end());
     EXPECT_EQ(there, (std::vector<std::string>{"T.qwk", "T_psf.grd", "T_psf.pdx", "T_psf_CART.grd"}));
   }
+}
+
+// The last file cannot be put in place (a folder stands where it would go): the table
+// and the first grid file, already written whole, are not put in place either.
+TEST_F(TableFile, FileThatCannotTakeItsPlaceLeavesTheOthersEarlier) {
+  namespace fs = std::filesystem;
+  load(smallCase(true));
+  mapState().SCRIPTON = true;
+  std::ofstream("T_psf.pdx") << "earlier table\n";
+  std::ofstream("T_psf.grd") << "earlier grid\n";
+  fs::create_directory("T_psf_CART.grd");
+  EXPECT_EQ(testutil::endStatus([] { trx::tableFileCommand(); }), 33);
+  EXPECT_EQ(testutil::slurp("T_psf.pdx"), "earlier table\n");
+  EXPECT_EQ(testutil::slurp("T_psf.grd"), "earlier grid\n");
+  EXPECT_TRUE(fs::is_directory("T_psf_CART.grd"));
+  std::vector<std::string> there;
+  for (const auto& e : fs::directory_iterator(".")) there.push_back(e.path().filename().string());
+  std::sort(there.begin(), there.end());
+  EXPECT_EQ(there, (std::vector<std::string>{"T.qwk", "T_psf.grd", "T_psf.pdx", "T_psf_CART.grd"}));
+}
+
+// Three runs of one case at once, each with its F7 and its settings file, where new
+// files must have names: each run removes only what ended runs left in the folder,
+// never a new file of another live run, and all three end normally with whole files.
+TEST_F(TableFile, ThreeRunsAtOnceOnOneCaseAllSucceed) {
+  namespace fs = std::filesystem;
+  // The case in a folder of its own; what the runs say goes beside it.
+  fs::create_directory("case");
+  fs::current_path("case");
+  casewriter::saveCase("T.qwk", smallCase(true));
+  std::ofstream("s.scr") << "307\n600\n";
+  // A new file that a run killed earlier left.
+  char hostName[256] = {};
+  ASSERT_EQ(::gethostname(hostName, sizeof hostName - 1), 0);
+  std::string host;
+  for (const char* c = hostName; *c && host.size() < 64; ++c) host += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '-';
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ::waitpid(gone, nullptr, 0);
+  std::ofstream(".dral." + host + "." + std::to_string(gone) + ".1") << "a part of a table";
+
+  int started[2], go[2];
+  ASSERT_EQ(::pipe(started), 0);
+  ASSERT_EQ(::pipe(go), 0);
+  rt::setNamedReplacementsOnly(true);
+  // Each run, at the first write of its table file, waits until all three write theirs.
+  bool waited = false;
+  rt::setReplacementWriteHook([&](int ch, const std::string&) {
+    if (ch == trx::CH_MAPTABLE && !waited) {
+      waited = true;
+      char c = 0;
+      (void)!::write(started[1], "x", 1);
+      (void)!::read(go[0], &c, 1);
+    }
+    return true;
+  });
+  std::vector<pid_t> runs;
+  for (int k = 0; k < 3; ++k) {
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const int fd = ::open(("../run" + std::to_string(k) + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+      if (fd >= 0) ::dup2(fd, 2);
+      ::close(started[0]);
+      ::close(go[1]);
+      const int status = run({"T", "-s.scr"});
+      std::fflush(nullptr);
+      ::_exit(status == -1 ? 0 : 100 + status);
+    }
+    ASSERT_GT(pid, 0);
+    runs.push_back(pid);
+  }
+  rt::setReplacementWriteHook(nullptr);
+  rt::setNamedReplacementsOnly(false);
+  ::close(started[1]);
+  ::close(go[0]);
+  int writing = 0;
+  for (char c = 0; writing < 3 && ::read(started[0], &c, 1) == 1;) ++writing;
+  EXPECT_EQ(writing, 3);
+  // All three new tables are there at once, each named after its run.
+  for (const pid_t pid : runs) {
+    const std::string own = ".dral." + host + "." + std::to_string(pid) + ".";
+    EXPECT_TRUE(std::any_of(fs::directory_iterator("."), fs::directory_iterator(),
+                            [&](const auto& e) { return e.path().filename().string().rfind(own, 0) == 0; }))
+        << own;
+  }
+  ::close(go[1]);
+  ::close(started[0]);
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    int ws = 0;
+    ::waitpid(runs[k], &ws, 0);
+    EXPECT_TRUE(WIFEXITED(ws) && WEXITSTATUS(ws) == 0)
+        << "run " << k << ": " << ws << "\n" << testutil::slurp("../run" + std::to_string(k) + ".err");
+    fs::remove("../run" + std::to_string(k) + ".err");
+  }
+  std::vector<std::string> there;
+  for (const auto& e : fs::directory_iterator(".")) there.push_back(e.path().filename().string());
+  std::sort(there.begin(), there.end());
+  EXPECT_EQ(there, (std::vector<std::string>{"T.aux", "T.qwk", "T_psf.grd", "T_psf.pdx", "T_psf_CART.grd", "s.scr"}));
+  load(smallCase(true));
+  EXPECT_EQ(lines("T_psf.pdx"), expectedTable());
+  EXPECT_EQ(lines("T.aux").size(), 14u);
+  fs::current_path("..");
 }
 
 // A disk that takes only part of the table, played by a file-size limit: the earlier
