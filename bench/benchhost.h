@@ -109,8 +109,8 @@ class QtHost final : public kit::Host {
   void showDocument(int handle, const std::string& path, const rtf::Document& doc) override {
     qt_->showDocument(handle, path, doc);
   }
-  void playSound(const std::string& path, bool wait, double maxWaitSeconds) override {
-    qt_->playSound(path, wait, maxWaitSeconds);
+  void playSound(const std::string& path, const sound::WavFormat& format, bool wait) override {
+    qt_->playSound(path, format, wait);
   }
   std::unique_ptr<kit::PageDevice> openPrinter(const std::string& name, const kit::PageSetup& page,
                                                std::string& error) override {

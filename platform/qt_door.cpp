@@ -174,9 +174,9 @@ class DoorHost final : public Host {
     Settle s;
     host_->showDocument(handle, path, doc);
   }
-  void playSound(const std::string& path, bool wait, double maxWaitSeconds) override {
+  void playSound(const std::string& path, const sound::WavFormat& format, bool wait) override {
     Settle s;
-    host_->playSound(path, wait, maxWaitSeconds);
+    host_->playSound(path, format, wait);
   }
   std::unique_ptr<PageDevice> openPrinter(const std::string& name, const PageSetup& page,
                                           std::string& error) override {

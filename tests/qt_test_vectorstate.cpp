@@ -114,7 +114,7 @@ TEST_F(QtVectorStateTest, EveryMemberOfTheHostAndItsDevicesReturnsWithTheUpperHa
       {"showDocument", [&](Host& h) { h.showDocument(7, "help.rtf", doc); }},
       {"raiseChild", [](Host& h) { h.raiseChild(7); }},
       {"closeChild", [](Host& h) { h.closeChild(7); }},
-      {"playSound", [](Host& h) { h.playSound("none.wav", false, 1.0); }},
+      {"playSound", [](Host& h) { h.playSound("none.wav", sound::WavFormat{}, false); }},
       {"hardcopyOptions", [](Host& h) {
          int driver = 0;
          (void)h.hardcopyOptions(driver);
