@@ -67,9 +67,8 @@ Next homeKey() {
 Next endKey() {  // an overlay without line points has no box: nothing changes
   return overlayView(mapState().VIEWBOX) ? Next::MapPass : Next::Wait;
 }
-Next zoomOutKey() {  // PgUp
-  zoomOutView(mapState().VIEWBOX);
-  return Next::MapPass;
+Next zoomOutKey() {  // PgUp: not taken near the largest number; nothing changes
+  return zoomOutView(mapState().VIEWBOX) ? Next::MapPass : Next::Wait;
 }
 Next zoomInKey() {  // PgDn: not taken where single precision ends; nothing changes
   return zoomInView(mapState().VIEWBOX) ? Next::MapPass : Next::Wait;

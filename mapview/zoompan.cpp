@@ -87,12 +87,22 @@ const char* panTargetText(int target) {
   return PANTEXTS[std::clamp(target, PANDATA, PANTITLE) - 1];
 }
 
-void zoomOutView(std::array<float, 4>& v) {
+bool zoomOutView(std::array<float, 4>& v) {
   const float w = v[2] - v[0], h = v[3] - v[1];
-  v[0] -= w / 2.0f;
-  v[2] += w / 2.0f;
-  v[1] -= h / 2.0f;
-  v[3] += h / 2.0f;
+  std::array<float, 4> out = v;
+  out[0] -= w / 2.0f;
+  out[2] += w / 2.0f;
+  out[1] -= h / 2.0f;
+  out[3] += h / 2.0f;
+  // The pass places labels at the view's corner plus multiples of its width and
+  // works with the width itself: far out those would overflow single precision, so
+  // the view stays within a sixteenth of the largest number.
+  constexpr double LIMIT = double(std::numeric_limits<float>::max()) / 16.0;
+  for (float c : out)
+    if (!(std::fabs(double(c)) <= LIMIT)) return false;
+  if (!(double(out[2]) - out[0] <= LIMIT) || !(double(out[3]) - out[1] <= LIMIT)) return false;
+  v = out;
+  return true;
 }
 
 bool viewResolved(const std::array<float, 4>& v) {

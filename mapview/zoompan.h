@@ -24,8 +24,9 @@ const char* panTargetText(int target);
 // empty. False also for a view whose numbers are not finite.
 bool viewResolved(const std::array<float, 4>& view);
 
-// PgUp: twice the width and height about the same centre.
-void zoomOutView(std::array<float, 4>& view);
+// PgUp: twice the width and height about the same centre. False, and the view left
+// as it is, when the new view would come near the largest single-precision number.
+bool zoomOutView(std::array<float, 4>& view);
 // PgDn: half the width and height about the same centre. False, and the view left as
 // it is, when single precision would not resolve the new view.
 bool zoomInView(std::array<float, 4>& view);

@@ -789,3 +789,36 @@ TEST_F(ZoomPan, CtrlMovesDrawTheDiscAndAPassClearsIt) {
 }
 
 }  // namespace
+
+// Far out the view stops growing before its numbers overflow: a PgUp that would take
+// it there is not taken and draws nothing, and Home comes back.
+TEST_F(ZoomPan, ZoomOutStopsBeforeTheViewOverflows) {
+  casewriter::saveCase("CASE.qwk", movedCase(0.0f, 0.0f));
+  host->pushKey('q');
+  ASSERT_EQ(run(), -1);
+  const View start = trx::mapState().VIEWBOX;
+  fresh();
+  for (int i = 0; i < 200; ++i) host->pushKey(kit::KeyPageUp);
+  host->pushKey('q');
+  ASSERT_EQ(run(), -1);
+  const View far = trx::mapState().VIEWBOX;
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(std::isfinite(far[i])) << i;
+  const float w0 = start[2] - start[0];
+  const int taken = std::ilogb(far[2] - far[0]) - std::ilogb(w0);
+  EXPECT_GT(taken, 100);
+  EXPECT_LT(taken, 200);
+  EXPECT_FLOAT_EQ(far[2] - far[0], std::ldexp(w0, taken));
+  // A pass for the first view and one for each step taken.
+  EXPECT_EQ(passes(), 1 + taken);
+  EXPECT_FALSE(std::any_of(host->log().begin(), host->log().end(), [](const std::string& l) {
+    return l.find("Interacter error code") != std::string::npos;
+  }));
+
+  // That far out the centre is lost in rounding; Home comes back.
+  fresh();
+  for (int i = 0; i < 200; ++i) host->pushKey(kit::KeyPageUp);
+  host->pushKey(kit::KeyHome);
+  host->pushKey('q');
+  ASSERT_EQ(run(), -1);
+  EXPECT_EQ(trx::mapState().VIEWBOX, start);
+}
