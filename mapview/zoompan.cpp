@@ -135,7 +135,12 @@ bool overlayView(std::array<float, 4>& view) {
   // show, so the one on the screen stays.
   if (!overlayHasBox()) return false;
   const std::array<double, 4>& box = overlay().OVLBOX;
-  for (int i = 0; i < 4; ++i) view[i] = static_cast<float>(box[i]);
+  std::array<float, 4> lines;
+  for (int i = 0; i < 4; ++i) lines[i] = static_cast<float>(box[i]);
+  // Lines that all meet in one point (or nearly) give no view either, as a PgDn
+  // past the deepest zoom.
+  if (!viewResolved(lines)) return false;
+  view = lines;
   return true;
 }
 

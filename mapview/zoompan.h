@@ -31,7 +31,8 @@ bool zoomOutView(std::array<float, 4>& view);
 // it is, when single precision would not resolve the new view.
 bool zoomInView(std::array<float, 4>& view);
 // End: the view becomes the overlay's box. False, and the view left as it is, when
-// the overlay has no line points to make a box of.
+// the overlay has no line points to make a box of, or when single precision would not
+// resolve that box (its points all in one place).
 bool overlayView(std::array<float, 4>& view);
 
 // F2: the next pan target, its text written on the right button's key-panel line.

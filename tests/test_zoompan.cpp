@@ -822,3 +822,25 @@ TEST_F(ZoomPan, ZoomOutStopsBeforeTheViewOverflows) {
   ASSERT_EQ(run(), -1);
   EXPECT_EQ(trx::mapState().VIEWBOX, start);
 }
+
+// Overlay lines whose points all lie in one place make no box to show: End leaves the
+// view and draws nothing.
+TEST_F(ZoomPan, EndWithTheOverlaysLinesInOnePlaceLeavesTheView) {
+  {
+    std::ofstream out("corr.txt");
+    out << "35.0 -117.0\n0\ntrack\n2\n35.01 -116.99\n35.01 -116.99\n";
+  }
+  fresh();
+  host->pushKey('q');
+  ASSERT_EQ(run(), -1);
+  const View start = trx::mapState().VIEWBOX;
+  fresh();
+  host->pushKey(kit::KeyEnd);
+  host->pushKey('q');
+  ASSERT_EQ(run(), -1);
+  EXPECT_EQ(trx::mapState().VIEWBOX, start);
+  EXPECT_EQ(passes(), 1);
+  EXPECT_FALSE(std::any_of(host->log().begin(), host->log().end(), [](const std::string& l) {
+    return l.find("Interacter error code") != std::string::npos;
+  }));
+}
