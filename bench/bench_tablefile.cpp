@@ -129,7 +129,7 @@ void writeBytesOnly() {
 }
 
 // The whole F7 (table file, grid-minimum contour, the two grid files) against writing
-// its 309 MB the same way, in the same run: the ratio is F7 / write.
+// its bytes the same way, in the same run: the ratio is F7 / write.
 void BM_F7AgainstItsWrite(benchmark::State& state) {
   g_files = &f7Files();
   double write = 1e9;
