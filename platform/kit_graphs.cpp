@@ -12,9 +12,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/clip.h"
 #include "platform/kit.h"
 #include "platform/kit_internal.h"
 
@@ -305,38 +307,23 @@ void setRange(Axis& a, float lo, float hi) {
   if (!a.usable()) setKitError(ErrBadUnits);
 }
 
-// Liang-Barsky: the part of the segment inside the unit square, in fractions.
-// `cutStart` and `cutEnd` tell whether an end was moved onto the square's edge; an
-// end inside stays exactly as it was.
+// The part of the segment inside the unit square, in fractions. `cutStart` and
+// `cutEnd` tell whether an end was moved onto the square's edge; an end inside stays
+// exactly as it was.
 bool clip(double& x0, double& y0, double& x1, double& y1, bool& cutStart, bool& cutEnd) {
-  double t0 = 0, t1 = 1;
-  const double dx = x1 - x0, dy = y1 - y0;
-  const double p[4] = {-dx, dx, -dy, dy};
-  const double q[4] = {x0, 1 - x0, y0, 1 - y0};
-  for (int i = 0; i < 4; ++i) {
-    if (p[i] == 0) {
-      if (q[i] < 0) return false;
-      continue;
-    }
-    const double r = q[i] / p[i];
-    if (p[i] < 0) {
-      if (r > t1) return false;
-      t0 = std::max(t0, r);
-    } else {
-      if (r < t0) return false;
-      t1 = std::min(t1, r);
-    }
-  }
-  cutStart = t0 > 0;
-  cutEnd = t1 < 1;
-  const double sx = x0, sy = y0;
+  static constexpr ClipBox kUnitSquare{0, 0, 1, 1};
+  const std::optional<SegmentPart> part = clipSegment(x0, y0, x1, y1, kUnitSquare);
+  if (!part) return false;
+  cutStart = part->cutStart();
+  cutEnd = part->cutEnd();
+  const double sx = x0, sy = y0, dx = x1 - x0, dy = y1 - y0;
   if (cutStart) {
-    x0 = sx + t0 * dx;
-    y0 = sy + t0 * dy;
+    x0 = sx + part->t0 * dx;
+    y0 = sy + part->t0 * dy;
   }
   if (cutEnd) {
-    x1 = sx + t1 * dx;
-    y1 = sy + t1 * dy;
+    x1 = sx + part->t1 * dx;
+    y1 = sy + part->t1 * dy;
   }
   return true;
 }

@@ -32,56 +32,16 @@ struct Settle {
 };
 
 // A device of the host (its screen or a printed page) through the door.
-class DoorDevice final : public PageDevice {
+class DoorDevice final : public ForwardingPage<Settle> {
  public:
-  explicit DoorDevice(Device* device = nullptr) : device_(device) {}
-  explicit DoorDevice(std::unique_ptr<PageDevice> page) : device_(page.get()), page_(std::move(page)) {}
+  explicit DoorDevice(Device* device = nullptr) : ForwardingPage(device) {}
+  explicit DoorDevice(std::unique_ptr<PageDevice> page) : ForwardingPage(page.get()), page_(std::move(page)) {}
   ~DoorDevice() override {
     page_.reset();
     settleVectorState();
   }
-  void point(Device& device) { device_ = &device; }
+  void point(Device& device) { forwardTo(device); }
 
-  SizePx size() const override {
-    Settle s;
-    return device_->size();
-  }
-  void clearRect(float x1, float y1, float x2, float y2, Rgb colour) override {
-    Settle s;
-    device_->clearRect(x1, y1, x2, y2, colour);
-  }
-  void setPen(const Pen& pen) override {
-    Settle s;
-    device_->setPen(pen);
-  }
-  void setXor(bool on) override {
-    Settle s;
-    device_->setXor(on);
-  }
-  void polyline(std::span<const PointF> points) override {
-    Settle s;
-    device_->polyline(points);
-  }
-  void polygon(std::span<const PointF> points, bool filled) override {
-    Settle s;
-    device_->polygon(points, filled);
-  }
-  void ellipse(float cx, float cy, float rx, float ry, bool filled) override {
-    Settle s;
-    device_->ellipse(cx, cy, rx, ry, filled);
-  }
-  void text(float x, float y, const std::string& text, const TextStyle& style) override {
-    Settle s;
-    device_->text(x, y, text, style);
-  }
-  void setClip(float x1, float y1, float x2, float y2) override {
-    Settle s;
-    device_->setClip(x1, y1, x2, y2);
-  }
-  void windowText(float x, float y, const std::string& text, Rgb fg, Rgb bg, int pixelHeight) override {
-    Settle s;
-    device_->windowText(x, y, text, fg, bg, pixelHeight);
-  }
   // Only a page is ever finished: the screen is handed out as a plain device.
   bool finish(std::string& error) override {
     Settle s;
@@ -89,7 +49,6 @@ class DoorDevice final : public PageDevice {
   }
 
  private:
-  Device* device_;
   std::unique_ptr<PageDevice> page_;
 };
 

@@ -171,10 +171,11 @@ class PdfFile {
   bool redirected_ = false;
 };
 
-class PrinterPage final : public PageDevice {
+class PrinterPage final : public ForwardingPage<> {
  public:
   PrinterPage(QPrinter& printer, std::unique_ptr<QPrinter> owned, std::string name)
-      : owned_(std::move(owned)), printer_(printer), name_(std::move(name)), device_(&printer) {}
+      : ForwardingPage(&device_), owned_(std::move(owned)), printer_(printer), name_(std::move(name)),
+        device_(&printer) {}
   ~PrinterPage() override {
     // A page dropped without being finished is not printed.
     if (!finished_ && printer_.printerState() == QPrinter::Active) printer_.abort();
@@ -194,24 +195,11 @@ class PrinterPage final : public PageDevice {
     return false;
   }
 
-  SizePx size() const override { return device_.size(); }
-  void clearRect(float x1, float y1, float x2, float y2, Rgb colour) override {
-    device_.clearRect(x1, y1, x2, y2, colour);
-  }
-  void setPen(const Pen& pen) override { device_.setPen(pen); }
+  // The rest is painted as on the screen, the clip included: the page keeps to the
+  // current area as the screen does, so a zoomed map stays in its frame.
   // Paper has no exclusive-or (Qt's print engines refuse it with a warning each
   // time): shapes are drawn plainly.
   void setXor(bool) override {}
-  void polyline(std::span<const PointF> points) override { device_.polyline(points); }
-  void polygon(std::span<const PointF> points, bool filled) override { device_.polygon(points, filled); }
-  void ellipse(float cx, float cy, float rx, float ry, bool filled) override {
-    device_.ellipse(cx, cy, rx, ry, filled);
-  }
-  void text(float x, float y, const std::string& text, const TextStyle& style) override {
-    device_.text(x, y, text, style);
-  }
-  // The page keeps to the current area as the screen does: a zoomed map stays in its frame.
-  void setClip(float x1, float y1, float x2, float y2) override { device_.setClip(x1, y1, x2, y2); }
   // Window text belongs to the screen only.
   void windowText(float, float, const std::string&, Rgb, Rgb, int) override {}
 

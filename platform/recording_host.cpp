@@ -354,24 +354,10 @@ void RecordingHost::type(const Typing& t) {
 namespace {
 
 // The printer's page: the primitives logged as the screen's are, after "Page ".
-class RecordingPage final : public PageDevice {
+class RecordingPage final : public ForwardingPage<> {
  public:
   RecordingPage(std::vector<std::string>& log, SizePx size, std::string finishError)
-      : log_(log), device_(log, size, "Page "), finishError_(std::move(finishError)) {}
-  SizePx size() const override { return device_.size(); }
-  void clearRect(float x1, float y1, float x2, float y2, Rgb colour) override {
-    device_.clearRect(x1, y1, x2, y2, colour);
-  }
-  void setPen(const Pen& pen) override { device_.setPen(pen); }
-  void setXor(bool on) override { device_.setXor(on); }
-  void polyline(std::span<const PointF> points) override { device_.polyline(points); }
-  void polygon(std::span<const PointF> points, bool filled) override { device_.polygon(points, filled); }
-  void ellipse(float cx, float cy, float rx, float ry, bool filled) override {
-    device_.ellipse(cx, cy, rx, ry, filled);
-  }
-  void text(float x, float y, const std::string& text, const TextStyle& style) override {
-    device_.text(x, y, text, style);
-  }
+      : ForwardingPage(&device_), log_(log), device_(log, size, "Page "), finishError_(std::move(finishError)) {}
   void windowText(float, float, const std::string&, Rgb, Rgb, int) override {}
   bool finish(std::string& error) override {
     if (finished_) {

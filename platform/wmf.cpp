@@ -14,6 +14,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/clip.h"
 #include "platform/cp1252.h"
 #include "platform/hardcopy.h"
 #include "platform/kitpriv.h"
@@ -73,38 +74,12 @@ int16_t coord(float v) {
   return static_cast<int16_t>(std::lround(std::clamp(v, kCoordMin, kCoordMax)));
 }
 
-// The clip rectangle in page units: left, top, right, bottom.
-struct ClipRect {
-  double l = 0, t = 0, r = 0, b = 0;
+// The clip rectangle in page units.
+struct ClipRect : ClipBox {
   bool contains(PointF p) const { return p.x >= l && p.x <= r && p.y >= t && p.y <= b; }
 };
 
 bool finite(PointF p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-
-// The part of the segment a-b inside the rectangle as parameters t0 <= t1 along it
-// (Liang-Barsky); false when no part of it is inside.
-bool clipSegment(PointF a, PointF b, const ClipRect& r, double& t0, double& t1) {
-  t0 = 0;
-  t1 = 1;
-  const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
-  const double p[4] = {-dx, dx, -dy, dy};
-  const double q[4] = {double(a.x) - r.l, r.r - a.x, double(a.y) - r.t, r.b - a.y};
-  for (int i = 0; i < 4; ++i) {
-    if (p[i] == 0) {
-      if (q[i] < 0) return false;  // parallel to this edge and outside it
-      continue;
-    }
-    const double t = q[i] / p[i];
-    if (p[i] < 0) {
-      if (t > t1) return false;
-      t0 = std::max(t0, t);
-    } else {
-      if (t < t0) return false;
-      t1 = std::min(t1, t);
-    }
-  }
-  return true;
-}
 
 PointF along(PointF a, PointF b, double t) {
   return {float(a.x + (double(b.x) - a.x) * t), float(a.y + (double(b.y) - a.y) * t)};
@@ -124,16 +99,17 @@ void clipPolyline(std::span<const PointF> pts, const ClipRect& r, F&& piece) {
   }
   for (size_t i = 0; i + 1 < pts.size(); ++i) {
     const PointF a = pts[i], b = pts[i + 1];
-    double t0 = 0, t1 = 1;
-    if (!finite(a) || !finite(b) || !clipSegment(a, b, r, t0, t1)) {
+    const std::optional<SegmentPart> part =
+        finite(a) && finite(b) ? clipSegment(a.x, a.y, b.x, b.y, r) : std::nullopt;
+    if (!part) {
       flush();
       continue;
     }
     // A segment that comes in from outside starts a new piece.
-    if (t0 > 0) flush();
-    if (run.empty()) run.push_back(t0 > 0 ? along(a, b, t0) : a);
-    run.push_back(t1 < 1 ? along(a, b, t1) : b);
-    if (t1 < 1) flush();
+    if (part->cutStart()) flush();
+    if (run.empty()) run.push_back(part->cutStart() ? along(a, b, part->t0) : a);
+    run.push_back(part->cutEnd() ? along(a, b, part->t1) : b);
+    if (part->cutEnd()) flush();
   }
   flush();
 }
@@ -230,7 +206,7 @@ class MetafileDevice final : public PageDevice {
   // before they are written, so that what lies outside never reaches the file and the
   // points kept stay within the 16-bit coordinates however far the map is zoomed.
   void setClip(float x1, float y1, float x2, float y2) override {
-    const ClipRect r{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+    const ClipRect r{{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)}};
     const bool whole = r.l <= 0 && r.t <= 0 && r.r >= size_.width && r.b >= size_.height;
     if (whole) {
       if (!clip_) return;

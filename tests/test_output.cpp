@@ -167,6 +167,31 @@ TEST_F(OutputTest, RecordingPrinterLogsItsPage) {
   EXPECT_EQ(rec->log(), (std::vector<std::string>{"PageOpen \"prn\" 576 432", "PageRefused \"no printer\""}));
 }
 
+// Every primitive reaches the page's log as the screen's would, exclusive-or included;
+// the clip and window text leave nothing there.
+TEST_F(OutputTest, RecordingPrinterLogsEveryPrimitiveButWindowText) {
+  openWindow();
+  std::string error;
+  auto p = host()->openPrinter("prn", PageSetup{}, error);
+  ASSERT_TRUE(p) << error;
+  rec->clearLog();
+  p->clearRect(1, 2, 3, 4, kWhite);
+  p->setXor(true);
+  p->setClip(0, 0, 10, 10);
+  const PointF pts[] = {{1, 2}, {3, 4}, {5, 6}};
+  p->polygon(pts, true);
+  p->ellipse(5, 6, 7, 8, false);
+  TextStyle st;
+  st.height = 9;
+  p->text(1, 2, "page", st);
+  p->windowText(1, 1, "screen only", kBlack, kWhite, 10);
+  p->setXor(false);
+  EXPECT_EQ(rec->log(), (std::vector<std::string>{"Page Clear 1 2 3 4 #ffffff", "Page Xor on",
+                                                  "Page Polygon filled 3 1,2 3,4 5,6",
+                                                  "Page Ellipse 5 6 7 8 outline",
+                                                  "Page Text 1 2 9 0 l baseline 0 \"page\"", "Page Xor off"}));
+}
+
 // ---- PCX ------------------------------------------------------------------------------
 
 // A reader of our own for the encoded data: scan lines of three planes each.
