@@ -3,6 +3,7 @@
 #include "mapview/mapstate.h"
 #include "mapview/metricsetup.h"
 #include "platform/dialogres.h"
+#include "platform/dialogwait.h"
 #include "platform/fixedcol.h"
 #include "platform/kit.h"
 #include "resources/dialogs.h"
@@ -27,16 +28,6 @@ std::string titleOfField(const std::string& text) { return text.substr(0, kit::f
 
 std::string levelsForm(double valmax) { return valmax > double(0.1f) ? "(f11.2)" : "(f11.3)"; }
 
-int waitDialogButton() {
-  for (;;) {
-    int type = 0;
-    kit::EventRecord rec;
-    kit::WEventWait(type, rec);
-    if (type == kit::PushButton) return rec.value1();
-    if (type == kit::CloseRequest && rec.win() == 0) return kit::IdCancel;
-  }
-}
-
 void levelsDialog() {
   MapState& S = mapState();
   const MapTables& M = mapTables();
@@ -48,7 +39,7 @@ void levelsDialog() {
   kit::WDialogPutString(resources::kLevelsMinText, rangeText("min =", M.VALMIN, threeDecimals, S.IMETRIC));
   kit::WDialogPutString(resources::kLevelsMaxText, rangeText("max =", M.VALMAX, threeDecimals, S.IMETRIC));
 
-  if (waitDialogButton() == resources::kLevelsDone) {
+  if (waitDialogAnswer() == resources::kLevelsDone) {
     // A field without a number keeps the level it held.
     for (int i = 0; i < NLEVELS; ++i) kit::WDialogGetReal(resources::kLevel1 + i, S.CURLEV[static_cast<std::size_t>(i)]);
     // The levels stay in the order typed: the count runs to the highest positive one.
@@ -71,16 +62,9 @@ bool titlesDialog() {
   for (int i = 0; i < TITLELINES; ++i) kit::WDialogPutString(resources::kTitleLine1 + i, S.TITLES[static_cast<std::size_t>(i)]);
   kit::WDialogShow(-1, -1, resources::kTitleLine1, kit::SemiModeless);
 
-  int type = 0;
-  kit::EventRecord rec;
-  for (;;) {
-    kit::WEventWait(type, rec);
-    if (type == kit::PushButton || type == kit::CloseRequest) break;
-    if (type == kit::KeyPressed && rec.value1() == kit::KeyReturn) break;
-  }
+  // Enter accepts the titles, by the dialog's button or by the key itself.
+  const bool accepted = waitDialogAnswer(EnterKey::Ends) == kit::IdOk;
   kit::WDialogHide();
-  const bool accepted = (type == kit::PushButton && rec.value1() == kit::IdOk) ||
-                        (type == kit::KeyPressed && rec.value1() == kit::KeyReturn);
   if (!accepted) return false;
   for (int i = 0; i < TITLELINES; ++i) {
     std::string text;

@@ -1,6 +1,5 @@
 // The map's dialogs that edit what the map shows: the contour levels of the metric
-// shown (F4) and the five title lines (F5); and the wait for a dialog's push button
-// that the map's dialogs share.
+// shown (F4) and the five title lines (F5).
 #pragma once
 #include <string>
 
@@ -18,11 +17,5 @@ void levelsDialog();
 // F5: dialog 101. True when the titles were accepted (Enter); the caller then runs
 // the map pass. ESC or a close request changes nothing.
 bool titlesDialog();
-
-// Waits for a push button of the dialog shown and returns its control id; every
-// other event is passed over. A close request of the main window can only come
-// when no event can come any more (the dialog keeps the window from the user): it
-// counts as the dialog's cancel, so that the wait ends.
-int waitDialogButton();
 
 }  // namespace trx

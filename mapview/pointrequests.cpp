@@ -9,6 +9,7 @@
 #include "mapview/mapstate.h"
 #include "mapview/sigindex.h"
 #include "platform/channels.h"
+#include "platform/dialogwait.h"
 #include "platform/fixedcol.h"
 #include "platform/kit.h"
 #include "platform/runtime.h"
@@ -84,15 +85,11 @@ bool addPick(float x, float y) {
 }
 
 // The point dialogs (x and y, longitude and latitude) have no cancel: Enter, any push
-// button (OK, or the cancel that ESC gives) ends them and the fields are taken as they
-// stand.
+// button (OK, or the cancel that ESC gives) or a close request ends them and the
+// fields are taken as they stand. The event that ends them stays in the map's record.
 void waitForPointDialog() {
   MapEvent& ev = mapEvent();
-  for (;;) {
-    kit::WEventWait(ev.EVTYPE, ev.EVREC);
-    if (ev.EVTYPE == kit::PushButton) return;
-    if (ev.EVTYPE == kit::KeyPressed && ev.EVREC.value1() == kit::KeyReturn) return;
-  }
+  waitDialogAnswer(ev.EVTYPE, ev.EVREC, EnterKey::Ends);
 }
 
 // Runs the display for a computed point, dropping the cross of this request when the

@@ -2,6 +2,8 @@
 // the aircraft-to-ground file (g).
 #include <string>
 
+#include "platform/dialogwait.h"
+#include "platform/hardcopychoice.h"
 #include "platform/kit.h"
 #include "pointboom/pointkeys.h"
 #include "pointboom/pointtables.h"
@@ -13,44 +15,24 @@ namespace trx {
 
 namespace {
 
-// Waits for the push button of the output dialog, dropping every other event. A close
-// request meanwhile counts as its cancel, so that a run nobody answers cannot hang.
-int dialogChoice() {
-  for (;;) {
-    int type = 0;
-    kit::EventRecord rec;
-    kit::WEventWait(type, rec);
-    if (type == kit::PushButton) return rec.value1();
-    if (type == kit::CloseRequest) return resources::kGraphicCancel;
-  }
-}
+// The line thickness of a metafile of the point display: its lines come out thicker.
+constexpr int PBMETALINES = 20;
 
 }  // namespace
 
 void pointGraphicOutput(PointView& v) {
   kit::WDialogLoad(resources::kGraphicOutputDialog);
   kit::WDialogShow(-1, -1, 0, kit::SemiModeless);
-  const int id = dialogChoice();
+  const int id = waitDialogAnswer();
   kit::WDialogHide();
-  if (id == resources::kGraphicPrint) {
-    kit::WHardcopyOptions();
-    const bool ok = kit::WDialogInfo(kit::InfoExitWord) == kit::ExitConfirmed;
-    // The driver chosen stays selected even when the options dialog was cancelled.
-    kit::IGrHardcopyDriver(kit::SelectDriver, kit::IGrQuery(kit::QueryDriver));
-    if (ok) {
-      v.outFile = "prn";
-      v.st.PBPEND = true;
-    }
-  } else if (id == resources::kGraphicMetafile) {
-    std::string name = suggestedMetafileName(v.st);
-    kit::WSelectFile(PBMETA_FILTER, kit::SaveFileFlags, name, PBMETA_TITLE);
-    if (kit::WDialogInfo(kit::InfoExitWord) == kit::ExitConfirmed) {
-      v.outFile = name;
-      kit::IGrHardcopyDriver(kit::SelectDriver, kit::DriverMetafile);
-      kit::IGrHardcopySetting(kit::SettingLineThickness, 20);
-      v.st.PBPEND = true;
-    }
-  }
+  if (id != resources::kGraphicPrint && id != resources::kGraphicMetafile) return;
+  const bool metafile = id == resources::kGraphicMetafile;
+  std::string name = metafile ? suggestedMetafileName(v.st) : v.outFile;
+  int driver = 0;
+  if (!chooseHardcopy(metafile ? HardcopyKind::Metafile : HardcopyKind::Printer, name, driver)) return;
+  if (metafile) kit::IGrHardcopySetting(kit::SettingLineThickness, PBMETALINES);
+  v.outFile = name;
+  v.st.PBPEND = true;
 }
 
 void pointTable(PointView& v, bool& SCRIPTON) {

@@ -14,8 +14,6 @@ namespace trx {
 
 constexpr const char* PBTABLE_FILTER = "Output file|*.txt|";
 constexpr const char* PBTABLE_TITLE = "Table output.  Select/enter file.";
-constexpr const char* PBMETA_FILTER = "Output file|*.wmf|";
-constexpr const char* PBMETA_TITLE = "File output.  Enter/select file name";
 constexpr const char* AC2GRND_FILE = "ac2grnd.txt";
 
 // The name the file dialog suggests: "sig.txt" in mode "time ", "spc.txt" in a

@@ -542,6 +542,30 @@ TEST_F(PointRequests, LDialogOffersTheCursorsDegreesAndTakesTheFields) {
   EXPECT_EQ(trx::mapState().PICKPTS.NPICK, 0);
 }
 
+// A point dialog that nobody answers ends as its ESC does once the events run out: the
+// fields are taken as typed, the display runs once and the run ends. The parameter is
+// the key: P (x and y in feet) or L (longitude and latitude).
+class UnansweredPointDialog : public PointRequests, public ::testing::WithParamInterface<int> {};
+
+TEST_P(UnansweredPointDialog, EndsAtTheCloseRequestWithTheFieldsTyped) {
+  const bool degrees = GetParam() == 'l';
+  saveCase(degrees);
+  saveSomeIndex();
+  host->pushKey(GetParam());
+  host->pushDialogField(degrees ? resources::kLongitude : resources::kPointX, "-117.3");
+  host->pushDialogField(degrees ? resources::kLatitude : resources::kPointY, "34.7");
+  EXPECT_EQ(run({"case"}), -1);
+  const int dialog = degrees ? resources::kCoordinateDialog : resources::kPointDialog;
+  EXPECT_LT(at("CloseRequest (no more events)"), at("WDialogHide " + std::to_string(dialog)));
+  ASSERT_EQ(calls.size(), 1u);
+  double xyz[3] = {-117.3, 34.7, 0.0};
+  if (degrees) trx::LL2XY(0.0, 34.7, -117.3, xyz);
+  EXPECT_EQ(calls[0].XPT, static_cast<float>(xyz[0]));
+  EXPECT_EQ(calls[0].YPT, static_cast<float>(xyz[1]));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, UnansweredPointDialog, ::testing::Values('p', 'l'));
+
 // ---- the help window ------------------------------------------------------------------------------
 
 TEST_F(PointRequests, F1OpensTheHelpWindowWithTheMapsHelpThenOnlyRaisesIt) {
