@@ -87,7 +87,7 @@ void request(benchmark::State& state, const char* mode, bool turb, bool afterQt)
     int ICASE = 0, HELPWIN = 0;
     float x = gX, y = gY, z = 0;
     bool HELPON = false, SCRIPTON = false;
-    trx::PTBOOM(ICASE, x, y, z, HELPON, HELPWIN, SCRIPTON, "BIG", true, "plothelp.rtf");
+    trx::PTBOOM(ICASE, x, y, z, HELPON, HELPWIN, SCRIPTON, "BIG", true, "plothelp.rtf", "mirt");
     if (ICASE == -2) state.SkipWithError("no boom at the benchmark's point");
     booms = trx::pbSig().PBNPTS;
   }

@@ -117,6 +117,8 @@ void endOfRun() {
 
 }  // namespace
 
+std::string pointCaseLabel() { return rt::argumentCount() >= 1 ? rt::argument(1) : std::string("mirt"); }
+
 int BOOMVIEW() {
   MapState& S = mapState();
   startUp(S);

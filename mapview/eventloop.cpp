@@ -12,8 +12,7 @@
 #include "mapview/tablefile.h"
 #include "mapview/pointrequests.h"
 #include "mapview/zoompan.h"
-#include "platform/channels.h"
-#include "platform/fixedcol.h"
+#include "results/eventscript.h"
 #include "results/foottables.h"
 
 namespace trx {
@@ -28,8 +27,6 @@ enum class Next {
   WindowSetup,      // after a new metric set-up: window set-up, key panel, map pass
   Leave,            // the map is left
 };
-
-bool readScriptLine(std::string& line) { return rt::readLine(CH_SCRIPT, line); }
 
 // ---- handlers ------------------------------------------------------------------------
 // Each returns what follows it: the wait, the map pass, the key panel and map pass, the
@@ -166,21 +163,7 @@ MapEvent& mapEvent() {
 }
 
 bool readScriptKey(int& code) {
-  MapState& S = mapState();
-  int value = 0;
-  switch (fixedcol::readList(readScriptLine, {&value})) {
-    case fixedcol::ReadStatus::Ok:
-      code = value;
-      return true;
-    case fixedcol::ReadStatus::BadNumber:
-      return false;  // the line is dropped whole
-    case fixedcol::ReadStatus::EndOfFile:
-      break;
-  }
-  // The end of the script ends script mode for the rest of the run.
-  S.SCRIPTON = false;
-  rt::closeChannel(CH_SCRIPT);
-  return false;
+  return readScriptKeyCode(mapState().SCRIPTON, code, LineWithoutNumber::Dropped);
 }
 
 void mapEventLoop() {

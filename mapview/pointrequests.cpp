@@ -16,6 +16,7 @@
 #include "pointboom/ptboom.h"
 #include "resources/dialogs.h"
 #include "results/coords.h"
+#include "results/eventscript.h"
 #include "results/foottables.h"
 
 namespace trx {
@@ -32,7 +33,7 @@ void callPointDisplay(int& ICASE, float& XPT, float& YPT, float& ZPT, bool& HELP
   if (pointDisplay())
     pointDisplay()(ICASE, XPT, YPT, ZPT, HELPON, HELPWIN, SCRIPTON, RUNNAME, GEOOK, PTHELP);
   else
-    PTBOOM(ICASE, XPT, YPT, ZPT, HELPON, HELPWIN, SCRIPTON, RUNNAME, GEOOK, PTHELP);
+    PTBOOM(ICASE, XPT, YPT, ZPT, HELPON, HELPWIN, SCRIPTON, RUNNAME, GEOOK, PTHELP, pointCaseLabel());
 }
 
 bool haveRecords() { return sigIdx().NSIGREC > 0; }
@@ -58,8 +59,6 @@ void showPoint(int& ICASE) {
                    runName, S.GEOOK, S.PTHELP);
   helpShows(S.MAPHELP);
 }
-
-bool readScriptLine(std::string& line) { return rt::readLine(CH_SCRIPT, line); }
 
 // The two numbers that a script gives in place of a point dialog. The script holds
 // the point and nothing else can, so a line that does not give two numbers, or a

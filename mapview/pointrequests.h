@@ -26,8 +26,9 @@ void helpWindowKey();
 // The close box of the help window.
 void helpWindowClosed();
 
-// The point display the requests call, with PTBOOM's arguments. PTBOOM itself unless
-// a test has put a stand-in in its place (an empty function puts PTBOOM back).
+// The point display the requests call, with PTBOOM's arguments but the case label,
+// which only PTBOOM's tables show. PTBOOM itself unless a test has put a stand-in in
+// its place (an empty function puts PTBOOM back).
 using PointDisplay = std::function<void(int& ICASE, float& XPT, float& YPT, float& ZPT, bool& HELPON,
                                         int& HELPWIN, bool& SCRIPTON, const std::string& RUNNAME, bool GEOOK,
                                         const std::string& PTHELP)>;

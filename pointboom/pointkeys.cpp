@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/channels.h"
 #include "platform/fixedcol.h"
 #include "platform/kit.h"
 #include "platform/runtime.h"
+#include "results/eventscript.h"
 
 namespace trx {
 
@@ -208,22 +208,12 @@ Readout readoutOver(const PbSig& sig, int i1, int i2) {
 }
 
 bool readPointScriptKey(bool& scriptOn, int& key) {
-  int value = 0;
-  const fixedcol::ReadStatus rs =
-      fixedcol::readList([](std::string& line) { return rt::readLine(CH_SCRIPT, line); }, {&value});
-  if (rs == fixedcol::ReadStatus::Ok) {
-    key = value;
-    return true;
-  }
-  // In the point display a line without a number ends the script, as its end does.
-  scriptOn = false;
-  rt::closeChannel(CH_SCRIPT);
-  return false;
+  return readScriptKeyCode(scriptOn, key, LineWithoutNumber::EndsScript);
 }
 
 std::string readScriptTableName() {
   std::string line;
-  if (!rt::readLine(CH_SCRIPT, line)) rt::ioFailure(rt::Failure::EndOfFile, CH_SCRIPT);
+  if (!readScriptLine(line)) rt::ioFailure(rt::Failure::EndOfFile, CH_SCRIPT);
   if (line.size() > static_cast<std::size_t>(PBTABLENAME)) line.resize(PBTABLENAME);
   return fixedcol::trimRight(line);
 }

@@ -5,11 +5,11 @@
 #include <span>
 
 #include "platform/channels.h"
-#include "platform/runtime.h"
 #include "pointboom/boomsat.h"
 #include "pointboom/pointkeys.h"
 #include "pointboom/pointlabels.h"
 #include "pointboom/sigfiles.h"
+#include "results/eventscript.h"
 
 namespace trx {
 
@@ -36,10 +36,6 @@ SoundFiles testSoundFiles() {
   f.bubble = rt::fileExists(SND_BUBBLE);
   f.whoosh = rt::fileExists(SND_WHOOSH);
   return f;
-}
-
-std::string pointCaseLabel() {
-  return rt::argumentCount() >= 1 ? rt::argument(1) : std::string("mirt");
 }
 
 void clearSignature(PbSig& sig) {
@@ -102,12 +98,9 @@ void dropScriptLinesAfterNoBoom(bool& scriptOn) {
   bool ended = false;
   for (int k = 0; k < 3 && !ended; ++k) {
     std::string line;
-    ended = !rt::readLine(CH_SCRIPT, line);
+    ended = !readScriptLine(line);
   }
-  if (ended) {
-    scriptOn = false;
-    rt::closeChannel(CH_SCRIPT);
-  }
+  if (ended) endScript(scriptOn);
 }
 
 PointRetrieval retrievePoint(int& ICASE, float& XPT, float& YPT, float& ZPT, bool& SCRIPTON,

@@ -10,10 +10,6 @@
 
 namespace trx {
 
-// The case label of the point display's tables: the first command argument as typed,
-// or "mirt" when there is none.
-std::string pointCaseLabel();
-
 // Sets the first PBCLEARPTS samples of times and overpressures to 0.
 void clearSignature(PbSig& sig);
 

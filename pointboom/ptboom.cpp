@@ -97,13 +97,13 @@ void leave() {
 }  // namespace
 
 void PTBOOM(int& ICASE, float& XPT, float& YPT, float& ZPT, bool& HELPON, int& HELPWIN, bool& SCRIPTON,
-            const std::string& RUNNAME, bool GEOOK, const std::string& PTHELP) {
+            const std::string& RUNNAME, bool GEOOK, const std::string& PTHELP, const std::string& PBCASE) {
   PointDisplayState& st = pointDisplayState();
   if (GEOOK) st.PBCOORD = PBCOORD_GEO;
   kit::WEventEnable(kit::MouseMove, 0);
   PointView v{pbSig(), pbSpec(), st};
   v.sounds = testSoundFiles();
-  v.pbcase = pointCaseLabel();
+  v.pbcase = PBCASE;
   v.runName = RUNNAME;
   pointGraphicsSetup(st.PBCOORD);
 

@@ -11,8 +11,9 @@ namespace trx {
 // is no boom. A stored signature replaces XPT and YPT by its ground position; a
 // computed boom replaces ZPT by its ground elevation. HELPON, HELPWIN: the help child
 // window shared with the map; SCRIPTON becomes false when the display meets the end of
-// the event script. RUNNAME: the case name; PTHELP: the display's help file.
+// the event script. RUNNAME: the case name; PTHELP: the display's help file; PBCASE:
+// the label of the display's tables, as the map has it from its command line.
 void PTBOOM(int& ICASE, float& XPT, float& YPT, float& ZPT, bool& HELPON, int& HELPWIN, bool& SCRIPTON,
-            const std::string& RUNNAME, bool GEOOK, const std::string& PTHELP);
+            const std::string& RUNNAME, bool GEOOK, const std::string& PTHELP, const std::string& PBCASE);
 
 }  // namespace trx

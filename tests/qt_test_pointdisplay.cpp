@@ -73,7 +73,7 @@ TEST_F(QtPointDisplay, TheSignatureAndItsTurbulenceBoundsAreDrawnInTheirColours)
   int ICASE = 1, HELPWIN = 0;
   float x = 0, y = 0, z = 0;
   bool HELPON = false, SCRIPTON = false;
-  trx::PTBOOM(ICASE, x, y, z, HELPON, HELPWIN, SCRIPTON, "RUN1", false, "plothelp.rtf");
+  trx::PTBOOM(ICASE, x, y, z, HELPON, HELPWIN, SCRIPTON, "RUN1", false, "plothelp.rtf", "mirt");
   ASSERT_FALSE(shown.isNull());
   const Found grey = pixelsOf(shown, qRgb(88, 88, 88));
   const Found red = pixelsOf(shown, qRgb(131, 0, 0));

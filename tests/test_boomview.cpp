@@ -218,6 +218,14 @@ TEST_F(MainRoutine, ScriptLinesAsTheMapReadsThem) {
   EXPECT_FALSE(rt::isOpen(trx::CH_SCRIPT));
 }
 
+TEST_F(MainRoutine, TheCaseLabelOfThePointTables) {
+  rt::setArguments(std::vector<std::string>{});
+  EXPECT_EQ(trx::pointCaseLabel(), "mirt");
+  rt::setArguments(std::vector<std::string>{"demo.qwk", "-s.scr"});
+  EXPECT_EQ(trx::pointCaseLabel(), "demo.qwk");
+  rt::setArguments(std::vector<std::string>{});
+}
+
 // A size in KiB from this process's /proc status ("VmRSS:", "VmHWM:"); -1 if absent.
 long statusKiB(const std::string& key) {
   std::ifstream in("/proc/self/status");

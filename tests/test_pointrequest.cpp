@@ -273,12 +273,6 @@ TEST(PointPrepare, AnEmptySignatureKeepsTheSearchStarts) {
   EXPECT_EQ(pp.pmin, 100.0f);
 }
 
-TEST_F(PointRequest, TheCaseLabelOfTheTables) {
-  EXPECT_EQ(trx::pointCaseLabel(), "mirt");
-  rt::setArguments(std::vector<std::string>{"demo.qwk", "-s.scr"});
-  EXPECT_EQ(trx::pointCaseLabel(), "demo.qwk");
-}
-
 TEST_F(PointRequest, SoundFilesAreFoundInTheWorkingDirectory) {
   std::ofstream("bubble.wav") << "x";
   std::ofstream("whoosh.wav") << "x";

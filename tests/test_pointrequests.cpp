@@ -772,3 +772,21 @@ TEST_F(WithPointDisplay, HelpWindowShowsTheDisplaysHelpWhileItRuns) {
   EXPECT_NE(back, log.end());
   EXPECT_TRUE(S.HELPON);
 }
+
+// The point display's tables name the case by the first command argument as the user
+// typed it, which the map hands over: not the case name the map made of it.
+TEST_F(WithPointDisplay, ThePointTableCarriesTheFirstArgumentAsTyped) {
+  saveCase(false);
+  saveFullIndex();
+  for (const std::string arg : {"case", "./CASE.qwk"}) {
+    SCOPED_TRACE(arg);
+    fresh();
+    std::ofstream("run.scr") << "82\n307\nt.txt\n27\n600\n";
+    EXPECT_EQ(run({arg, "-run.scr"}), -1);
+    const std::string table = testutil::slurp("t.txt");
+    const std::string label = "    Case = " + arg;
+    const std::size_t at = table.find(label);
+    ASSERT_NE(at, std::string::npos) << table.substr(0, 400);
+    EXPECT_TRUE(table.compare(at + label.size(), 1, "\r") == 0 || table.compare(at + label.size(), 1, "\n") == 0);
+  }
+}

@@ -101,7 +101,10 @@ struct PtBoom : testutil::ProgramTest {
     rt::openInput(trx::CH_SCRIPT, "s.scr", rt::Access::Text);
     SCRIPTON = true;
   }
-  void run() { trx::PTBOOM(ICASE, XPT, YPT, ZPT, HELPON, HELPWIN, SCRIPTON, "RUN1", false, "plothelp.rtf"); }
+  // The case label as the map hands it.
+  void run() {
+    trx::PTBOOM(ICASE, XPT, YPT, ZPT, HELPON, HELPWIN, SCRIPTON, "RUN1", false, "plothelp.rtf", trx::pointCaseLabel());
+  }
 
   const std::vector<std::string>& log() const { return host->log(); }
   // Index of the first log line from `from` on that starts with `prefix`, -1 when none.
@@ -486,7 +489,7 @@ TEST_F(PtBoom, GeographicDataAddsTheLongitudeLineInSmallerCharacters) {
   EXPECT_EQ(findTextWith("Longitude ="), -1);
   host->clearLog();
   host->pushKey(kit::KeyEscape);
-  trx::PTBOOM(ICASE, XPT, YPT, ZPT, HELPON, HELPWIN, SCRIPTON, "RUN1", true, "plothelp.rtf");
+  trx::PTBOOM(ICASE, XPT, YPT, ZPT, HELPON, HELPWIN, SCRIPTON, "RUN1", true, "plothelp.rtf", trx::pointCaseLabel());
   EXPECT_NEAR(line1Height(), 0.8f * h1, 0.01f * h1);
   const long lon = findTextWith("Longitude =");
   ASSERT_GE(lon, 0);

@@ -108,7 +108,7 @@ void request(kit::RecordingHost& host, int ICASE, float x, float y, bool script,
   float XPT = x, YPT = y, ZPT = 0.0f;
   bool HELPON = false;
   int HELPWIN = 0;
-  trx::PTBOOM(ICASE, XPT, YPT, ZPT, HELPON, HELPWIN, scriptOn, "CASE", geook, "plothelp.rtf");
+  trx::PTBOOM(ICASE, XPT, YPT, ZPT, HELPON, HELPWIN, scriptOn, "CASE", geook, "plothelp.rtf", "mirt");
   dropEvents(host);
 }
 

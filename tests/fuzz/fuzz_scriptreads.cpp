@@ -5,7 +5,7 @@
 // own reads in the display's order: its key lines, the table name after F7, and the
 // three lines dropped after a point without a boom (taken here as any point west of
 // x = 0 or not a number).
-// Reader files: mapview/eventloop.cpp mapview/pointrequests.cpp pointboom/pointkeys.cpp pointboom/pointrequest.cpp
+// Reader files: results/eventscript.cpp mapview/eventloop.cpp mapview/pointrequests.cpp pointboom/pointkeys.cpp pointboom/pointrequest.cpp
 #include <cstddef>
 #include <cstdint>
 #include <string>
