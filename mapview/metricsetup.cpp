@@ -87,7 +87,7 @@ void metricOfGrid() {
   const int nr = gridRows(), nc = gridCols();
   const int ncols = ft.TRAJPTS.dim.NCOLS;
 
-  double vmin = 100000.0, vmax = 0.0;
+  double vmin = NOVALMIN, vmax = NOVALMAX;
   for (int r = 1; r <= nr; ++r) {
     float* row = ft.METGRID[0].row(r);
     int first = 0, last = 0;
@@ -151,6 +151,16 @@ void contours() {
 }  // namespace
 
 MapTables& mapTables() { return g_mapTables; }
+
+void resetMapTables() {
+  MapTables& mt = g_mapTables;
+  mt.VALMIN = NOVALMIN;
+  mt.VALMAX = NOVALMAX;
+  mt.METUNIT.clear();
+  mt.METNAME.clear();
+  mt.CNTLINES.NCLINE = 0;
+  mt.CNTLINES.CLDROPPED = 0;
+}
 
 float frameFactor(int count) {
   return static_cast<float>(static_cast<double>(static_cast<float>(count - 1)) / static_cast<double>(CNTFRAME));

@@ -31,13 +31,16 @@ struct RowSpan {
   int first = 0, last = 0;  // first and last column holding a valid value
 };
 
+// The value range of a grid without a valid value: the range's search starts from it.
+constexpr double NOVALMIN = 100000.0, NOVALMAX = 0.0;
+
 // The map's tables that the set-up writes.
 struct MapTables {
   std::array<RowSpan, MAXSTEPS> ROWSPAN;  // row r at ROWSPAN[r - 1]
   // The pre-trajectory steps followed by the first trajectory point; PRETAB's NPRET
   // counts its points once the first set-up has run.
   float TRACK2X[TRACK2PTS], TRACK2Y[TRACK2PTS];
-  double VALMIN = 100000.0, VALMAX = 0.0;  // valid values of the working grid
+  double VALMIN = NOVALMIN, VALMAX = NOVALMAX;  // valid values of the working grid
   std::string METUNIT, METNAME;           // of the metric shown
   CntLines CNTLINES;
 
@@ -45,6 +48,10 @@ struct MapTables {
 };
 
 MapTables& mapTables();
+// The tables' small fields as a new process has them: value range, unit and name, no
+// contour lines and none dropped. The arrays stay: they are only read up to the counts
+// of the grid and of the lines, and every set-up writes them first.
+void resetMapTables();
 
 // Unit (5 characters, a blank first) and long name (20 characters) of metric 1..6.
 constexpr std::array<std::string_view, NMETRICS> METUNITS = {" psf ", " dBC ", " dB  ",
