@@ -214,6 +214,8 @@ void drawContours() {
     const int first = cl.CLSTART[i - 1] - 1;
     polyline(cl.CLX + first, cl.CLY + first, cl.CLSTART[i] - cl.CLSTART[i - 1]);
   }
+  // Only the width goes back: the picked points after the contours have always been
+  // drawn in the last level's line type.
   kit::IGrLineWidths(1.0f);
 }
 
@@ -315,10 +317,9 @@ void mapPass() {
   kit::IGrLineWidths(1.0f);
   titleSize();
 
-  // 1. Output start.
+  // The page opens before the area is cleared, so that the page starts blank too.
   if (S.HCPENDING) outputStart(S);
 
-  // 2. Map area and its square view.
   kit::IGrArea(0.0f, 0.0f, 0.75f, 1.0f);
   kit::IGrClearArea();
   cursorMarkerCleared();
@@ -328,32 +329,25 @@ void mapPass() {
   const Frame f{S.VIEWBOX[0], S.VIEWBOX[3], S.VIEWBOX[2] - S.VIEWBOX[0]};
   const float R = 0.005f * f.W;
 
-  // 3. Overlay.
-  overlayStep();
-  // 4. Scale bar.
-  drawScaleBar(f);
-  // 5. Legend.
-  if (S.SHOWCNTR) drawLegend(f);
-  // 6. Titles.
-  drawTitles(f);
-  // 7. Flight track.
-  if (S.SHOWTRACK) drawTrack();
-  // 8. Isopemps and class fill.
-  if (S.SHOWPEMPS || S.SHOWFILL) drawPempsAndFill(R);
-  // 9. Contours.
-  if (S.SHOWCNTR) drawContours();
-  // 10. Picked points.
-  drawPicked();
-
-  // 11. End.
-  kit::IGrColourN(kit::ColourBlack);
-  kit::IGrLineStyle(kit::LineSolid);
+  {
+    // The layers in drawing order, each over the ones before: the overlay at the
+    // bottom, the picked points on top. The border after them is drawn as the pass
+    // started: black, solid, width 1.
+    const kit::SavedDrawing passStart;
+    overlayStep();
+    drawScaleBar(f);
+    if (S.SHOWCNTR) drawLegend(f);
+    drawTitles(f);
+    if (S.SHOWTRACK) drawTrack();
+    if (S.SHOWPEMPS || S.SHOWFILL) drawPempsAndFill(R);
+    if (S.SHOWCNTR) drawContours();
+    drawPicked();
+  }
   kit::IGrAreaBorder();
   if (S.HCPENDING) {
     kit::IGrHardcopyOutput("s");
     S.HCPENDING = false;
   }
-  kit::IGrColourN(kit::ColourBlack);
   cursorPanel();
 }
 

@@ -1,6 +1,7 @@
 #include "mapview/metricsetup.h"
 
 #include <algorithm>
+#include <functional>
 #include <ostream>
 
 #include "contour/cntrace.h"
@@ -86,7 +87,7 @@ void metricOfGrid() {
   const int nr = gridRows(), nc = gridCols();
   const int ncols = ft.TRAJPTS.dim.NCOLS;
 
-  double vmin = 100000.0, vmax = 0.0;
+  double vmin = NOVALMIN, vmax = NOVALMAX;
   for (int r = 1; r <= nr; ++r) {
     float* row = ft.METGRID[0].row(r);
     int first = 0, last = 0;
@@ -114,33 +115,17 @@ void metricOfGrid() {
   mt.METNAME = std::string(METNAMES[ms.IMETRIC - 1]);
 }
 
-// Traces the levels in use into the scratch file and reads the polylines back in feet.
+// Traces the levels in use and keeps their polylines in feet, as many as the store holds.
 void contours() {
-  FootTables& ft = footTables();
   MapState& ms = mapState();
   CntLines& cl = g_mapTables.CNTLINES;
-  const int ncols = ft.TRAJPTS.dim.NCOLS, nrows = ft.TRAJPTS.NTRAJ;
-
-  rt::openScratch(CH_AUX);
-  const int nlev = std::min(ms.NLEV, NLEVELS);
-  for (int k = 1; k <= nlev; ++k)
-    CNTRACE(ft.METGRID[0].data(), MAXRAYS, MAXSTEPS, ncols, nrows, 0.0f, 0.0f, CNTFRAME, CNTFRAME,
-            &ms.CURLEV[k - 1], 1, k, CH_AUX);
-  const float fc = frameFactor(ncols), fr = frameFactor(nrows);
-  const int nc = gridCols(), nr = gridRows();
-
-  rt::rewindChannel(CH_AUX);
   cl.NCLINE = 0;
   cl.CLSTART[0] = 1;
   cl.CLDROPPED = 0;
   int total = 0;
-  int status = 0;
   bool full = false;
-  CntReadPass pass;
-  while (status != CNT_END) {
-    int n = 0, id = 0;
-    CNTREAD(cl.XP, cl.YP, CNTREADPTS, n, status, id, CH_AUX, pass);
-    if (n <= 0) continue;
+  traceContours(ms.CURLEV.data(), std::min(ms.NLEV, NLEVELS), [&](const TracedLine& line) {
+    const int n = line.n;
     // The store is fixed in size: what does not fit is left out, and said so below.
     int keep = n;
     if (full || cl.NCLINE >= CNTCAP || total + n > CNTCAP) {
@@ -149,16 +134,14 @@ void contours() {
       full = true;
       cl.CLDROPPED += n - keep;
     }
-    if (keep == 0) continue;
+    if (keep == 0) return;
     ++cl.NCLINE;
     cl.CLSTART[cl.NCLINE - 1] = total + 1;
-    cl.CLLEVEL[cl.NCLINE - 1] = id;
-    for (int k = 0; k < keep; ++k)
-      frameToFeet(cl.XP[k], cl.YP[k], fc, fr, nc, nr, cl.CLX[total + k], cl.CLY[total + k]);
+    cl.CLLEVEL[cl.NCLINE - 1] = line.id;
+    for (int k = 0; k < keep; ++k) line.toFeet(k, cl.CLX[total + k], cl.CLY[total + k]);
     total += keep;
     cl.CLSTART[cl.NCLINE] = total + 1;
-  }
-  rt::closeChannel(CH_AUX);
+  });
 
   if (cl.CLDROPPED > 0)
     rt::stdOut() << " Too many contour points: " << cl.CLDROPPED << " of them not drawn"
@@ -168,6 +151,16 @@ void contours() {
 }  // namespace
 
 MapTables& mapTables() { return g_mapTables; }
+
+void resetMapTables() {
+  MapTables& mt = g_mapTables;
+  mt.VALMIN = NOVALMIN;
+  mt.VALMAX = NOVALMAX;
+  mt.METUNIT.clear();
+  mt.METNAME.clear();
+  mt.CNTLINES.NCLINE = 0;
+  mt.CNTLINES.CLDROPPED = 0;
+}
 
 float frameFactor(int count) {
   return static_cast<float>(static_cast<double>(static_cast<float>(count - 1)) / static_cast<double>(CNTFRAME));
@@ -199,6 +192,35 @@ void frameToFeet(float u, float v, float fc, float fr, int ncols, int nrows, flo
   };
   x = mix(f.XGRID);
   y = mix(f.YGRID);
+}
+
+void traceContours(const float* levels, int nlev, const std::function<void(const TracedLine&)>& use) {
+  FootTables& ft = footTables();
+  CntLines& cl = g_mapTables.CNTLINES;  // its reader buffers
+  const int ncols = ft.TRAJPTS.dim.NCOLS, nrows = ft.TRAJPTS.NTRAJ;
+
+  rt::openScratch(CH_AUX);
+  for (int k = 1; k <= nlev; ++k)
+    CNTRACE(ft.METGRID[0].data(), MAXRAYS, MAXSTEPS, ncols, nrows, 0.0f, 0.0f, CNTFRAME, CNTFRAME,
+            &levels[k - 1], 1, k, CH_AUX);
+  TracedLine line;
+  line.xp = cl.XP;
+  line.yp = cl.YP;
+  line.fc = frameFactor(ncols);
+  line.fr = frameFactor(nrows);
+  line.ncols = gridCols();
+  line.nrows = gridRows();
+
+  rt::rewindChannel(CH_AUX);
+  int status = 0;
+  CntReadPass pass;
+  while (status != CNT_END) {
+    line.n = 0;
+    line.id = 0;
+    CNTREAD(cl.XP, cl.YP, CNTREADPTS, line.n, status, line.id, CH_AUX, pass);
+    if (line.n > 0) use(line);
+  }
+  rt::closeChannel(CH_AUX);
 }
 
 void metricSetupFirst() {

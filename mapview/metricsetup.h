@@ -7,6 +7,7 @@
 // panel and the map pass.
 #pragma once
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -30,13 +31,16 @@ struct RowSpan {
   int first = 0, last = 0;  // first and last column holding a valid value
 };
 
+// The value range of a grid without a valid value: the range's search starts from it.
+constexpr double NOVALMIN = 100000.0, NOVALMAX = 0.0;
+
 // The map's tables that the set-up writes.
 struct MapTables {
   std::array<RowSpan, MAXSTEPS> ROWSPAN;  // row r at ROWSPAN[r - 1]
   // The pre-trajectory steps followed by the first trajectory point; PRETAB's NPRET
   // counts its points once the first set-up has run.
   float TRACK2X[TRACK2PTS], TRACK2Y[TRACK2PTS];
-  double VALMIN = 100000.0, VALMAX = 0.0;  // valid values of the working grid
+  double VALMIN = NOVALMIN, VALMAX = NOVALMAX;  // valid values of the working grid
   std::string METUNIT, METNAME;           // of the metric shown
   CntLines CNTLINES;
 
@@ -44,6 +48,10 @@ struct MapTables {
 };
 
 MapTables& mapTables();
+// The tables' small fields as a new process has them: value range, unit and name, no
+// contour lines and none dropped. The arrays stay: they are only read up to the counts
+// of the grid and of the lines, and every set-up writes them first.
+void resetMapTables();
 
 // Unit (5 characters, a blank first) and long name (20 characters) of metric 1..6.
 constexpr std::array<std::string_view, NMETRICS> METUNITS = {" psf ", " dBC ", " dB  ",
@@ -81,5 +89,25 @@ float frameFactor(int count);
 // interpolation of XGRID and YGRID; fc and fr are the frame factors of NCOLS and NTRAJ.
 // Never reads beyond column ncols or row nrows.
 void frameToFeet(float u, float v, float fc, float fr, int ncols, int nrows, float& x, float& y);
+
+// One polyline read back from the contour file: its n points in the file's frame, in
+// the reader's buffers until the next line is read, and the line id it was traced
+// with (the number of its level, from 1).
+struct TracedLine {
+  const float* xp = nullptr;
+  const float* yp = nullptr;
+  int n = 0, id = 0;
+  float fc = 0, fr = 0;        // the frame factors of NCOLS and NTRAJ
+  int ncols = 0, nrows = 0;    // the grid's counts, kept inside the tables
+  // Point k (from 0) in feet.
+  void toFeet(int k, float& x, float& y) const { frameToFeet(xp[k], yp[k], fc, fr, ncols, nrows, x, y); }
+};
+
+// Traces levels[0 .. nlev-1] of the working grid (plane 0) onto the scratch channel
+// CH_AUX, level k with line id k, then reads the file back and hands `use` each
+// polyline that has points, in file order; the channel is closed at the end. The
+// reader's buffers are the map tables' CNTLINES.XP and YP: the stored lines are not
+// touched here.
+void traceContours(const float* levels, int nlev, const std::function<void(const TracedLine&)>& use);
 
 }  // namespace trx

@@ -106,6 +106,8 @@ AfterRequest computedPoint(bool picked) {
 
 void setPointDisplay(PointDisplay display) { pointDisplay() = std::move(display); }
 
+void resetPointDisplay() { pointDisplay() = nullptr; }
+
 AfterRequest storedBoomRequest() {
   if (!haveRecords()) return AfterRequest::Wait;
   const CursorState& cs = cursorState();

@@ -33,5 +33,7 @@ using PointDisplay = std::function<void(int& ICASE, float& XPT, float& YPT, floa
                                         int& HELPWIN, bool& SCRIPTON, const std::string& RUNNAME, bool GEOOK,
                                         const std::string& PTHELP)>;
 void setPointDisplay(PointDisplay display);
+// PTBOOM back in its place, as a new process starts.
+void resetPointDisplay();
 
 }  // namespace trx

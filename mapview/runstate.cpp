@@ -5,10 +5,13 @@
 #include "mapview/cursorpanel.h"
 #include "mapview/eventloop.h"
 #include "mapview/mapstate.h"
+#include "mapview/metricsetup.h"
 #include "mapview/overlay.h"
+#include "mapview/pointrequests.h"
 #include "mapview/sigindex.h"
 #include "mapview/tablefile.h"
 #include "platform/channels.h"
+#include "platform/hardcopy.h"
 #include "pointboom/boomsat.h"
 #include "pointboom/pointdata.h"
 #include "pointboom/pointtables.h"
@@ -22,6 +25,7 @@ void resetRunState() {
   mapEvent() = MapEvent{};
   overlay() = Overlay{};
   tableFileState() = TableFileState{};
+  resetMapTables();
   SigIdx& idx = sigIdx();
   idx.NSIGREC = 0;
   idx.IDXDROPPED = 0;
@@ -31,6 +35,10 @@ void resetRunState() {
   new (&pbSpec()) PbSpec();
   resetBoomWork();
   setCaseInputs({});
+  resetPointDisplay();
+  // A driver confirmed in the hardcopy options dialog that no output has taken up yet
+  // would otherwise count as the next run's own selection.
+  (void)kit::takeHardcopyChoice();
 }
 
 }  // namespace trx

@@ -6,8 +6,6 @@
 #include <functional>
 #include <vector>
 
-#include "contour/cntrace.h"
-#include "contour/cntread.h"
 #include "mapview/mapstate.h"
 #include "mapview/metricsetup.h"
 #include "platform/channels.h"
@@ -105,31 +103,17 @@ class TableWriter {
 // The grid-minimum contour, traced again through the scratch file: its points widen
 // the box. The map's own contours stay as they are.
 void widenGridBox(TableFileState& T) {
-  FootTables& ft = footTables();
-  MapTables& mt = mapTables();
-  const int ncols = ft.TRAJPTS.dim.NCOLS, nrows = ft.TRAJPTS.NTRAJ;
-  rt::openScratch(CH_AUX);
-  float level = T.GRIDMIN;
-  CNTRACE(ft.METGRID[0].data(), MAXRAYS, MAXSTEPS, ncols, nrows, 0.0f, 0.0f, CNTFRAME, CNTFRAME, &level, 1, 1,
-          CH_AUX);
-  const float sc = frameFactor(ncols), sr = frameFactor(nrows);
-  rt::rewindChannel(CH_AUX);
-  CntLines& cl = mt.CNTLINES;  // its reader buffers only; the stored lines are not touched
-  CntReadPass pass;
-  int status = 0;
-  while (status != CNT_END) {
-    int n = 0, id = 0;
-    CNTREAD(cl.XP, cl.YP, CNTREADPTS, n, status, id, CH_AUX, pass);
-    for (int k = 0; k < n; ++k) {
+  const float level = T.GRIDMIN;
+  traceContours(&level, 1, [&T](const TracedLine& line) {
+    for (int k = 0; k < line.n; ++k) {
       float x = 0, y = 0;
-      frameToFeet(cl.XP[k], cl.YP[k], sc, sr, cols(), rows(), x, y);
+      line.toFeet(k, x, y);
       T.GRIDBOX[0] = std::min(T.GRIDBOX[0], static_cast<double>(x));
       T.GRIDBOX[1] = std::min(T.GRIDBOX[1], static_cast<double>(y));
       T.GRIDBOX[2] = std::max(T.GRIDBOX[2], static_cast<double>(x));
       T.GRIDBOX[3] = std::max(T.GRIDBOX[3], static_cast<double>(y));
     }
-  }
-  rt::closeChannel(CH_AUX);
+  });
 }
 
 // Everything the grid files need, made ready here; the two writers it returns write them.

@@ -45,7 +45,6 @@ void setUpOnce() {
   if (done) return;
   done = true;
   kit::WStartUp(" ");  // the failure box goes to the host, not to standard error
-  trx::setPointDisplay(standInDisplay);
   // L converts through the case's origin.
   trx::GeoOrig& g = trx::footTables().GEOORIG;
   g.OLON = static_cast<float>(democase::ORIGIN_LON);
@@ -79,6 +78,7 @@ void mapScript() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::setUp();
   setUpOnce();
+  trx::setPointDisplay(standInDisplay);  // each time: the run's reset puts PTBOOM back
   trx::sigIdx().NSIGREC = 1;  // P and L act only with signature records
   trx::MapState& S = trx::mapState();
   S.GEOOK = true;
