@@ -10,7 +10,7 @@
 #include "mapview/mapwindow.h"
 #include "mapview/metricsetup.h"
 #include "mapview/tablefile.h"
-#include "mapview/pointrequests.h"
+#include "mapview/pointdisplaycalls.h"
 #include "mapview/zoompan.h"
 #include "results/eventscript.h"
 #include "results/foottables.h"

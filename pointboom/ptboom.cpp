@@ -10,7 +10,7 @@
 #include "platform/runtime.h"
 #include "pointboom/pointkeys.h"
 #include "pointboom/pointlabels.h"
-#include "pointboom/pointrequest.h"
+#include "pointboom/boomfetch.h"
 #include "pointboom/pointview.h"
 #include "results/coords.h"
 

@@ -10,7 +10,7 @@
 #include "platform/channels.h"
 #include "pointboom/pointaxes.h"
 #include "pointboom/pointkeys.h"
-#include "pointboom/pointrequest.h"
+#include "pointboom/boomfetch.h"
 #include "testutil.h"
 
 namespace {

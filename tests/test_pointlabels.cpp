@@ -5,7 +5,7 @@
 
 #include "pointboom/pointdata.h"
 #include "pointboom/pointlabels.h"
-#include "pointboom/pointrequest.h"
+#include "pointboom/boomfetch.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "mapview/mapstate.h"
 #include "mapview/metricsetup.h"
 #include "mapview/overlay.h"
-#include "mapview/pointrequests.h"
+#include "mapview/pointdisplaycalls.h"
 #include "mapview/runstate.h"
 #include "mapview/sigindex.h"
 #include "mapview/tablefile.h"

@@ -17,7 +17,7 @@
 // -artifact_prefix (a finding written while the run crashes) writes go through. fsync
 // is wrapped too: the settings file written at the end of every run would otherwise
 // be forced to the disk thousands of times a minute, for files removed straight after.
-// Reader files: mapview/eventloop.cpp mapview/pointrequests.cpp pointboom/pointkeys.cpp pointboom/pointrequest.cpp
+// Reader files: mapview/eventloop.cpp mapview/pointdisplaycalls.cpp pointboom/pointkeys.cpp pointboom/boomfetch.cpp
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -32,7 +32,7 @@
 
 #include "fuzzrun.h"
 #include "mapview/boomview.h"
-#include "mapview/pointrequests.h"
+#include "mapview/pointdisplaycalls.h"
 #include "mapview/runstate.h"
 #include "platform/kit.h"
 #include "platform/recording_host.h"

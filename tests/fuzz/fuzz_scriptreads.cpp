@@ -1,11 +1,11 @@
 // The event script's reads without the rest of the program, many times faster than
 // the whole run of fuzz_script: the map's key lines (readScriptKey), its point
-// requests P and L with their value lines and picked points (pointrequests.cpp, as
+// requests P and L with their value lines and picked points (pointdisplaycalls.cpp, as
 // they are), and, in place of the point display, a stand-in that makes the display's
 // own reads in the display's order: its key lines, the table name after F7, and the
 // three lines dropped after a point without a boom (taken here as any point west of
 // x = 0 or not a number).
-// Reader files: results/eventscript.cpp mapview/eventloop.cpp mapview/pointrequests.cpp pointboom/pointkeys.cpp pointboom/pointrequest.cpp
+// Reader files: results/eventscript.cpp mapview/eventloop.cpp mapview/pointdisplaycalls.cpp pointboom/pointkeys.cpp pointboom/boomfetch.cpp
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,12 +15,12 @@
 #include "mapview/boomview.h"
 #include "mapview/eventloop.h"
 #include "mapview/mapstate.h"
-#include "mapview/pointrequests.h"
+#include "mapview/pointdisplaycalls.h"
 #include "mapview/sigindex.h"
 #include "platform/channels.h"
 #include "platform/kit.h"
 #include "pointboom/pointkeys.h"
-#include "pointboom/pointrequest.h"
+#include "pointboom/boomfetch.h"
 #include "results/foottables.h"
 
 namespace {

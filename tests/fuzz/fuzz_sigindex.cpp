@@ -12,7 +12,7 @@
 // other. (One run per input: every open of a signature file takes a buffer of 1 MB,
 // which is slow under the address sanitizer.)
 //
-// Reader files: mapview/sigindex.cpp pointboom/sigfiles.cpp pointboom/pointrequest.cpp pointboom/boomsat.cpp
+// Reader files: mapview/sigindex.cpp pointboom/sigfiles.cpp pointboom/boomfetch.cpp pointboom/boomsat.cpp
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +23,7 @@
 #include "mapview/mapstate.h"
 #include "mapview/sigindex.h"
 #include "platform/channels.h"
-#include "pointboom/pointrequest.h"
+#include "pointboom/boomfetch.h"
 #include "results/coords.h"
 #include "sigsplit.h"
 

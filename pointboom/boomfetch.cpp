@@ -1,4 +1,4 @@
-#include "pointboom/pointrequest.h"
+#include "pointboom/boomfetch.h"
 
 #include <algorithm>
 #include <cmath>

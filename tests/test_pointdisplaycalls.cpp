@@ -17,7 +17,7 @@
 #include "mapview/cursorpanel.h"
 #include "mapview/eventloop.h"
 #include "mapview/mapstate.h"
-#include "mapview/pointrequests.h"
+#include "mapview/pointdisplaycalls.h"
 #include "mapview/sigindex.h"
 #include "platform/kit.h"
 #include "platform/recording_host.h"

@@ -12,7 +12,7 @@
 #include "platform/runtime.h"
 #include "pointboom/pointkeys.h"
 #include "pointboom/pointlabels.h"
-#include "pointboom/pointrequest.h"
+#include "pointboom/boomfetch.h"
 #include "pointboom/sigfiles.h"
 #include "results/foottables.h"
 #include "storedsigs.h"

@@ -1,4 +1,4 @@
-#include "mapview/pointrequests.h"
+#include "mapview/pointdisplaycalls.h"
 
 #include <algorithm>
 #include <utility>
