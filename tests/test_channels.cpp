@@ -285,15 +285,10 @@ TEST_F(Channels, NewFileIsUnnamedWhileWrittenSoAKillLeavesNothing) {
 // left in its folder; those of a live process, of another machine, or of another
 // program's making stay.
 TEST_F(Channels, NewFilesLeftByEndedRunsAreRemovedByTheNextReplacement) {
-  char hostName[256] = {};
-  ASSERT_EQ(::gethostname(hostName, sizeof hostName - 1), 0);
-  std::string host;
-  for (const char* c = hostName; *c && host.size() < 64; ++c) host += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '-';
-  // A process that has ended: a child, reaped.
-  const pid_t gone = ::fork();
-  if (gone == 0) ::_exit(0);
+  const std::string host = testutil::hostInFileNames();
+  ASSERT_FALSE(host.empty());
+  const pid_t gone = testutil::endedProcess();
   ASSERT_GT(gone, 0);
-  ::waitpid(gone, nullptr, 0);
   const std::string ended = ".dral." + host + "." + std::to_string(gone) + ".1";
   const std::vector<std::string> kept = {
       ".dral." + host + ".1.3",                             // process 1 runs

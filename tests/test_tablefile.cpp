@@ -458,14 +458,10 @@ TEST_F(TableFile, ThreeRunsAtOnceOnOneCaseAllSucceed) {
   casewriter::saveCase("T.qwk", smallCase(true));
   std::ofstream("s.scr") << "307\n600\n";
   // A new file that a run killed earlier left.
-  char hostName[256] = {};
-  ASSERT_EQ(::gethostname(hostName, sizeof hostName - 1), 0);
-  std::string host;
-  for (const char* c = hostName; *c && host.size() < 64; ++c) host += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '-';
-  const pid_t gone = ::fork();
-  if (gone == 0) ::_exit(0);
+  const std::string host = testutil::hostInFileNames();
+  ASSERT_FALSE(host.empty());
+  const pid_t gone = testutil::endedProcess();
   ASSERT_GT(gone, 0);
-  ::waitpid(gone, nullptr, 0);
   std::ofstream(".dral." + host + "." + std::to_string(gone) + ".1") << "a part of a table";
 
   int started[2], go[2];

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -50,6 +51,25 @@ inline int endStatus(const std::function<void()>& f) {
     return e.status;
   }
   return -1;
+}
+
+// The host name as the program puts it in the names of its new files (letters and
+// digits, anything else a '-', at most 64 characters).
+inline std::string hostInFileNames() {
+  char hostName[256] = {};
+  if (::gethostname(hostName, sizeof hostName - 1) != 0) return {};
+  std::string host;
+  for (const char* c = hostName; *c && host.size() < 64; ++c)
+    host += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '-';
+  return host;
+}
+
+// The number of a process that has run and ended: a child, reaped.
+inline pid_t endedProcess() {
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  if (gone > 0) ::waitpid(gone, nullptr, 0);
+  return gone;
 }
 
 inline std::string slurp(const std::string& path) {
