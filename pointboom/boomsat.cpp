@@ -144,7 +144,7 @@ void SIGADD(std::span<float, MAXCOMBPTS> TSIG, std::span<float, MAXCOMBPTS> PSIG
 
   // 1-2. Carry the time axis on at the last block's mean spacing, with zero pressure,
   // to the end of the added signature; never beyond the arrays' room.
-  const float f = (T(n) - T(first0)) / 199.0f;
+  const float f = (T(n) - T(first0)) / static_cast<float>(SIGPTS - 1);
   int nend = n;
   const float over = TS[SIGPTS - 1] + DELAY - T(n);
   if (over > 0) {
@@ -173,7 +173,7 @@ void SIGADD(std::span<float, MAXCOMBPTS> TSIG, std::span<float, MAXCOMBPTS> PSIG
   // 4. Linear interpolation of the added signature, its interval estimated from its
   // mean spacing.
   if (kfirst != 0 && klast != 0 && kfirst <= klast) {
-    const float h = (TS[SIGPTS - 1] - TS[0]) / 199.0f;
+    const float h = (TS[SIGPTS - 1] - TS[0]) / static_cast<float>(SIGPTS - 1);
     for (int k = kfirst; k <= klast; ++k) {
       const float x = T(k) - DELAY;
       const int j = std::clamp(truncToInt(x / h + 1.0f), 1, SIGPTS - 1);
