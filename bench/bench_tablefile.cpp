@@ -13,6 +13,7 @@
 #include <string>
 #include <system_error>
 
+#include "benchhost.h"
 #include "democase.h"
 #include "mapview/gridfiles.h"
 #include "mapview/mapstate.h"
@@ -129,19 +130,32 @@ void writeBytesOnly() {
 }
 
 // The whole F7 (table file, grid-minimum contour, the two grid files) against writing
-// its bytes the same way, in the same run: the ratio is F7 / write.
-void BM_F7AgainstItsWrite(benchmark::State& state) {
+// its bytes the same way, in the same run: the ratio is F7 / write. afterQt: on the
+// program's own Qt host, each F7 after Qt has painted the window and taken its events,
+// as F7 follows the map in the program's process.
+void f7Bench(benchmark::State& state, bool afterQt) {
   g_files = &f7Files();
+  static benchhost::QtHost* qt = nullptr;
+  if (afterQt && !benchhost::installed(qt)) qt = &benchhost::installQt();
   double write = 1e9;
   for (int k = 0; k < 3; ++k) write = std::min(write, secondsOf(writeBytesOnly));
   double total = 0.0;
-  for (auto _ : state) total += secondsOf(trx::tableFileCommand);
+  for (auto _ : state) {
+    if (afterQt) benchhost::afterQtPainted(state, *qt);
+    total += secondsOf(trx::tableFileCommand);
+  }
   const double f7 = total / static_cast<double>(state.iterations());
   state.counters["bytes"] = static_cast<double>(g_files->total);
   state.counters["write_ms"] = write * 1e3;
   state.counters["f7_over_write"] = f7 / write;
 }
+void BM_F7AgainstItsWrite(benchmark::State& state) { f7Bench(state, false); }
 BENCHMARK(BM_F7AgainstItsWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The same, one F7 a run, for the paired runs of bench/largest.sh.
+void BM_F7(benchmark::State& state) { f7Bench(state, false); }
+BENCHMARK(BM_F7)->Unit(benchmark::kMillisecond);
+void BM_F7_AfterQt(benchmark::State& state) { f7Bench(state, true); }
+BENCHMARK(BM_F7_AfterQt)->Unit(benchmark::kMillisecond);
 
 // The formatting of each file alone, on one thread: its name is a symbolic link to
 // /dev/null, which the writers write in place, so that nothing reaches a disk.

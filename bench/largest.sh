@@ -4,8 +4,8 @@
 #   first complete map < 1 s, and at most 0.55 of the time of its peer, a 20-line
 #   matplotlib script drawing the same map (bench/peer_map.py); map pass < 0.2 s
 #   without the class fill, cursor panel < 16 ms per mouse move, P request to its
-#   first draw < 150 ms; peak resident memory < static tables + 100 MB. F7 is reported
-#   without a goal.
+#   first draw < 150 ms; peak resident memory < static tables + 100 MB; F7 at most 4
+#   times the time of writing its bytes the same way.
 #
 # Each step is measured twice by dral_bench, each time in a process of its own: in-
 # process, and as the user gets it, in a process whose Qt application (the program's
@@ -208,6 +208,10 @@ for i in $(seq 1 3); do
 done > f7.txt
 f7=$(awk -v a="$(median < f7.txt)" -v b="$first" 'BEGIN { print (a - b) * 1000 }')
 printf '%-44s %10.1f ms (no goal; script "307,600" less script "600")\n' "F7: table and grid files of one metric" "$f7"
+twins "F7 in-process (dral_bench)" BM_F7 -
+python3 -c 'import json
+b = json.load(open("bm.json"))["benchmarks"][0]
+print("  F7 / writing its %.0f MB the same way: %.2f (goal at most 4)" % (b["bytes"] / 1e6, b["f7_over_write"]))'
 ls -l DEMO_psf.pdx DEMO_psf.grd DEMO_psf_CART.grd | awk '{ printf "  %s %d bytes\n", $9, $5 }'
 rm -f DEMO_*.pdx DEMO_*.grd
 
