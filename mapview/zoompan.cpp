@@ -94,13 +94,7 @@ bool zoomOutView(std::array<float, 4>& v) {
   out[2] += w / 2.0f;
   out[1] -= h / 2.0f;
   out[3] += h / 2.0f;
-  // The pass places labels at the view's corner plus multiples of its width and
-  // works with the width itself: far out those would overflow single precision, so
-  // the view stays within a sixteenth of the largest number.
-  constexpr double LIMIT = double(std::numeric_limits<float>::max()) / 16.0;
-  for (float c : out)
-    if (!(std::fabs(double(c)) <= LIMIT)) return false;
-  if (!(double(out[2]) - out[0] <= LIMIT) || !(double(out[3]) - out[1] <= LIMIT)) return false;
+  if (!viewResolved(out)) return false;
   v = out;
   return true;
 }
@@ -112,7 +106,11 @@ bool viewResolved(const std::array<float, 4>& v) {
   if (!(W > 0.0) || !std::isfinite(W)) return false;
   const double cx = (double(v[0]) + v[2]) / 2.0, cy = (double(v[1]) + v[3]) / 2.0;
   const double M = std::max(std::max(std::fabs(cx), std::fabs(cy)) + W / 2.0, 1.0);
-  if (!(M <= double(std::numeric_limits<float>::max()))) return false;
+  // The pass places labels at the view's corner plus multiples of its width and works
+  // with the width itself: far out those would overflow single precision, so the view
+  // stays within a sixteenth of the largest number.
+  constexpr double LIMIT = double(std::numeric_limits<float>::max()) / 16.0;
+  if (!(M <= LIMIT) || !(W <= LIMIT)) return false;
   // The step between single-precision numbers from 2^e up to 2^(e+1).
   const double step = std::ldexp(1.0, std::ilogb(M) - (std::numeric_limits<float>::digits - 1));
   return W >= RESOLVEDSTEPS * step;

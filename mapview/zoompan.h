@@ -21,11 +21,12 @@ const char* panTargetText(int target);
 // corner plus fractions of W, rounded to single precision, so each place is off by at
 // most half a step: 1/16384 of the view, a quarter of a pixel even across the 3600
 // pixels of a map printed on 8 inches at 600 dots per inch; and the view is never
-// empty. False also for a view whose numbers are not finite.
+// empty. False also for a view whose numbers are not finite, and for one whose corners
+// or width would pass a sixteenth of the largest single-precision number.
 bool viewResolved(const std::array<float, 4>& view);
 
 // PgUp: twice the width and height about the same centre. False, and the view left
-// as it is, when the new view would come near the largest single-precision number.
+// as it is, when the new view would not be resolved (far out, near the largest number).
 bool zoomOutView(std::array<float, 4>& view);
 // PgDn: half the width and height about the same centre. False, and the view left as
 // it is, when single precision would not resolve the new view.

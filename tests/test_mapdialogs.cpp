@@ -385,6 +385,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // a view half a foot wide 3500 feet from the origin: fewer steps
                       // of single precision than a view must span
                       KeptViewCase{"NarrowerThanSinglePrecisionResolves", "1", resources::kMapRescale},
+                      // a view 5e37 feet wide: past the farthest zoom, as PgUp stops there
+                      KeptViewCase{"WiderThanTheFarthestZoom", "1e38", resources::kMapRescale},
                       KeptViewCase{"ZeroThenEnter", "0", kit::IdOk}));
 
 TEST_F(MapDialogs, RefusedScaleStillGivesTheOutputChosen) {
