@@ -62,29 +62,22 @@ class CountingDevice final : public kit::Device {
 
 // The program's Qt host, its screen seen through the counter, and keys that the
 // program's next event waits take before anything Qt has.
-class QtHost final : public kit::Host {
+class QtHost final : public kit::ForwardingHost<> {
  public:
-  explicit QtHost(std::unique_ptr<kit::Host> qt) : qt_(std::move(qt)) {}
-  kit::Host& qt() { return *qt_; }
+  explicit QtHost(std::unique_ptr<kit::Host> qt) : ForwardingHost(std::move(qt)) {}
+  kit::Host& qt() { return inner(); }
   CountingDevice& counter() { return *counter_; }
   void pushKey(int code) { keys_.push_back(code); }
 
-  void startUp() override { qt_->startUp(); }
   void shutDown() override {
     counter_.reset();
-    qt_->shutDown();
+    ForwardingHost::shutDown();
   }
-  bool interactive() const override { return qt_->interactive(); }
-  kit::SizePx screenSize() const override { return qt_->screenSize(); }
   void openMainWindow(int w, int h, const std::string& title) override {
-    qt_->openMainWindow(w, h, title);
-    counter_ = std::make_unique<CountingDevice>(qt_->screen());
+    ForwardingHost::openMainWindow(w, h, title);
+    counter_ = std::make_unique<CountingDevice>(inner().screen());
   }
-  bool mainWindowOpen() const override { return qt_->mainWindowOpen(); }
-  kit::SizePx clientSize() const override { return qt_->clientSize(); }
   kit::Device& screen() override { return *counter_; }
-  void present() override { qt_->present(); }
-  void setEventMask(kit::EventMask m) override { qt_->setEventMask(m); }
   kit::RawEvent nextEvent(kit::EventMask m) override {
     if (!keys_.empty()) {
       kit::RawEvent ev;
@@ -93,41 +86,10 @@ class QtHost final : public kit::Host {
       keys_.pop_front();
       return ev;
     }
-    return qt_->nextEvent(m);
-  }
-  int messageBox(int b, int i, int d, const std::string& t, const std::string& c) override {
-    return qt_->messageBox(b, i, d, t, c);
-  }
-  bool fileDialog(const kit::FileDialogRequest& r, std::string& chosen) override {
-    return qt_->fileDialog(r, chosen);
-  }
-  bool openChild(int handle, int flags, const std::string& title) override {
-    return qt_->openChild(handle, flags, title);
-  }
-  void closeChild(int handle) override { qt_->closeChild(handle); }
-  void raiseChild(int handle) override { qt_->raiseChild(handle); }
-  void showDocument(int handle, const std::string& path, const rtf::Document& doc) override {
-    qt_->showDocument(handle, path, doc);
-  }
-  void playSound(const std::string& path, const sound::WavFormat& format, bool wait) override {
-    qt_->playSound(path, format, wait);
-  }
-  std::unique_ptr<kit::PageDevice> openPrinter(const std::string& name, const kit::PageSetup& page,
-                                               std::string& error) override {
-    return qt_->openPrinter(name, page, error);
-  }
-  void dialogLoad(const kit::DialogResource& res) override { qt_->dialogLoad(res); }
-  void dialogShow(int x, int y, int focus) override { qt_->dialogShow(x, y, focus); }
-  void dialogHide() override { qt_->dialogHide(); }
-  void dialogPut(int id, const std::string& text) override { qt_->dialogPut(id, text); }
-  std::optional<std::string> dialogGet(int id) override { return qt_->dialogGet(id); }
-  bool hardcopyOptions(int& driver) override { return qt_->hardcopyOptions(driver); }
-  kit::ImageSave saveScreenImage(const std::string& path, kit::ImageFormat format, std::string& error) override {
-    return qt_->saveScreenImage(path, format, error);
+    return ForwardingHost::nextEvent(m);
   }
 
  private:
-  std::unique_ptr<kit::Host> qt_;
   std::unique_ptr<CountingDevice> counter_;
   std::deque<int> keys_;
 };

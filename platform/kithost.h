@@ -162,6 +162,131 @@ class Host {
   }
 };
 
+// A host that hands every call on to another host as it is; a host that treats some
+// of them otherwise overrides just those. An `Around` is made before each call is
+// handed on and dropped after it returns or throws, for a host that must set something
+// right after every call into the other one.
+template <class Around = NothingAround>
+class ForwardingHost : public Host {
+ public:
+  explicit ForwardingHost(std::unique_ptr<Host> to) : to_(std::move(to)) {}
+  Host& inner() { return *to_; }
+
+  void startUp() override {
+    [[maybe_unused]] Around around;
+    to_->startUp();
+  }
+  void shutDown() override {
+    [[maybe_unused]] Around around;
+    to_->shutDown();
+  }
+  bool interactive() const override {
+    [[maybe_unused]] Around around;
+    return to_->interactive();
+  }
+  SizePx screenSize() const override {
+    [[maybe_unused]] Around around;
+    return to_->screenSize();
+  }
+  void openMainWindow(int width, int height, const std::string& title) override {
+    [[maybe_unused]] Around around;
+    to_->openMainWindow(width, height, title);
+  }
+  bool mainWindowOpen() const override {
+    [[maybe_unused]] Around around;
+    return to_->mainWindowOpen();
+  }
+  SizePx clientSize() const override {
+    [[maybe_unused]] Around around;
+    return to_->clientSize();
+  }
+  Device& screen() override {
+    [[maybe_unused]] Around around;
+    return to_->screen();
+  }
+  void present() override {
+    [[maybe_unused]] Around around;
+    to_->present();
+  }
+  void setEventMask(EventMask mask) override {
+    [[maybe_unused]] Around around;
+    to_->setEventMask(mask);
+  }
+  RawEvent nextEvent(EventMask mask) override {
+    [[maybe_unused]] Around around;
+    return to_->nextEvent(mask);
+  }
+  int messageBox(int buttons, int icon, int defButton, const std::string& text,
+                 const std::string& caption) override {
+    [[maybe_unused]] Around around;
+    return to_->messageBox(buttons, icon, defButton, text, caption);
+  }
+  bool fileDialog(const FileDialogRequest& request, std::string& chosen) override {
+    [[maybe_unused]] Around around;
+    return to_->fileDialog(request, chosen);
+  }
+  bool openChild(int handle, int flags, const std::string& title) override {
+    [[maybe_unused]] Around around;
+    return to_->openChild(handle, flags, title);
+  }
+  void closeChild(int handle) override {
+    [[maybe_unused]] Around around;
+    to_->closeChild(handle);
+  }
+  void raiseChild(int handle) override {
+    [[maybe_unused]] Around around;
+    to_->raiseChild(handle);
+  }
+  void showDocument(int handle, const std::string& path, const rtf::Document& doc) override {
+    [[maybe_unused]] Around around;
+    to_->showDocument(handle, path, doc);
+  }
+  void playSound(const std::string& path, const sound::WavFormat& format, bool wait) override {
+    [[maybe_unused]] Around around;
+    to_->playSound(path, format, wait);
+  }
+  std::unique_ptr<PageDevice> openPrinter(const std::string& name, const PageSetup& page,
+                                          std::string& error) override {
+    [[maybe_unused]] Around around;
+    return to_->openPrinter(name, page, error);
+  }
+  void dialogLoad(const DialogResource& res) override {
+    [[maybe_unused]] Around around;
+    to_->dialogLoad(res);
+  }
+  void dialogShow(int x, int y, int focus) override {
+    [[maybe_unused]] Around around;
+    to_->dialogShow(x, y, focus);
+  }
+  void dialogHide() override {
+    [[maybe_unused]] Around around;
+    to_->dialogHide();
+  }
+  void dialogPut(int id, const std::string& text) override {
+    [[maybe_unused]] Around around;
+    to_->dialogPut(id, text);
+  }
+  std::optional<std::string> dialogGet(int id) override {
+    [[maybe_unused]] Around around;
+    return to_->dialogGet(id);
+  }
+  bool hardcopyOptions(int& driver) override {
+    [[maybe_unused]] Around around;
+    return to_->hardcopyOptions(driver);
+  }
+  ImageSave saveScreenImage(const std::string& path, ImageFormat format, std::string& error) override {
+    [[maybe_unused]] Around around;
+    return to_->saveScreenImage(path, format, error);
+  }
+
+ protected:
+  // For a host that must see the other one gone before it ends itself.
+  void dropInner() { to_.reset(); }
+
+ private:
+  std::unique_ptr<Host> to_;
+};
+
 // Installs the host (the kit takes it over and starts afresh: not started, no
 // window, default events and units). nullptr leaves the kit without a host: boxes
 // then go to standard error and file dialogs are cancelled.

@@ -52,129 +52,29 @@ class DoorDevice final : public ForwardingPage<Settle> {
   std::unique_ptr<PageDevice> page_;
 };
 
-// Every member of the host's interface is handed on here, the ones that do not
-// reach Qt as well: then no way out of Qt can be missed.
-class DoorHost final : public Host {
+// Every member of the host's interface is handed on, the ones that do not reach Qt as
+// well: then no way out of Qt can be missed. The screen and the printed pages are
+// handed out through the door too.
+class DoorHost final : public ForwardingHost<Settle> {
  public:
-  explicit DoorHost(std::unique_ptr<Host> host) : host_(std::move(host)) {}
+  explicit DoorHost(std::unique_ptr<Host> host) : ForwardingHost(std::move(host)) {}
   ~DoorHost() override {
-    host_.reset();
+    dropInner();
     settleVectorState();
   }
-  Host& inner() { return *host_; }
 
-  void startUp() override {
-    Settle s;
-    host_->startUp();
-  }
-  void shutDown() override {
-    Settle s;
-    host_->shutDown();
-  }
-  bool interactive() const override {
-    Settle s;
-    return host_->interactive();
-  }
-  SizePx screenSize() const override {
-    Settle s;
-    return host_->screenSize();
-  }
-  void openMainWindow(int width, int height, const std::string& title) override {
-    Settle s;
-    host_->openMainWindow(width, height, title);
-  }
-  bool mainWindowOpen() const override {
-    Settle s;
-    return host_->mainWindowOpen();
-  }
-  SizePx clientSize() const override {
-    Settle s;
-    return host_->clientSize();
-  }
   Device& screen() override {
-    Settle s;
-    screen_.point(host_->screen());
+    screen_.point(ForwardingHost::screen());
     return screen_;
-  }
-  void present() override {
-    Settle s;
-    host_->present();
-  }
-  void setEventMask(EventMask mask) override {
-    Settle s;
-    host_->setEventMask(mask);
-  }
-  RawEvent nextEvent(EventMask mask) override {
-    Settle s;
-    return host_->nextEvent(mask);
-  }
-  int messageBox(int buttons, int icon, int defButton, const std::string& text,
-                 const std::string& caption) override {
-    Settle s;
-    return host_->messageBox(buttons, icon, defButton, text, caption);
-  }
-  bool fileDialog(const FileDialogRequest& request, std::string& chosen) override {
-    Settle s;
-    return host_->fileDialog(request, chosen);
-  }
-  bool openChild(int handle, int flags, const std::string& title) override {
-    Settle s;
-    return host_->openChild(handle, flags, title);
-  }
-  void closeChild(int handle) override {
-    Settle s;
-    host_->closeChild(handle);
-  }
-  void raiseChild(int handle) override {
-    Settle s;
-    host_->raiseChild(handle);
-  }
-  void showDocument(int handle, const std::string& path, const rtf::Document& doc) override {
-    Settle s;
-    host_->showDocument(handle, path, doc);
-  }
-  void playSound(const std::string& path, const sound::WavFormat& format, bool wait) override {
-    Settle s;
-    host_->playSound(path, format, wait);
   }
   std::unique_ptr<PageDevice> openPrinter(const std::string& name, const PageSetup& page,
                                           std::string& error) override {
-    Settle s;
-    std::unique_ptr<PageDevice> opened = host_->openPrinter(name, page, error);
+    std::unique_ptr<PageDevice> opened = ForwardingHost::openPrinter(name, page, error);
     if (!opened) return nullptr;
     return std::make_unique<DoorDevice>(std::move(opened));
   }
-  void dialogLoad(const DialogResource& res) override {
-    Settle s;
-    host_->dialogLoad(res);
-  }
-  void dialogShow(int x, int y, int focus) override {
-    Settle s;
-    host_->dialogShow(x, y, focus);
-  }
-  void dialogHide() override {
-    Settle s;
-    host_->dialogHide();
-  }
-  void dialogPut(int id, const std::string& text) override {
-    Settle s;
-    host_->dialogPut(id, text);
-  }
-  std::optional<std::string> dialogGet(int id) override {
-    Settle s;
-    return host_->dialogGet(id);
-  }
-  bool hardcopyOptions(int& driver) override {
-    Settle s;
-    return host_->hardcopyOptions(driver);
-  }
-  ImageSave saveScreenImage(const std::string& path, ImageFormat format, std::string& error) override {
-    Settle s;
-    return host_->saveScreenImage(path, format, error);
-  }
 
  private:
-  std::unique_ptr<Host> host_;
   DoorDevice screen_;
 };
 
