@@ -229,25 +229,9 @@ int copyInPlace(Channel& c, int& err) {
     err = errno;
     return static_cast<int>(Failure::OpenFailed);
   }
-  std::vector<char> buf(std::size_t{1} << 20);
-  off_t total = 0;
-  bool ok = ::lseek(c.newFd, 0, SEEK_SET) == 0;
-  while (ok) {
-    const ssize_t n = ::read(c.newFd, buf.data(), buf.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = n == 0;
-      break;
-    }
-    for (ssize_t done = 0; ok && done < n;) {
-      const ssize_t w = ::pwrite(out, buf.data() + done, static_cast<std::size_t>(n - done), total + done);
-      if (w < 0 && errno == EINTR) continue;
-      ok = w > 0;
-      if (ok) done += w;
-    }
-    total += n;
-  }
-  ok = ok && ::ftruncate(out, total) == 0 && ::fsync(out) == 0;
+  bool ok = copyWholeFile(c.newFd, out);
+  const off_t total = ok ? ::lseek(out, 0, SEEK_CUR) : -1;
+  ok = ok && total >= 0 && ::ftruncate(out, total) == 0 && ::fsync(out) == 0;
   const int saved = errno;
   ok = ::close(out) == 0 && ok;
   if (ok) return 0;
@@ -350,6 +334,25 @@ std::string resolvePath(const std::string& name) {
     if (i + 1 < parts.size()) built += '/';
   }
   return built;
+}
+
+bool copyWholeFile(int from, int to) {
+  std::vector<char> buf(std::size_t{1} << 20);
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(from, buf.data(), buf.size(), at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n == 0;
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = ::write(to, buf.data() + done, static_cast<std::size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        if (w == 0) errno = EIO;  // nothing taken, and no reason given
+        return false;
+      }
+      done += w;
+    }
+    at += n;
+  }
 }
 
 bool fileExists(const std::string& name) { return isRegularFile(resolvePath(name)); }

@@ -77,6 +77,10 @@ void setReplacementWriteHook(std::function<bool(int ch, const std::string& line)
 // on a file system that has no unnamed files.
 void setNamedReplacementsOnly(bool namedOnly);
 
+// Copies all that the file open on `from` holds, from its start, to `to` from where it
+// stands, each write checked. False, with errno set, when a read or a write fails.
+bool copyWholeFile(int from, int to);
+
 // Opens an unnamed scratch file for text, written then read back; it is deleted on
 // close and whenever the process ends.
 void openScratch(int ch);

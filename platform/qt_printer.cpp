@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/channels.h"
 #include "platform/qt_output.h"
 #include "platform/qt_paint.h"
 
@@ -124,23 +125,9 @@ class PdfFile {
       error = "cannot write " + path + ": the PDF could not be completed";
       return false;
     }
-    char buffer[65536];
-    for (off_t at = 0; at < st.st_size;) {
-      const ssize_t got = ::pread(memory_, buffer, sizeof buffer, at);
-      if (got <= 0) {
-        error = "cannot write " + path + ": " + (got < 0 ? std::strerror(errno) : "the PDF could not be completed");
-        return false;
-      }
-      for (ssize_t done = 0; done < got;) {
-        const ssize_t put = ::write(file_, buffer + done, size_t(got - done));
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) {
-          error = "cannot write " + path + ": " + (put < 0 ? std::strerror(errno) : "write error");
-          return false;
-        }
-        done += put;
-      }
-      at += got;
+    if (!rt::copyWholeFile(memory_, file_)) {
+      error = "cannot write " + path + ": " + std::strerror(errno);
+      return false;
     }
     const int file = file_;
     file_ = -1;
