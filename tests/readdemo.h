@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "casewriter.h"
@@ -29,6 +30,32 @@ inline bool readDemoCase(democase::Params p = {}) {
   rt::closeChannel(trx::CH_RESULT);
   std::filesystem::remove(path);
   return geook;
+}
+
+// A settings file for the demonstration case, with a title, a view and levels of its
+// own, that tests expect to find afterwards as they wrote it.
+inline constexpr const char* kKeptDemoSettings =
+    "Kept title                                                   10\n"
+    "                                                              0\n"
+    "                                                              0\n"
+    "                                                              0\n"
+    "                                                              0\n"
+    "      0.78     -0.94\n"
+    "      0.76      0.00\n"
+    "      0.03     -0.04\n"
+    "      1.00      2.00      3.00      4.00      5.00      6.00\n"
+    "     81.00     82.00     83.00     84.00     85.00     86.00\n"
+    "     91.00     92.00     93.00     94.00     95.00     96.00\n"
+    "     81.00     82.00     83.00     84.00     85.00     86.00\n"
+    "     71.00     72.00     73.00     74.00     75.00     76.00\n"
+    "     81.00     82.00     83.00     84.00     85.00     86.00\n";
+
+// The demonstration case of the default parameters (made once) written into `folder`
+// as DEMO, with kKeptDemoSettings as its settings file.
+inline void saveDemoCaseWithKeptSettings(const std::string& folder) {
+  static const democase::Case c = democase::makeDemoCase(democase::Params{});
+  democase::saveDemoCase(c, folder, "DEMO");
+  std::ofstream(folder + "/DEMO.aux") << kKeptDemoSettings;
 }
 
 }  // namespace testutil

@@ -17,28 +17,13 @@
 #include "mapview/boomview.h"
 #include "platform/recording_host.h"
 #include "programtest.h"
+#include "readdemo.h"
 #include "resources/dialogs.h"
 #include "testutil.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const char* const kOldAux =
-    "Kept title                                                   10\n"
-    "                                                              0\n"
-    "                                                              0\n"
-    "                                                              0\n"
-    "                                                              0\n"
-    "      0.78     -0.94\n"
-    "      0.76      0.00\n"
-    "      0.03     -0.04\n"
-    "      1.00      2.00      3.00      4.00      5.00      6.00\n"
-    "     81.00     82.00     83.00     84.00     85.00     86.00\n"
-    "     91.00     92.00     93.00     94.00     95.00     96.00\n"
-    "     81.00     82.00     83.00     84.00     85.00     86.00\n"
-    "     71.00     72.00     73.00     74.00     75.00     76.00\n"
-    "     81.00     82.00     83.00     84.00     85.00     86.00\n";
 
 struct MetafileCase {
   const char* name;
@@ -52,16 +37,11 @@ void PrintTo(const MetafileCase& c, std::ostream* os) { *os << c.name; }
 
 class MetafileFailure : public testutil::ProgramTest, public ::testing::WithParamInterface<MetafileCase> {
  protected:
-  static const democase::Case& demo() {
-    static const democase::Case c = democase::makeDemoCase(democase::Params{});
-    return c;
-  }
   // The demo case, its settings file and a script that gives the point display a
   // point of the footprint (then ends, so the rest comes from the host).
   void layOut(const std::string& folder, bool point) {
     fs::create_directories(folder);
-    democase::saveDemoCase(demo(), folder, "DEMO");
-    std::ofstream(folder + "/DEMO.aux") << kOldAux;
+    testutil::saveDemoCaseWithKeptSettings(folder);
     std::ofstream(folder + "/s.scr") << (point ? "80\n-115000 15000\n" : "");
     // The point's boom file, written first in script mode, may be written anywhere.
     const std::string bms = folder + "/DEMO_-0115000_00015000.bms";
@@ -119,7 +99,7 @@ TEST_P(MetafileFailure, EndsWithTheBoxNamingTheFile) {
   EXPECT_NE(boxLine.find(c.file), std::string::npos) << boxLine;
   EXPECT_EQ(log.find("success"), std::string::npos);
   // The run ends before the settings file is written: it stays as it was.
-  EXPECT_EQ(testutil::slurp(folder + "/DEMO.aux"), kOldAux);
+  EXPECT_EQ(testutil::slurp(folder + "/DEMO.aux"), testutil::kKeptDemoSettings);
   for (const auto& e : fs::directory_iterator(folder)) {
     EXPECT_EQ(e.path().filename().string().rfind("DEMO.aux.", 0), std::string::npos) << e.path();
     EXPECT_NE(e.path().extension(), ".wmf") << e.path();

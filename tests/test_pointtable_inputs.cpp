@@ -15,28 +15,13 @@
 #include "mapview/boomview.h"
 #include "platform/recording_host.h"
 #include "programtest.h"
+#include "readdemo.h"
 #include "testutil.h"
 #include "trxfoot.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const char* const kOldAux =
-    "Kept title                                                   10\n"
-    "                                                              0\n"
-    "                                                              0\n"
-    "                                                              0\n"
-    "                                                              0\n"
-    "      0.78     -0.94\n"
-    "      0.76      0.00\n"
-    "      0.03     -0.04\n"
-    "      1.00      2.00      3.00      4.00      5.00      6.00\n"
-    "     81.00     82.00     83.00     84.00     85.00     86.00\n"
-    "     91.00     92.00     93.00     94.00     95.00     96.00\n"
-    "     81.00     82.00     83.00     84.00     85.00     86.00\n"
-    "     71.00     72.00     73.00     74.00     75.00     76.00\n"
-    "     81.00     82.00     83.00     84.00     85.00     86.00\n";
 
 struct TableCase {
   const char* name;
@@ -49,16 +34,11 @@ void PrintTo(const TableCase& c, std::ostream* os) { *os << c.name; }
 
 class PointTableOverInput : public testutil::ProgramTest, public ::testing::WithParamInterface<TableCase> {
  protected:
-  static const democase::Case& demo() {
-    static const democase::Case c = democase::makeDemoCase(democase::Params{});
-    return c;
-  }
   // The case in data/ (run as "data/demo"), its settings file, an origin file in the
   // working directory, and the two links.
   void layOut(const TableCase& c) {
     fs::create_directory("data");
-    democase::saveDemoCase(demo(), "data", "DEMO");
-    std::ofstream("data/DEMO.aux") << kOldAux;
+    testutil::saveDemoCaseWithKeptSettings("data");
     std::ofstream("DEMO.org") << "34.9 -117.8\n";
     fs::create_symlink("data/DEMO.sig", "sig-link.txt");
     fs::create_hard_link("data/DEMO.ens", "ens-hard.txt");
