@@ -829,3 +829,80 @@ TEST(FixedColPut, IntegersAreTheFormattersText) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every Fw.d the program writes, by the formatter or at a pointer (the table, grid,
+// contour, point-table, settings and window texts), with values at the edges of that
+// field: ties and near-ties at its last decimal, carries into a new digit at every
+// power of ten up to the widest number it holds and one past it, the smallest values
+// that still round away from zero, signed zeros, the non-numbers, and random floats
+// and doubles over the field's magnitudes. The quick fields must give the text of the
+// one rounding rule for each.
+const std::vector<std::pair<int, int>> kWrittenF = {
+    {5, 1},  {5, 2},  {6, 2},  {6, 3},   {6, 5},   {7, 2},   {8, 0},   {8, 1},   {8, 2},   {9, 3},
+    {10, 0}, {10, 1}, {10, 2}, {10, 3},  {10, 4},  {10, 5},  {10, 6},  {11, 2},  {11, 3},  {11, 6},
+    {12, 0}, {12, 1}, {12, 2}, {12, 5},  {12, 6},  {12, 8},  {15, 3},  {15, 4},  {15, 7},  {15, 8}};
+
+std::vector<double> edgesOf(int w, int d, std::mt19937_64& gen) {
+  const double unit = std::pow(10.0, -d);  // one in the last decimal
+  std::vector<double> v = {0.0, -0.0, kNaN, kInf, -kInf, 0.5 * unit, 0.49999 * unit, 0.50001 * unit,
+                           1.0e-30, 1.0e30, 1.0e300};
+  for (int j = 0; j <= w - d; ++j) {
+    const double p = std::pow(10.0, j);
+    for (double x : {p, p - unit, p - 0.5 * unit, p - 0.49 * unit, p - 0.51 * unit}) v.push_back(x);
+  }
+  std::uniform_int_distribution<long long> whole(0, 99999);
+  std::uniform_real_distribution<double> spread(0.0, 1.0);
+  for (int k = 0; k < 300; ++k) {
+    const double tie = (static_cast<double>(whole(gen)) + 0.5) * unit;          // near-ties in decimal
+    const double exact = std::ldexp(static_cast<double>(2 * whole(gen) + 1), -(d + 1));  // ties in binary
+    const double any = spread(gen) * std::pow(10.0, w - d - 1);
+    for (double x : {tie, exact, any, static_cast<double>(static_cast<float>(tie)), static_cast<double>(static_cast<float>(any))})
+      v.push_back(x);
+  }
+  const std::size_t n = v.size();
+  for (std::size_t i = 0; i < n; ++i)
+    for (double x : {std::nextafter(v[i], 0.0), std::nextafter(v[i], kInf), static_cast<double>(static_cast<float>(v[i]))})
+      v.push_back(x);
+  const std::size_t m = v.size();
+  for (std::size_t i = 0; i < m; ++i) v.push_back(-v[i]);
+  return v;
+}
+
+TEST(FixedColPut, QuickFieldsKeepTheRoundingRuleAtEveryWrittenFormat) {
+  std::mt19937_64 gen(314159);
+  for (auto [w, d] : kWrittenF)
+    for (double v : edgesOf(w, d, gen)) {
+      const std::string text = fixedcol::fmtF(v, w, d);
+      ASSERT_EQ(text.size(), static_cast<std::size_t>(w));
+      ASSERT_TRUE(sameField([&](char* p) { return fixedcol::putF(p, v, w, d); }, text, w, "F", v, d));
+      const std::string left = text.substr(std::min(text.find_first_not_of(' '), text.size()));
+      ASSERT_TRUE(sameField([&](char* p) { return fixedcol::putFLeft(p, v, w, d); }, left,
+                            static_cast<int>(left.size()), "F (left) ", v, d));
+    }
+}
+
+// The rule itself at those edges, by hand: half away from zero on the exact value, a
+// carry into a new digit that no longer fits, and the zero before the point only where
+// there is room for it.
+TEST(FixedColPut, EdgesOfTheWrittenFieldsByHand) {
+  struct Case {
+    double v;
+    int w, d;
+    const char* text;
+  };
+  const Case cases[] = {
+      {99999.995, 10, 3, " 99999.995"}, {999999.9995, 10, 3, "**********"}, {-99999.9995, 10, 3, "**********"},
+      {99999.9999, 10, 3, "100000.000"}, {9999.9995, 10, 3, "  9999.999"}, {9.5, 5, 0, "  10."},
+      {99.5, 4, 0, "100."},             {999.5, 4, 0, "****"},            {-99.5, 4, 0, "****"},
+      {0.045, 10, 2, "      0.04"},     {2.675, 10, 2, "      2.67"},     {0.0625, 5, 3, "0.063"},
+      {-0.0625, 6, 3, "-0.063"},        {-0.0625, 5, 3, "-.063"},         {0.0005, 5, 3, "0.001"},
+      {-0.0004, 6, 3, "-0.000"},        {-0.0, 5, 2, "-0.00"},            {-0.0, 4, 2, "-.00"},
+      {0.4, 8, 0, "      0."},          {0.5, 8, 0, "      1."},          {-0.5, 8, 0, "     -1."},
+      {1.0e30, 15, 8, "***************"}, {0.000000005, 15, 8, "     0.00000001"}, {kNaN, 10, 2, "       NaN"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fixedcol::fmtF(c.v, c.w, c.d), c.text) << c.v << " F" << c.w << "." << c.d;
+}
+
+}  // namespace
