@@ -256,10 +256,14 @@ ScaleBar scaleBarFor(float N) {
   bar.n = n;
   bar.P = P;
   const std::string digit = fixedcol::fmtI(bar.M, 1);
-  if (n >= 0)
+  if (n >= 0) {
     bar.label = digit + std::string(static_cast<std::size_t>(n), '0') + " nm";
-  else
-    bar.label = "." + std::string(static_cast<std::size_t>(-n - 1), '0') + digit + " nm";
+  } else {
+    bar.label.assign(1, '.');
+    bar.label.append(static_cast<std::size_t>(-n - 1), '0');
+    bar.label += digit;
+    bar.label += " nm";
+  }
   return bar;
 }
 

@@ -24,7 +24,12 @@ std::string hex(Rgb c) {
 
 std::string points(std::span<const PointF> pts) {
   std::string s = std::to_string(pts.size());
-  for (const PointF& p : pts) s += " " + num(p.x) + "," + num(p.y);
+  for (const PointF& p : pts) {
+    s += ' ';
+    s += num(p.x);
+    s += ',';
+    s += num(p.y);
+  }
   return s;
 }
 

@@ -128,7 +128,9 @@ void resetBoomWork() { new (&g_work) BoomWork(); }
 std::string boomFileName(const std::string& CASENAME, float XPT, float YPT) {
   auto field = [](float v) {
     const long long i = truncToInt(v);  // the integer part, toward zero
-    return std::string(i < 0 ? "-" : "0") + fixedcol::fmtI(std::llabs(i), 7, 7);
+    std::string s(1, i < 0 ? '-' : '0');
+    s += fixedcol::fmtI(std::llabs(i), 7, 7);
+    return s;
   };
   const std::string cas = CASENAME.substr(0, CASENAME.find(' '));
   return cas + "_" + field(XPT) + "_" + field(YPT) + ".bms";

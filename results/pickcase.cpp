@@ -27,7 +27,7 @@ std::string dataFolder(const std::string& dir) {
   if (ec || path.empty()) {
     if (!dir.empty() && dir[0] == '/') return dir;
     path = std::filesystem::current_path(ec).string();
-    if (ec) path = ".";
+    if (ec) path.assign(1, '.');
     if (path.empty() || path.back() != '/') path += '/';
     return path + dir;
   }
