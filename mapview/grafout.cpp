@@ -54,7 +54,7 @@ void graphicOutputCommand() {
   float scale = MAPSCALE;
   // The default metafile lies in the working directory.
   S.HCFILE = S.RUN.substr(0, static_cast<std::size_t>(S.NRUN)) + "_" +
-             fixedcol::trimRight(METUNITS[static_cast<std::size_t>(S.IMETRIC - 1)]).substr(1) + ".wmf";
+             fixedcol::trimRight(metric(S.IMETRIC).unit).substr(1) + ".wmf";
   GRAFOUT(S.HCFILE, scale, S.HCPENDING, S.HCDRIVER, PLOTTERMODEL, PRINTERMODEL);
   kit::WindowTextColours(kit::TextBlack, kit::TextWhite);
   // An empty view has no scale to change: a ratio to 0 would turn it into no numbers.

@@ -17,7 +17,7 @@ namespace {
 // metric's unit: 16 characters.
 std::string rangeText(const std::string& label, double value, bool threeDecimals, int metric) {
   const std::string form = "('" + label + (threeDecimals ? "', F6.3, A)" : "', F6.2, A)");
-  return fixedcol::formatText(form, {value, std::string(METUNITS[static_cast<std::size_t>(metric - 1)])});
+  return fixedcol::formatText(form, {value, std::string(trx::metric(metric).unit)});
 }
 
 // A title cut to its width; a cut inside a character of several bytes would leave

@@ -111,8 +111,8 @@ void metricOfGrid() {
     for (int l = 1; l <= NLEVELS; ++l) ms.CURLEV[l - 1] = ft.LEVELS(l, ms.IMETRIC);
     ms.NLEV = NLEVELS;
   }
-  mt.METUNIT = std::string(METUNITS[ms.IMETRIC - 1]);
-  mt.METNAME = std::string(METNAMES[ms.IMETRIC - 1]);
+  mt.METUNIT = std::string(metric(ms.IMETRIC).unit);
+  mt.METNAME = std::string(metric(ms.IMETRIC).name);
 }
 
 // Traces the levels in use and keeps their polylines in feet, as many as the store holds.

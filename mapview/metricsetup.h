@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "results/metrics.h"
 #include "trxfoot.h"
 
 namespace trx {
@@ -52,13 +53,6 @@ MapTables& mapTables();
 // contour lines and none dropped. The arrays stay: they are only read up to the counts
 // of the grid and of the lines, and every set-up writes them first.
 void resetMapTables();
-
-// Unit (5 characters, a blank first) and long name (20 characters) of metric 1..6.
-constexpr std::array<std::string_view, NMETRICS> METUNITS = {" psf ", " dBC ", " dB  ",
-                                                             " PLdB", " dBA ", " dBE "};
-constexpr std::array<std::string_view, NMETRICS> METNAMES = {
-    "Max Overpressure    ", "C Weighted SEL      ", "Peak Level          ",
-    "Loudness            ", "A Weighted SEL      ", "Flat SEL            "};
 
 // Masking value of invalid working-grid values (option x); the tracer takes it as missing.
 constexpr float MASKVALUE = 1.0e38f;

@@ -13,23 +13,13 @@
 #include "platform/kit.h"
 #include "platform/runtime.h"
 #include "results/foottables.h"
+#include "results/metrics.h"
 #include "results/rayclass.h"
 
 namespace trx {
 
 namespace {
 
-
-struct GridMetric {
-  float min;
-  const char* unit;
-  const char* desc;
-};
-// Grid minimum, unit word and description of each metric in the grid files.
-constexpr GridMetric kGridMetric[NMETRICS] = {
-    {0.01f, "psf", "Max Overpressure"}, {30.0f, "dB", "CEXP"},    {30.0f, "dB", "Peak Level"},
-    {30.0f, "PLdB", "Loudness"},        {30.0f, "dB", "SEL"},     {30.0f, "dBE", "Flat SEL"},
-};
 
 std::string padded(const std::string& s, std::size_t w) {
   std::string out = s.substr(0, w);
@@ -121,10 +111,10 @@ std::vector<std::function<void()>> gridFileWriters(TableFileState& T) {
   FootTables& ft = footTables();
   const MapState& S = mapState();
   const MapTables& mt = mapTables();
-  const int m = std::clamp(S.IMETRIC, 1, NMETRICS) - 1;
-  T.GRIDMIN = kGridMetric[m].min;
-  T.GRIDUNIT = padded(kGridMetric[m].unit, 6);
-  T.GRIDDESC = padded(kGridMetric[m].desc, 20);
+  const Metric& m = metric(std::clamp(S.IMETRIC, 1, NMETRICS));
+  T.GRIDMIN = m.gridMin;
+  T.GRIDUNIT = padded(std::string(m.gridUnit), 6);
+  T.GRIDDESC = padded(std::string(m.gridText), 20);
   T.GRIDBASE = fixedcol::trimRight(S.DATADIR) + caseName() + "_" + fileUnit(mt.METUNIT);
 
   // Each F7 starts from the empty box, so that the files depend only on the metric shown.

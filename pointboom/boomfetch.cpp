@@ -30,11 +30,7 @@ PointDisplayState& pointDisplayState() {
 
 SoundFiles testSoundFiles() {
   SoundFiles f;
-  f.expshrt = rt::fileExists(SND_EXPSHRT);
-  f.explode = rt::fileExists(SND_EXPLODE);
-  f.splish = rt::fileExists(SND_SPLISH);
-  f.bubble = rt::fileExists(SND_BUBBLE);
-  f.whoosh = rt::fileExists(SND_WHOOSH);
+  for (const resources::SoundRow& s : resources::kSounds) f.set(s.id, rt::fileExists(s.file));
   return f;
 }
 

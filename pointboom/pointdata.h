@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 
+#include "resources/sounds.h"
 #include "trxfoot.h"
 
 namespace trx {
@@ -93,7 +94,9 @@ struct PointDisplayState {
 // Which of the point display's sound files exist in the working directory; tested
 // at the start of every request.
 struct SoundFiles {
-  bool expshrt = false, explode = false, splish = false, bubble = false, whoosh = false;
+  std::array<bool, resources::kSounds.size()> present{};
+  bool has(resources::Sound s) const { return present[resources::soundIndex(s)]; }
+  void set(resources::Sound s, bool there = true) { present[resources::soundIndex(s)] = there; }
 };
 SoundFiles testSoundFiles();
 

@@ -21,20 +21,9 @@ void scaleBy(float& f, float by) {
 }  // namespace
 
 std::vector<SoundPlay> openingSounds(const SoundFiles& sounds) {
-  if (!(sounds.expshrt && sounds.explode)) return {};
-  return {{SND_EXPSHRT, true}, {SND_EXPLODE, false}};
-}
-
-const char* soundFile(PointSound s) {
-  switch (s) {
-    case PointSound::Bubble:
-      return SND_BUBBLE;
-    case PointSound::Splish:
-      return SND_SPLISH;
-    case PointSound::None:
-      break;
-  }
-  return nullptr;
+  using resources::Sound;
+  if (!(sounds.has(Sound::BoomShort) && sounds.has(Sound::BoomDouble))) return {};
+  return {{resources::soundFile(Sound::BoomShort), true}, {resources::soundFile(Sound::BoomDouble), false}};
 }
 
 int pointKeyOf(int evtype, int value1) {
@@ -166,11 +155,11 @@ PointStep pointDispatch(PointDisplayState& st, int evtype, int key, int button,
       return step;
     case kit::KeyCursorDown:
       ++st.PBCOUNT;
-      if (st.PBCOUNT <= PBCOUNTMAX && sounds.bubble) step.sound = PointSound::Bubble;
+      if (st.PBCOUNT <= PBCOUNTMAX && sounds.has(resources::Sound::CounterUp)) step.sound = resources::Sound::CounterUp;
       break;
     case kit::KeyCursorUp:
       --st.PBCOUNT;
-      if (st.PBCOUNT >= 0 && sounds.splish) step.sound = PointSound::Splish;
+      if (st.PBCOUNT >= 0 && sounds.has(resources::Sound::CounterDown)) step.sound = resources::Sound::CounterDown;
       break;
     default:
       return step;

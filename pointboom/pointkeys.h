@@ -3,6 +3,7 @@
 // its own (help, output dialog, table, files, readouts) it takes, and which sound it
 // starts. Also the event script reads of the point display.
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,31 +36,20 @@ enum class PointAction {
   SaveImage,        // F12: "test.pcx"
 };
 
-enum class PointSound { None, Bubble, Splish };
-
 struct PointStep {
   PointAction action = PointAction::None;
   PointNext next = PointNext::StageL;
-  PointSound sound = PointSound::None;
+  std::optional<resources::Sound> sound;  // the counter keys' sounds
   bool clearArea = false;  // the counter keys clear the graphics area before stage L
 };
-
-// The sound files, from the working directory, played only when they exist.
-constexpr const char* SND_EXPSHRT = "expshrt.wav";
-constexpr const char* SND_EXPLODE = "explode.wav";
-constexpr const char* SND_SPLISH = "splish.wav";
-constexpr const char* SND_BUBBLE = "bubble.wav";
-constexpr const char* SND_WHOOSH = "whoosh.wav";
 
 struct SoundPlay {
   const char* file;
   bool wait;  // the display goes on after the sound has played
 };
-// The sounds that open the display of a boom, in order: "expshrt.wav", waited for,
-// then "explode.wav", not waited for; both only when both files exist.
+// The sounds that open the display of a boom, in order: the short boom, waited for,
+// then the double boom, not waited for; both only when both files exist.
 std::vector<SoundPlay> openingSounds(const SoundFiles& sounds);
-// The file of a counter key's sound (nullptr for none).
-const char* soundFile(PointSound s);
 
 // PBKEY of a kit event: value 1 of a key event, Esc for a close request, 0 otherwise.
 int pointKeyOf(int evtype, int value1);

@@ -109,7 +109,7 @@ void PTBOOM(int& ICASE, float& XPT, float& YPT, float& ZPT, bool& HELPON, int& H
 
   if (retrievePoint(ICASE, XPT, YPT, ZPT, SCRIPTON, RUNNAME, GEOOK, st, v.pd, v.sig) ==
       PointRetrieval::NoBoom) {
-    if (v.sounds.whoosh) kit::WPlaySound(SND_WHOOSH, kit::SoundNoWait);
+    if (v.sounds.has(resources::Sound::NoBoom)) kit::WPlaySound(resources::soundFile(resources::Sound::NoBoom), kit::SoundNoWait);
     leave();
     return;
   }
@@ -170,7 +170,7 @@ void PTBOOM(int& ICASE, float& XPT, float& YPT, float& ZPT, bool& HELPON, int& H
         kit::IGrSaveImage("test.pcx");
         break;
     }
-    if (const char* file = soundFile(step.sound)) kit::WPlaySound(file, kit::SoundNoWait);
+    if (step.sound) kit::WPlaySound(resources::soundFile(*step.sound), kit::SoundNoWait);
     if (step.clearArea) kit::IGrClearArea();
 
     switch (step.next) {

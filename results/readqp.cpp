@@ -14,6 +14,7 @@
 #include "platform/fixedcol.h"
 #include "platform/runtime.h"
 #include "results/foottables.h"
+#include "results/metrics.h"
 
 static_assert(std::endian::native == std::endian::little, "the result files are little-endian");
 
@@ -213,24 +214,18 @@ void READQP(bool& GEOOK) {
     const int n = rowValues(rec);
     const bool inTable = m <= MAXSTEPS;
     const float* v = rec.floats();
-    if (rec.tagIs("MAXP", 4)) {
-      if (inTable) {
-        std::memcpy(T.METGRID[0].row(m), v, static_cast<std::size_t>(n) * 4);
-        std::memcpy(T.METGRID[1].row(m), v, static_cast<std::size_t>(n) * 4);
-        float* peak = T.METGRID[3].row(m);
-        for (int c = 0; c < n; ++c) peak[c] = peakLevel(v[c]);
-      }
-    } else {
-      int plane = 0;
-      if (rec.tagIs("CSEL", 4)) plane = 2;
-      else if (rec.tagIs("PL  ", 4)) plane = 4;
-      else if (rec.tagIs("ASEL", 4)) plane = 5;
-      else if (rec.tagIs("LFLA", 4)) plane = 6;
-      if (plane && inTable) std::memcpy(T.METGRID[plane].row(m), v, static_cast<std::size_t>(n) * 4);
-      if (plane == 2) {
-        if (m > MAXSTEPS) limitError(QP_METRICROWS);
-        ++m;
-      }
+    const Metric* metric = metricOfTag(rec.QWKTAG);
+    if (!metric) continue;
+    if (inTable) std::memcpy(T.METGRID[metric->plane].row(m), v, static_cast<std::size_t>(n) * 4);
+    if (metric->plane == MET_PSF && inTable) {
+      // The overpressure is also the first working grid, and gives the peak level.
+      std::memcpy(T.METGRID[0].row(m), v, static_cast<std::size_t>(n) * 4);
+      float* peak = T.METGRID[MET_DB].row(m);
+      for (int c = 0; c < n; ++c) peak[c] = peakLevel(v[c]);
+    }
+    if (metric->closesRow) {
+      if (m > MAXSTEPS) limitError(QP_METRICROWS);
+      ++m;
     }
   }
   defaultLevels(T);

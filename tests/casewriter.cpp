@@ -7,6 +7,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "results/metrics.h"
 #include "results/rayclass.h"
 
 namespace casewriter {
@@ -114,6 +115,23 @@ CaseData simpleCase(int rows, int cols) {
   return c;
 }
 
+namespace {
+
+// The case's values of a metric that has records of its own in the result file.
+const std::vector<float>& recordedValues(const CaseData& c, trx::MetricPlane plane) {
+  switch (plane) {
+    case trx::MET_PSF: return c.maxp;
+    case trx::MET_DBC: return c.csel;
+    case trx::MET_PLDB: return c.pl;
+    case trx::MET_DBA: return c.asel;
+    case trx::MET_DBE: return c.lfla;
+    case trx::MET_DB: break;
+  }
+  throw std::logic_error("the peak level has no record of its own");
+}
+
+}  // namespace
+
 void writeCase(QwkWriter& w, const CaseData& c, const std::function<void(QwkWriter&)>& drain) {
   auto handOn = [&] {
     if (drain) drain(w);
@@ -144,11 +162,10 @@ void writeCase(QwkWriter& w, const CaseData& c, const std::function<void(QwkWrit
   w.marker("<COORDS");
   w.marker(">METRIC");
   for (int r = 0; r < c.rows; ++r) {
-    w.record("MAXP", rowOf(c.maxp, r));
-    w.record("PL", rowOf(c.pl, r));
-    w.record("ASEL", rowOf(c.asel, r));
-    w.record("LFLA", rowOf(c.lfla, r));
-    w.record("CSEL", rowOf(c.csel, r));
+    // The record that closes a row comes last; the others in the order of the metrics.
+    for (bool closing : {false, true})
+      for (const trx::Metric& m : trx::kMetrics)
+        if (!m.tag.empty() && m.closesRow == closing) w.record(m.tag, rowOf(recordedValues(c, m.plane), r));
     handOn();
   }
   w.marker("<METRIC");

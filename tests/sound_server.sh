@@ -4,11 +4,13 @@
 # scripts: the opening boom is waited for, every sound reaches the server whole,
 # and a WAV file whose header lies, or a long one, holds the run a few seconds at
 # most.
-# Usage: sound_server.sh DRAL MKDEMO   (the sounds lie next to DRAL, where the build puts them)
+# Usage: sound_server.sh DRAL MKDEMO MKSOUNDS   (the sounds lie next to DRAL, where the
+# build puts them; MKSOUNDS --list names them)
 # Exit status 77 (a skip) where the machine cannot run the daemon; in CI that fails.
 set -uo pipefail
 DRAL=$1
 MKDEMO=$2
+MKSOUNDS=$3
 SOUNDS=$(dirname "$DRAL")
 work=$(mktemp -d "${TMPDIR:-/tmp}/dral_sound.XXXXXX")
 pa_pid=""
@@ -40,11 +42,12 @@ failed_run() {  # a check of a recorded run failed: what dral said on its standa
   echo "--- dral's standard error in that run"; tail -n 30 "$1"
 }
 
-# The build places the five sounds next to the program.
-names="expshrt.wav explode.wav whoosh.wav bubble.wav splish.wav"
+# The build places the program's sounds next to it.
+names=$("$MKSOUNDS" --list) || { echo "FAIL mksounds --list"; exit 1; }
 ok=0
+[ -n "$names" ] || { echo "mksounds --list names no sound"; ok=1; }
 for n in $names; do [ -s "$SOUNDS/$n" ] || { echo "missing: $SOUNDS/$n"; ok=1; }; done
-check "the five sounds lie next to the program" $ok
+check "the sounds lie next to the program" $ok
 [ "$ok" -eq 0 ] || { echo "$passes passed, $failures failed"; exit 1; }
 
 for tool in pulseaudio pactl parec python3; do

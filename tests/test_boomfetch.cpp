@@ -274,14 +274,27 @@ TEST(PointPrepare, AnEmptySignatureKeepsTheSearchStarts) {
 }
 
 TEST_F(PointRequest, SoundFilesAreFoundInTheWorkingDirectory) {
+  using resources::Sound;
   std::ofstream("bubble.wav") << "x";
   std::ofstream("whoosh.wav") << "x";
   const trx::SoundFiles f = trx::testSoundFiles();
-  EXPECT_TRUE(f.bubble);
-  EXPECT_TRUE(f.whoosh);
-  EXPECT_FALSE(f.expshrt);
-  EXPECT_FALSE(f.explode);
-  EXPECT_FALSE(f.splish);
+  EXPECT_TRUE(f.has(Sound::CounterUp));
+  EXPECT_TRUE(f.has(Sound::NoBoom));
+  EXPECT_FALSE(f.has(Sound::BoomShort));
+  EXPECT_FALSE(f.has(Sound::BoomDouble));
+  EXPECT_FALSE(f.has(Sound::CounterDown));
+}
+
+// Each sound is looked for under its own name only: with one file there, that sound
+// alone is found.
+TEST_F(PointRequest, EachSoundIsFoundByItsOwnFileAlone) {
+  for (const resources::SoundRow& only : resources::kSounds) {
+    SCOPED_TRACE(only.file);
+    for (const resources::SoundRow& s : resources::kSounds) std::filesystem::remove(s.file);
+    std::ofstream(only.file) << "x";
+    const trx::SoundFiles f = trx::testSoundFiles();
+    for (const resources::SoundRow& s : resources::kSounds) EXPECT_EQ(f.has(s.id), s.id == only.id) << s.file;
+  }
 }
 
 }  // namespace

@@ -606,7 +606,7 @@ TEST_F(Setup, DemoCaseMaskingAndLevelSteps) {
     EXPECT_EQ(ft.PRETAB.NPRET, npret);
     EXPECT_EQ(mapTables().TRACK2X[npret - 1], t2x);
     EXPECT_EQ(mapTables().TRACK2Y[npret - 1], t2y);
-    EXPECT_EQ(mapTables().METUNIT, std::string(trx::METUNITS[m - 1]));
+    EXPECT_EQ(mapTables().METUNIT, std::string(trx::metric(m).unit));
     for (int j = 1; j <= 6; ++j) EXPECT_EQ(ms.CURLEV[j - 1], ft.LEVELS(j, m));
     expectStoreIs(expectedStore());
   }

@@ -18,7 +18,7 @@ namespace {
 using trx::PointAction;
 using trx::PointDisplayState;
 using trx::PointNext;
-using trx::PointSound;
+using resources::Sound;
 using trx::SoundFiles;
 
 constexpr int KEY = kit::KeyPressed;
@@ -86,7 +86,7 @@ TEST(PointKeys, EachKeyChangesTheStateAndChoosesTheStage) {
     SCOPED_TRACE(testing::Message() << "key " << c.code << " in " << c.startMode);
     EXPECT_EQ(step.next, c.next);
     EXPECT_EQ(step.action, c.action);
-    EXPECT_EQ(step.sound, PointSound::None);
+    EXPECT_FALSE(step.sound.has_value());
     EXPECT_FALSE(step.clearArea);
     EXPECT_EQ(st.PBMODE, expected.PBMODE);
     EXPECT_EQ(st.PBTSCALE, expected.PBTSCALE);
@@ -138,48 +138,49 @@ TEST(PointKeys, EventsOtherThanKeys) {
 TEST(PointKeys, TheCounterRunsFromZeroToTwelveWithItsSounds) {
   PointDisplayState st;
   SoundFiles sounds;
-  sounds.bubble = sounds.splish = true;
+  sounds.set(Sound::CounterUp);
+  sounds.set(Sound::CounterDown);
   int bubbles = 0;
   for (int i = 0; i < 13; ++i) {
     const trx::PointStep step = key(st, kit::KeyCursorDown, sounds);
     EXPECT_EQ(step.next, PointNext::StageL);
     EXPECT_TRUE(step.clearArea);
-    bubbles += step.sound == PointSound::Bubble ? 1 : 0;
+    bubbles += step.sound == Sound::CounterUp ? 1 : 0;
     EXPECT_LE(st.PBCOUNT, trx::PBCOUNTMAX);
   }
   EXPECT_EQ(bubbles, 12);
   EXPECT_EQ(st.PBCOUNT, 12);
   int splishes = 0;
-  for (int i = 0; i < 14; ++i) splishes += key(st, kit::KeyCursorUp, sounds).sound == PointSound::Splish ? 1 : 0;
+  for (int i = 0; i < 14; ++i) splishes += key(st, kit::KeyCursorUp, sounds).sound == Sound::CounterDown ? 1 : 0;
   EXPECT_EQ(splishes, 12);
   EXPECT_EQ(st.PBCOUNT, 0);
   // At 0: no sound, the counter stays.
-  EXPECT_EQ(key(st, kit::KeyCursorUp, sounds).sound, PointSound::None);
+  EXPECT_FALSE(key(st, kit::KeyCursorUp, sounds).sound.has_value());
   EXPECT_EQ(st.PBCOUNT, 0);
   // Without the files no sound is asked for.
-  EXPECT_EQ(key(st, kit::KeyCursorDown, SoundFiles{}).sound, PointSound::None);
+  EXPECT_FALSE(key(st, kit::KeyCursorDown, SoundFiles{}).sound.has_value());
   EXPECT_EQ(st.PBCOUNT, 1);
-  EXPECT_EQ(key(st, kit::KeyCursorUp, SoundFiles{}).sound, PointSound::None);
+  EXPECT_FALSE(key(st, kit::KeyCursorUp, SoundFiles{}).sound.has_value());
 }
 
 TEST(PointKeys, OpeningSoundsNeedBothFiles) {
   SoundFiles f;
   EXPECT_TRUE(trx::openingSounds(f).empty());
-  f.expshrt = true;
+  f.set(Sound::BoomShort);
   EXPECT_TRUE(trx::openingSounds(f).empty());
-  f.expshrt = false;
-  f.explode = true;
+  f.set(Sound::BoomShort, false);
+  f.set(Sound::BoomDouble);
   EXPECT_TRUE(trx::openingSounds(f).empty());
-  f.expshrt = true;
+  f.set(Sound::BoomShort);
   const auto s = trx::openingSounds(f);
   ASSERT_EQ(s.size(), 2u);
   EXPECT_STREQ(s[0].file, "expshrt.wav");
   EXPECT_TRUE(s[0].wait);
   EXPECT_STREQ(s[1].file, "explode.wav");
   EXPECT_FALSE(s[1].wait);
-  EXPECT_STREQ(trx::soundFile(PointSound::Bubble), "bubble.wav");
-  EXPECT_STREQ(trx::soundFile(PointSound::Splish), "splish.wav");
-  EXPECT_EQ(trx::soundFile(PointSound::None), nullptr);
+  EXPECT_STREQ(resources::soundFile(Sound::CounterUp), "bubble.wav");
+  EXPECT_STREQ(resources::soundFile(Sound::CounterDown), "splish.wav");
+  EXPECT_STREQ(resources::soundFile(Sound::NoBoom), "whoosh.wav");
 }
 
 TEST(PointKeys, TurbulenceWhileTheCounterRunsCanOnlyBeSwitchedOff) {

@@ -1,4 +1,4 @@
-// The five sounds that come with the program: synthesised by tools/mksounds.
+// The sounds that come with the program: synthesised by tools/mksounds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,6 +56,17 @@ TEST(Sounds, TheFiveNamesThePointDisplayPlays) {
   ASSERT_EQ(sounds.size(), 5u);
   for (const char* name : {"expshrt.wav", "explode.wav", "whoosh.wav", "bubble.wav", "splish.wav"})
     EXPECT_EQ(sounds.count(name), 1u) << name;
+}
+
+// The synthesiser makes one sound per row of the program's table, under that row's
+// file name, in the table's order.
+TEST(Sounds, OnePerRowOfTheTableUnderItsName) {
+  const auto sounds = soundsynth::dralSounds();
+  ASSERT_EQ(sounds.size(), resources::kSounds.size());
+  for (std::size_t k = 0; k < sounds.size(); ++k) {
+    EXPECT_EQ(sounds[k].id, resources::kSounds[k].id) << k;
+    EXPECT_EQ(sounds[k].name, resources::kSounds[k].file) << k;
+  }
 }
 
 // Each is heard (a loud peak), never clips, lasts a viewer's moment, and ends in

@@ -278,6 +278,40 @@ TEST_F(TableFile, GridFilesHoldThePointsInsideTheMinimumContourTheTrackAndEveryI
   EXPECT_EQ(lines("T_psf_CART.grd"), cart);
 }
 
+// Each metric's F7 writes its three files under its own unit, and its grid files name
+// the metric by their own words (which for two of the SELs are not the legend's).
+TEST_F(TableFile, EachMetricWritesItsOwnFilesAndGridWords) {
+  struct Case {
+    const char* fileUnit;
+    const char* mtrc;
+  };
+  const Case cases[] = {
+      {"psf", "{MTRC \"Max Overpressure\" \"psf\"}"}, {"dBC", "{MTRC \"CEXP\" \"dB\"}"},
+      {"dB", "{MTRC \"Peak Level\" \"dB\"}"},        {"PLdB", "{MTRC \"Loudness\" \"PLdB\"}"},
+      {"dBA", "{MTRC \"SEL\" \"dB\"}"},              {"dBE", "{MTRC \"Flat SEL\" \"dBE\"}"},
+  };
+  load(smallCase(true));
+  mapState().SCRIPTON = true;
+  auto& ft = footTables();
+  for (int m = 1; m <= trx::NMETRICS; ++m) {
+    const Case& c = cases[m - 1];
+    SCOPED_TRACE(c.fileUnit);
+    // As F12 steps to the metric.
+    mapState().IMETRIC = m;
+    std::copy_n(ft.METGRID[m].data(), trx::MAXRAYS * trx::MAXSTEPS, ft.METGRID[0].data());
+    trx::metricSetupLevelStep();
+    trx::tableFileCommand();
+    const std::string base = std::string("T_") + c.fileUnit;
+    EXPECT_EQ(trx::tableFileState().PDXNAME, base + ".pdx");
+    const auto grd = lines(base + ".grd"), cart = lines(base + "_CART.grd");
+    ASSERT_GE(grd.size(), 2u);
+    ASSERT_GE(cart.size(), 2u);
+    EXPECT_EQ(grd[1], c.mtrc);
+    EXPECT_EQ(cart[1], c.mtrc);
+    EXPECT_TRUE(std::filesystem::exists(base + ".pdx"));
+  }
+}
+
 TEST_F(TableFile, GridFileRecordsOfTheirEdgeCases) {
   // No point, a masked value never reached, a zero-count line, a C-weighted metric's words.
   std::string unit = "  dB  ", desc = "CEXP";

@@ -9,8 +9,8 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build --target dral dral_sounds mkdemo
 mkdir -p build/demo
 build/tools/mkdemo --out build/demo
-# dral plays its sounds from the working directory.
-for s in expshrt explode whoosh bubble splish; do cp -f "build/$s.wav" build/demo/; done
+# dral plays its sounds from the working directory; their names come from mksounds.
+for s in $(build/tools/mksounds --list); do cp -f "build/$s" build/demo/; done
 cd build/demo
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
   # Nobody could press a key in a window nobody sees: the window opens offscreen and

@@ -117,26 +117,39 @@ std::vector<int16_t> finish(Buffer b) {
   return out;
 }
 
+// The samples of each sound of the program.
+std::vector<int16_t> samplesOf(resources::Sound id) {
+  using resources::Sound;
+  switch (id) {
+    case Sound::BoomShort: {
+      Buffer b(samplesFor(0.52));
+      addBang(b, 0.0, 1.0, 0x0b00u);
+      addRumble(b, 0.0, 0.3, 0.12, 0x0b01u);
+      return finish(b);
+    }
+    case Sound::BoomDouble: {
+      // The two shocks of a boom's N-wave, a fifth of a second apart, then the rumble.
+      Buffer b(samplesFor(1.32));
+      addBang(b, 0.0, 1.0, 0x0b02u);
+      addBang(b, 0.19, 0.9, 0x0b03u);
+      addRumble(b, 0.0, 0.35, 0.35, 0x0b04u);
+      return finish(b);
+    }
+    case Sound::NoBoom:
+      return finish(whoosh(0.82));
+    case Sound::CounterUp:
+      return finish(blip(0.25, 400.0, 1400.0));
+    case Sound::CounterDown:
+      return finish(blip(0.25, 1400.0, 400.0));
+  }
+  return {};
+}
+
 }  // namespace
 
 std::vector<Sound> dralSounds() {
   std::vector<Sound> sounds;
-
-  Buffer shortBoom(samplesFor(0.52));
-  addBang(shortBoom, 0.0, 1.0, 0x0b00u);
-  addRumble(shortBoom, 0.0, 0.3, 0.12, 0x0b01u);
-  sounds.push_back({"expshrt.wav", finish(shortBoom)});
-
-  // The two shocks of a boom's N-wave, a fifth of a second apart, then the rumble.
-  Buffer doubleBoom(samplesFor(1.32));
-  addBang(doubleBoom, 0.0, 1.0, 0x0b02u);
-  addBang(doubleBoom, 0.19, 0.9, 0x0b03u);
-  addRumble(doubleBoom, 0.0, 0.35, 0.35, 0x0b04u);
-  sounds.push_back({"explode.wav", finish(doubleBoom)});
-
-  sounds.push_back({"whoosh.wav", finish(whoosh(0.82))});
-  sounds.push_back({"bubble.wav", finish(blip(0.25, 400.0, 1400.0))});
-  sounds.push_back({"splish.wav", finish(blip(0.25, 1400.0, 400.0))});
+  for (const resources::SoundRow& row : resources::kSounds) sounds.push_back({row.id, row.file, samplesOf(row.id)});
   return sounds;
 }
 

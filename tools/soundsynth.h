@@ -1,9 +1,11 @@
-// Dral's own five sounds, synthesised: the program plays them from the working
+// Dral's own sounds, synthesised: the program plays them from the working
 // directory, and the build writes them next to the executable (tools/mksounds).
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "resources/sounds.h"
 
 namespace soundsynth {
 
@@ -14,14 +16,15 @@ inline constexpr int kRate = 44100;
 inline constexpr double kLeadIn = 0.08;
 
 struct Sound {
-  std::string name;              // file name, e.g. "explode.wav"
+  resources::Sound id;
+  std::string name;              // its file name
   std::vector<int16_t> samples;  // mono, kRate per second
 };
 
-// The five sounds in a fixed order: "expshrt.wav" (a short boom, played and waited
-// for when a boom is shown), "explode.wav" (a sharp double boom, right after it),
-// "whoosh.wav" (a rushing noise: a point without a boom), "bubble.wav" (a short
-// rising blip) and "splish.wav" (a short falling blip). The same bytes every time.
+// The program's sounds in the order of its table of sounds: a short boom (played and
+// waited for when a boom is shown), a sharp double boom (right after it), a rushing
+// noise (a point without a boom), a short rising blip and a short falling blip. The
+// same bytes every time.
 std::vector<Sound> dralSounds();
 
 // The bytes of a 16-bit PCM mono WAV file of these samples.
