@@ -6,11 +6,11 @@
 #include "mapview/mapstate.h"
 #include "mapview/metricsetup.h"
 #include "mapview/zoompan.h"
-#include "platform/dialogwait.h"
 #include "platform/fixedcol.h"
-#include "platform/hardcopychoice.h"
 #include "platform/kit.h"
 #include "resources/dialogs.h"
+#include "resources/dialogwait.h"
+#include "resources/hardcopychoice.h"
 
 namespace trx {
 

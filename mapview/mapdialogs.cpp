@@ -3,10 +3,10 @@
 #include "mapview/mapstate.h"
 #include "mapview/metricsetup.h"
 #include "platform/dialogres.h"
-#include "platform/dialogwait.h"
 #include "platform/fixedcol.h"
 #include "platform/kit.h"
 #include "resources/dialogs.h"
+#include "resources/dialogwait.h"
 #include "results/foottables.h"
 
 namespace trx {

@@ -105,7 +105,10 @@ void drawScaleBar(const Frame& f) {
   kit::IGrTextAlign("l");
 }
 
-bool rasterPrinting(const MapState& S) { return S.HCPENDING && S.HCDRIVER == kit::DriverRasterPrinter; }
+// A raster page may not tell the levels' colours apart: their lines are told by type.
+bool rasterPrinting(const MapState& S) {
+  return S.HCPENDING && kit::hardcopyDriver(S.HCDRIVER).picture == kit::HardcopyPicture::Raster;
+}
 
 void drawLegend(const Frame& f) {
   const MapState& S = mapState();

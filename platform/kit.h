@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/hardcopydrivers.h"
+
 namespace kit {
 
 // Event types delivered by WEventWait.
@@ -293,12 +295,8 @@ void IPgSaveAreaMode(const std::string& mode);
 void IPgFromGraphicsUnits(float gx, float gy, float& x, float& y);
 
 // ---- hardcopy ---------------------------------------------------------------------------
-// The drivers; any other number works as DriverPrinter.
-enum HardcopyDriver : int {
-  DriverRasterPrinter = 4,  // a raster printer whose line types draw as dash patterns
-  DriverPrinter = 10,       // the system printer
-  DriverMetafile = 11,      // the placeable Windows metafile
-};
+// The drivers are the rows of platform/hardcopydrivers.h; any other number works as
+// DefaultDriver.
 // IGrHardcopyDriver's option that selects the driver.
 enum : int { SelectDriver = 1 };
 // The settings of IGrHardcopySetting: the page's width and height in points, two further

@@ -63,7 +63,7 @@ struct SentState {
 };
 
 struct Hardcopy {
-  int driver = DriverPrinter;
+  int driver = DefaultDriver;
   PageSetup setup;
   std::unique_ptr<PageDevice> page;
   std::string name;  // of the open output
@@ -560,8 +560,7 @@ void IGrHardcopyDriver(int option, int driver) {
     return;
   }
   (void)takeHardcopyChoice();  // this selection is the later one
-  const bool known = driver == DriverPrinter || driver == DriverMetafile || driver == DriverRasterPrinter;
-  D().hc.driver = known ? driver : DriverPrinter;
+  D().hc.driver = hardcopyDriver(driver).number;
 }
 
 void IGrHardcopySetting(int option, int value) {
@@ -602,10 +601,10 @@ void IGrHardcopyOutput(const std::string& name) {
   Hardcopy& hc = D().hc;
   std::string error;
   std::unique_ptr<PageDevice> page;
-  if (hc.driver == DriverMetafile)
-    page = openMetafile(n, hc.setup, error);
-  else
-    page = host()->openPrinter(n, hc.setup, error);
+  switch (hardcopyDriver(hc.driver).writes) {
+    case HardcopyWrites::Metafile: page = openMetafile(n, hc.setup, error); break;
+    case HardcopyWrites::PrinterOrPdf: page = host()->openPrinter(n, hc.setup, error); break;
+  }
   if (!page) rt::ioFailureFile(rt::Failure::OpenFailed, n, error);
   hc.page = std::move(page);
   hc.name = n;

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "platform/channels.h"
+#include "platform/hardcopydrivers.h"
 #include "platform/qt_output.h"
 #include "platform/qt_paint.h"
 
@@ -34,7 +35,7 @@ std::string trimmed(const std::string& s) {
 bool isPrinterName(const std::string& name) {
   std::string n = trimmed(name);
   std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  return n == "prn";
+  return n == PrinterOutputName;
 }
 
 // The paper is the page the program set, wholly printable: the kit places

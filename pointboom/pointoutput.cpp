@@ -2,13 +2,13 @@
 // the aircraft-to-ground file (g).
 #include <string>
 
-#include "platform/dialogwait.h"
-#include "platform/hardcopychoice.h"
 #include "platform/kit.h"
 #include "pointboom/pointkeys.h"
 #include "pointboom/pointtables.h"
 #include "pointboom/pointview.h"
 #include "resources/dialogs.h"
+#include "resources/dialogwait.h"
+#include "resources/hardcopychoice.h"
 #include "results/coords.h"
 
 namespace trx {

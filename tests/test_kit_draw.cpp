@@ -455,6 +455,39 @@ TEST_F(KitMetafileTest, MetafileOutputIsWrittenWhenItEnds) {
   EXPECT_EQ(WErrorNumber(LatestError), ErrNone);
 }
 
+// Whatever the output's name, the selected driver decides where it goes: the printer
+// drivers (and any number the kit does not know) to the host's printer page, which
+// writes no file of its own, the metafile driver to a metafile of that name.
+TEST_F(KitMetafileTest, TheSelectedDriverDecidesWhereTheOutputGoes) {
+  enum class Goes { PrinterPage, MetafileFile };
+  const struct Case {
+    int driver;
+    Goes goes;
+  } cases[] = {{DriverRasterPrinter, Goes::PrinterPage}, {DriverPrinter, Goes::PrinterPage},
+               {DriverMetafile, Goes::MetafileFile},     {2, Goes::PrinterPage},
+               {99, Goes::PrinterPage}};
+  for (const Case& c : cases) {
+    std::filesystem::remove("out.wmf");
+    IGrHardcopyDriver(SelectDriver, c.driver);
+    rec->clearLog();
+    IGrHardcopyOutput("out.wmf");
+    IGrDrawCircle(0.5f, 0.5f, 0.1f);
+    IGrHardcopyOutput("s");
+    std::vector<std::string> opened;
+    for (const std::string& l : rec->log())
+      if (l.starts_with("PageOpen")) opened.push_back(l);
+    if (c.goes == Goes::PrinterPage)
+      EXPECT_EQ(opened, std::vector<std::string>{"PageOpen \"out.wmf\" 756 540"}) << c.driver;
+    else
+      EXPECT_TRUE(opened.empty()) << c.driver;
+    const std::string bytes = std::filesystem::exists("out.wmf") ? testutil::slurp("out.wmf") : "";
+    if (c.goes == Goes::MetafileFile)
+      EXPECT_EQ(bytes.substr(0, 4), std::string("\xD7\xCD\xC6\x9A", 4)) << c.driver;
+    else
+      EXPECT_FALSE(std::filesystem::exists("out.wmf")) << c.driver;
+  }
+}
+
 }  // namespace
 
 namespace {

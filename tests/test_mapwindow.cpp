@@ -527,4 +527,31 @@ TEST_F(MapPass, RasterPrinterDrawsLevelsInTheirLineTypesThenSolid) {
   EXPECT_EQ(std::count(l.begin(), l.end(), "border"), 1);
 }
 
+// The system printer keeps the levels' colours apart: its levels are drawn solid, as
+// on the screen, and so are those of a number the kit takes for the system printer.
+TEST_F(MapPass, SystemPrinterDrawsLevelsSolid) {
+  for (const int driver : {static_cast<int>(kit::DriverPrinter), 2, 99}) {
+    auto& S = mapState();
+    S.SHOWTRACK = false;
+    S.PICKPTS.NPICK = 0;
+    S.HCPENDING = true;
+    S.HCDRIVER = driver;
+    S.HCFILE = "prn";
+    host->clearLog();
+    trx::mapPass();
+    std::vector<std::string> dashes;
+    std::string dash = "0";
+    for (const auto& l : host->log()) {
+      std::istringstream in(l);
+      std::string page, kind, colour, width;
+      in >> page >> kind;
+      if (page != "Page") continue;
+      if (kind == "Pen") in >> colour >> width >> dash;
+      else if (kind == "Polyline" || kind == "Polygon") dashes.push_back(dash);
+    }
+    // Scale bar, legend levels 1 and 2, contours of levels 1 and 2, the frame.
+    EXPECT_EQ(dashes, std::vector<std::string>(8, "0")) << driver;
+  }
+}
+
 }  // namespace

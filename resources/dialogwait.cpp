@@ -1,4 +1,4 @@
-#include "platform/dialogwait.h"
+#include "resources/dialogwait.h"
 
 namespace trx {
 

@@ -1,8 +1,12 @@
-#include "platform/hardcopychoice.h"
+#include "resources/hardcopychoice.h"
 
 #include "platform/kit.h"
 
 namespace trx {
+
+std::string metafileFilter() {
+  return "Output file|*." + std::string(kit::hardcopyDriver(kit::DriverMetafile).extension) + "|";
+}
 
 bool chooseHardcopy(HardcopyKind kind, std::string& name, int& driver) {
   if (kind == HardcopyKind::Printer) {
@@ -10,11 +14,11 @@ bool chooseHardcopy(HardcopyKind kind, std::string& name, int& driver) {
     driver = kit::IGrQuery(kit::QueryDriver);
     kit::IGrHardcopyDriver(kit::SelectDriver, driver);
     if (kit::WDialogInfo(kit::InfoExitWord) != kit::ExitConfirmed) return false;
-    name = PRINTER_NAME;
+    name = kit::PrinterOutputName;
     return true;
   }
   std::string chosen = name;
-  kit::WSelectFile(METAFILE_FILTER, kit::SaveFileFlags, chosen, METAFILE_TITLE);
+  kit::WSelectFile(metafileFilter(), kit::SaveFileFlags, chosen, METAFILE_TITLE);
   if (kit::WDialogInfo(kit::InfoExitWord) != kit::ExitConfirmed) return false;
   name = chosen;
   driver = kit::DriverMetafile;

@@ -1,16 +1,16 @@
 // The choice of a printed copy or a metafile, made after an output dialog's button by
 // the map (F6) and by the point display (F6) alike. Only the choice is made here: the
-// next draw pass of the caller opens the output, draws into it and closes it.
+// next draw pass of the caller opens the output, draws into it and closes it. It sits
+// with the dialog tables because it is the program's own dialog; what a driver is
+// stays the kit's (platform/hardcopydrivers.h).
 #pragma once
 #include <string>
 
 namespace trx {
 
-// The metafile's save dialog.
-constexpr const char* METAFILE_FILTER = "Output file|*.wmf|";
+// The metafile's save dialog: its filter offers the files of the metafile driver.
+std::string metafileFilter();
 constexpr const char* METAFILE_TITLE = "File output.  Enter/select file name";
-// The output name that sends the output to the printer.
-constexpr const char* PRINTER_NAME = "prn";
 
 enum class HardcopyKind { Printer, Metafile };
 
