@@ -156,6 +156,9 @@ struct Kit {
   bool started = false;
   bool hostStarted = false;  // the host has been started: its boxes and dialogs work
   int currentWindow = 0;
+  // A child came before the main window (opened or made current) since the main window
+  // was last made current: making it current again brings it back with the keyboard.
+  bool childBeforeMain = false;
   std::set<int> children;  // handles of the open child windows
   EventMask events = kDefaultEvents;
   int textFg = TextBlack, textBg = TextWhite;
@@ -168,6 +171,7 @@ struct Kit {
   // What a start-up begins with (the host stays).
   void resetSession() {
     currentWindow = 0;
+    childBeforeMain = false;
     children.clear();
     events = kDefaultEvents;
     textFg = TextBlack;
@@ -398,7 +402,15 @@ void WindowMakeCurrent(int win) {
     return;
   }
   k.currentWindow = win;
-  if (win != 0) k.host->raiseChild(win);
+  if (win != 0) {
+    k.host->raiseChild(win);
+    k.childBeforeMain = true;
+  } else if (k.childBeforeMain) {
+    // Only after a child: the map makes itself current on each of its own events, and
+    // a window the user has clicked meanwhile must not lose the keyboard to a mouse move.
+    k.host->raiseMain();
+    k.childBeforeMain = false;
+  }
 }
 
 void WindowOpenChild(int& handle, int flags, const std::string& title) {
@@ -413,6 +425,7 @@ void WindowOpenChild(int& handle, int flags, const std::string& title) {
   }
   k.children.insert(h);
   k.currentWindow = h;
+  k.childBeforeMain = true;
   handle = h;
 }
 
