@@ -124,6 +124,9 @@ class RecordingHost : public Host {
   // From now on saved pictures fail with this result and reason (Saved: they succeed).
   void failImages(ImageSave result, const std::string& error);
   void setInteractive(bool on) { interactive_ = on; }
+  // From now on child windows are refused (logged all the same), as a system short of
+  // windows would.
+  void refuseChildren(bool on) { refuseChildren_ = on; }
   void setScreenSize(SizePx s) { screen_ = s; }
 
   // ---- what the test reads ----
@@ -198,6 +201,7 @@ class RecordingHost : public Host {
   std::deque<std::optional<std::string>> fileAnswers_;
   std::map<int, std::string> children_;  // open child windows and their text
   int mainRaises_ = 0;
+  bool refuseChildren_ = false;
   std::deque<bool> optionsAnswers_;
   std::string printerError_;
   std::string finishError_;
