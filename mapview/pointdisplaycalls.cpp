@@ -12,6 +12,7 @@
 #include "platform/fixedcol.h"
 #include "platform/kit.h"
 #include "platform/runtime.h"
+#include "pointboom/helpwindow.h"
 #include "pointboom/ptboom.h"
 #include "resources/dialogs.h"
 #include "resources/dialogwait.h"
@@ -176,24 +177,12 @@ AfterRequest pointByLonLatRequest() {
 
 void helpWindowKey() {
   MapState& S = mapState();
-  if (S.HELPON) {
-    kit::WindowMakeCurrent(S.HELPWIN);
-    return;
-  }
-  int handle = -1;
-  kit::WindowOpenChild(handle, kit::HelpWindowFlags, "Tarvix4 Help");
-  // A window the system would not open is not there to show the help or to close.
-  if (handle <= 0) return;
-  S.HELPWIN = handle;
-  kit::WEditFile(S.MAPHELP, kit::ReadOnlyViewer);
-  S.HELPON = true;
+  openHelpWindow(S.HELPON, S.HELPWIN, S.MAPHELP);
 }
 
 void helpWindowClosed() {
   MapState& S = mapState();
-  kit::WindowCloseChild(S.HELPWIN);
-  S.HELPON = false;
-  kit::WindowMakeCurrent(0);
+  closeHelpWindow(S.HELPON, S.HELPWIN);
 }
 
 }  // namespace trx

@@ -156,6 +156,9 @@ struct Kit {
   bool started = false;
   bool hostStarted = false;  // the host has been started: its boxes and dialogs work
   int currentWindow = 0;
+  // A child came before the main window (opened or made current) since the main window
+  // was last made current: making it current again brings it back with the keyboard.
+  bool childBeforeMain = false;
   std::set<int> children;  // handles of the open child windows
   EventMask events = kDefaultEvents;
   int textFg = TextBlack, textBg = TextWhite;
@@ -168,6 +171,7 @@ struct Kit {
   // What a start-up begins with (the host stays).
   void resetSession() {
     currentWindow = 0;
+    childBeforeMain = false;
     children.clear();
     events = kDefaultEvents;
     textFg = TextBlack;
@@ -188,18 +192,16 @@ Kit& K() {
   return *k;
 }
 
-void setError(int number) { K().error = number; }
-
 bool needStarted() {
   if (K().started) return true;
-  setError(ErrNotStarted);
+  setKitError(ErrNotStarted);
   return false;
 }
 
 bool needWindow() {
   if (!needStarted()) return false;
   if (K().host->mainWindowOpen()) return true;
-  setError(ErrNoWindow);
+  setKitError(ErrNoWindow);
   return false;
 }
 
@@ -261,9 +263,6 @@ void deliver(const RawEvent& ev, int& type, EventRecord& rec) {
 }
 
 }  // namespace
-
-// The routines of other kit sources set the same error number.
-void detail::setError(int number) { kit::setError(number); }
 
 // ---- host ----------------------------------------------------------------------
 
@@ -351,7 +350,7 @@ bool started() { return K().started; }
 void IOsArgument(int n, std::string& text) {
   text.clear();
   if (n < 0) {
-    setError(ErrBadArgument);
+    setKitError(ErrBadArgument);
     return;
   }
   if (n > 0) {
@@ -373,7 +372,7 @@ int WScreenInfo(int item) {
   const SizePx s = K().host->screenSize();
   if (item == ScreenWidth) return s.width;
   if (item == ScreenHeight) return s.height;
-  setError(ErrBadArgument);
+  setKitError(ErrBadArgument);
   return 0;
 }
 
@@ -394,11 +393,19 @@ void WindowMakeCurrent(int win) {
   if (!needStarted()) return;
   Kit& k = K();
   if (win != 0 && !k.children.contains(win)) {
-    setError(ErrBadWindow);
+    setKitError(ErrBadWindow);
     return;
   }
   k.currentWindow = win;
-  if (win != 0) k.host->raiseChild(win);
+  if (win != 0) {
+    k.host->raiseChild(win);
+    k.childBeforeMain = true;
+  } else if (k.childBeforeMain) {
+    // Only after a child: the map makes itself current on each of its own events, and
+    // a window the user has clicked meanwhile must not lose the keyboard to a mouse move.
+    k.host->raiseMain();
+    k.childBeforeMain = false;
+  }
 }
 
 void WindowOpenChild(int& handle, int flags, const std::string& title) {
@@ -408,11 +415,12 @@ void WindowOpenChild(int& handle, int flags, const std::string& title) {
   int h = 1;
   while (k.children.contains(h)) ++h;
   if (!k.host->openChild(h, flags, title)) {
-    setError(ErrBadWindow);
+    setKitError(ErrBadWindow);
     return;
   }
   k.children.insert(h);
   k.currentWindow = h;
+  k.childBeforeMain = true;
   handle = h;
 }
 
@@ -420,7 +428,7 @@ void WindowCloseChild(int handle) {
   if (!needStarted()) return;
   Kit& k = K();
   if (!k.children.contains(handle)) {
-    setError(ErrBadWindow);
+    setKitError(ErrBadWindow);
     return;
   }
   k.host->closeChild(handle);
@@ -439,7 +447,7 @@ int currentWindow() { return K().currentWindow; }
 
 void WEventEnable(int type, int on) {
   if (type < 1 || type > kMaxEventType) {
-    setError(ErrBadEventType);
+    setKitError(ErrBadEventType);
     return;
   }
   Kit& k = K();
@@ -452,7 +460,7 @@ void WEventEnable(int type, int on) {
 
 bool WEventIsEnabled(int type) {
   if (type < 1 || type > kMaxEventType) {
-    setError(ErrBadEventType);
+    setKitError(ErrBadEventType);
     return false;
   }
   return (K().events & eventBit(type)) != 0;
@@ -488,7 +496,7 @@ void WEventWait(int& type, EventRecord& rec) {
 void WindowTextColours(int fg, int bg) {
   constexpr int n = int(kTextColours.size());
   if (fg < 0 || fg >= n || bg < 0 || bg >= n) {
-    setError(ErrBadColour);
+    setKitError(ErrBadColour);
     return;
   }
   K().textFg = fg;
@@ -546,7 +554,7 @@ void WSelectFile(const std::string& filter, int flags, std::string& name,
 
 int WDialogInfo(int code) {
   if (code == InfoExitWord) return K().exitWord;
-  setError(ErrBadArgument);
+  setKitError(ErrBadArgument);
   return 0;
 }
 
@@ -583,7 +591,7 @@ void WErrorText(int number, std::string& text) {
 
 void IGrArea(float x1, float y1, float x2, float y2) {
   if (!internal::isFractionArea(x1, y1, x2, y2)) {
-    setError(ErrBadArea);
+    setKitError(ErrBadArea);
     return;
   }
   K().area = Rect{x1, y1, x2, y2};
@@ -605,7 +613,7 @@ void IGrUnits(float x1, float y1, float x2, float y2) {
   };
   const bool okX = axis(x1, x2, u.x1, u.x2);
   const bool okY = axis(y1, y2, u.y1, u.y2);
-  if (!okX || !okY) setError(ErrBadUnits);
+  if (!okX || !okY) setKitError(ErrBadUnits);
 }
 
 // ---- palette -------------------------------------------------------------------------
@@ -617,7 +625,7 @@ int IRGBPack(int red, int green, int blue) {
 
 void IGrPaletteColour(int number, int rgb) {
   if (number < 0 || number > 255 || rgb < 0 || rgb > 0xFFFFFF) {
-    setError(ErrBadColour);
+    setKitError(ErrBadColour);
     return;
   }
   K().palette.colour[std::size_t(number)] =
@@ -630,7 +638,7 @@ int paletteColour(int number) {
 }
 
 void setDialogExitWord(int word) { K().exitWord = word; }
-void setKitError(int number) { setError(number); }
+void setKitError(int number) { K().error = number; }
 bool kitWindowReady() { return needWindow(); }
 
 // ---- what the other routine groups of the kit read ---------------------------------

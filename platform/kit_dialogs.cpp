@@ -33,21 +33,21 @@ Dialogs& D() {
 
 bool needStarted() {
   if (started()) return true;
-  detail::setError(ErrNotStarted);
+  setKitError(ErrNotStarted);
   return false;
 }
 
 bool needLoaded() {
   if (!needStarted()) return false;
   if (D().loaded) return true;
-  detail::setError(ErrNoDialog);
+  setKitError(ErrNoDialog);
   return false;
 }
 
 bool needField(int field) {
   if (!needLoaded()) return false;
   if (D().loaded->control(field)) return true;
-  detail::setError(ErrBadField);
+  setKitError(ErrBadField);
   return false;
 }
 
@@ -92,7 +92,7 @@ void putNumber(int field, const fixedcol::Item& value, const std::string& format
   try {
     text = fixedcol::formatText(format, {value});
   } catch (const std::invalid_argument&) {
-    detail::setError(ErrBadArgument);
+    setKitError(ErrBadArgument);
     return;
   }
   const auto first = text.find_first_not_of(' ');
@@ -196,7 +196,7 @@ void WDialogLoad(int id) {
     if (d.loaded) host()->dialogHide();
     d.loaded = nullptr;
     d.texts.clear();
-    detail::setError(ErrNoDialog);
+    setKitError(ErrNoDialog);
     return;
   }
   d.loaded = res;
@@ -210,9 +210,9 @@ void WDialogShow(int x, int y, int focus, int mode) {
   Dialogs& d = D();
   // Only the semi-modeless mode exists here; another is noted and the dialog is
   // shown all the same, so that a caller waiting for its buttons is answered.
-  if (mode != SemiModeless) detail::setError(ErrBadArgument);
+  if (mode != SemiModeless) setKitError(ErrBadArgument);
   if (focus != 0 && !d.loaded->control(focus)) {
-    detail::setError(ErrBadField);
+    setKitError(ErrBadField);
     focus = 0;
   }
   host()->dialogShow(x, y, focus);

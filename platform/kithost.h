@@ -101,7 +101,10 @@ class Host {
     return true;
   }
   virtual void closeChild(int handle) { (void)handle; }
+  // Brings a child to the top without the keyboard: that stays where it was.
   virtual void raiseChild(int handle) { (void)handle; }
+  // The main window back on top with the keyboard, after a child was brought before it.
+  virtual void raiseMain() {}
   // Shows the document read-only in the child; `path` the file it was read from.
   virtual void showDocument(int handle, const std::string& path, const rtf::Document& doc) {
     (void)handle, (void)path, (void)doc;
@@ -236,6 +239,10 @@ class ForwardingHost : public Host {
   void raiseChild(int handle) override {
     [[maybe_unused]] Around around;
     to_->raiseChild(handle);
+  }
+  void raiseMain() override {
+    [[maybe_unused]] Around around;
+    to_->raiseMain();
   }
   void showDocument(int handle, const std::string& path, const rtf::Document& doc) override {
     [[maybe_unused]] Around around;

@@ -7,8 +7,6 @@
 
 namespace kit::detail {
 
-void setError(int number);
-
 // An event the dialogs hand the next WEventWait before the host is asked (the
 // cancel of a dialog shown where nobody can answer). False when there is none;
 // one the mask shuts out is dropped.

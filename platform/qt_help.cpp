@@ -43,6 +43,9 @@ bool QtChildWindows::open(int handle, int flags, const std::string& title, QWidg
   if (flags & ChildMinimiseBox) wf |= Qt::WindowMinimizeButtonHint;
   if (flags & ChildMaximiseBox) wf |= Qt::WindowMaximizeButtonHint;
   view->setWindowFlags(wf);
+  // The help is read beside the map or the point display, whose keys must keep working:
+  // showing it, or showing it again, leaves the keyboard where it is.
+  view->setAttribute(Qt::WA_ShowWithoutActivating);
   view->setWindowTitle(QString::fromStdString(title));
   view->setReadOnly(true);
   view->setOpenLinks(false);
@@ -71,7 +74,6 @@ void QtChildWindows::raise(int handle) {
   if (!w) return;
   w->show();
   w->raise();
-  w->activateWindow();
 }
 
 void QtChildWindows::show(int handle, const rtf::Document& doc) {

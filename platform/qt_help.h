@@ -21,6 +21,7 @@ class QtChildWindows {
   bool open(int handle, int flags, const std::string& title, QWidget* parent);
   void close(int handle);
   void closeAll();
+  // On top, shown if hidden; the keyboard stays where it is.
   void raise(int handle);
   void show(int handle, const rtf::Document& doc);
   // The child's widget (a QTextBrowser), nullptr when none has that handle.

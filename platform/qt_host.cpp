@@ -293,6 +293,12 @@ class QtHost final : public Host {
   }
   void closeChild(int handle) override { children_.close(handle); }
   void raiseChild(int handle) override { children_.raise(handle); }
+  void raiseMain() override {
+    // Nobody types into an unattended window; one that has the keyboard keeps its place.
+    if (unattended_ || !window_ || window_->isActiveWindow()) return;
+    window_->raise();
+    window_->activateWindow();
+  }
   void showDocument(int handle, const std::string&, const rtf::Document& doc) override {
     children_.show(handle, doc);
   }

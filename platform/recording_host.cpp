@@ -209,6 +209,7 @@ void RecordingHost::openMainWindow(int width, int height, const std::string& tit
 bool RecordingHost::openChild(int handle, int flags, const std::string& title) {
   log_.push_back("WindowOpenChild " + std::to_string(handle) + " " + std::to_string(flags) + " " +
                  logQuote(title));
+  if (refuseChildren_) return false;
   children_[handle].clear();
   return true;
 }

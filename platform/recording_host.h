@@ -124,6 +124,9 @@ class RecordingHost : public Host {
   // From now on saved pictures fail with this result and reason (Saved: they succeed).
   void failImages(ImageSave result, const std::string& error);
   void setInteractive(bool on) { interactive_ = on; }
+  // From now on child windows are refused (logged all the same), as a system short of
+  // windows would.
+  void refuseChildren(bool on) { refuseChildren_ = on; }
   void setScreenSize(SizePx s) { screen_ = s; }
 
   // ---- what the test reads ----
@@ -138,6 +141,9 @@ class RecordingHost : public Host {
   bool childOpen(int handle) const { return children_.contains(handle); }
   // The text that WEditFile last showed in the child (paragraphs joined by "\n").
   std::string childText(int handle) const;
+  // How often the main window was brought back with the keyboard. Counted, not logged:
+  // it moves the keyboard, and the log keeps what the windows show.
+  int mainRaises() const { return mainRaises_; }
 
   // ---- Host ----
   void startUp() override;
@@ -162,6 +168,7 @@ class RecordingHost : public Host {
   bool openChild(int handle, int flags, const std::string& title) override;
   void closeChild(int handle) override;
   void raiseChild(int handle) override;
+  void raiseMain() override { ++mainRaises_; }
   void showDocument(int handle, const std::string& path, const rtf::Document& doc) override;
   void playSound(const std::string& path, const sound::WavFormat& format, bool wait) override;
   // The page logs into this host's log; it must be finished or dropped before the host goes.
@@ -193,6 +200,8 @@ class RecordingHost : public Host {
   std::deque<int> boxAnswers_;
   std::deque<std::optional<std::string>> fileAnswers_;
   std::map<int, std::string> children_;  // open child windows and their text
+  int mainRaises_ = 0;
+  bool refuseChildren_ = false;
   std::deque<bool> optionsAnswers_;
   std::string printerError_;
   std::string finishError_;

@@ -43,7 +43,6 @@ constexpr const char* PB_NOBOOM_TEXT = "There ain't no boom there\rTry again.  H
 constexpr const char* PB_HELP_TEXT = "F1: Help        ";
 constexpr const char* PB_ESC_TEXT = "ESC: Back to Map";
 constexpr int PB_WINTEXT_X = 7000, PB_HELP_TEXT_Y = 2350, PB_ESC_TEXT_Y = 2700;
-constexpr const char* PB_HELP_TITLE = "Tarvix4 Help";
 constexpr const char* PB_TIME_XTITLE = "Time, milliseconds";
 constexpr const char* PB_TIME_YTITLE = "Overpressure, psf";
 constexpr const char* PB_SPEC_XTITLE = "Frequency, Hz";

@@ -8,6 +8,7 @@
 
 #include "platform/kit.h"
 #include "platform/runtime.h"
+#include "pointboom/helpwindow.h"
 #include "pointboom/pointkeys.h"
 #include "pointboom/pointlabels.h"
 #include "pointboom/boomfetch.h"
@@ -74,16 +75,6 @@ bool rangeReadout(PointView& v, const kit::EventRecord& first, PointEvent& closi
   }
 }
 
-void openHelp(bool& HELPON, int& HELPWIN, const std::string& PTHELP) {
-  if (HELPON) {
-    kit::WindowMakeCurrent(HELPWIN);
-    return;
-  }
-  kit::WindowOpenChild(HELPWIN, kit::HelpWindowFlags, PB_HELP_TITLE);
-  kit::WEditFile(PTHELP, kit::ReadOnlyViewer);
-  HELPON = true;
-}
-
 void noSpanBox(bool SCRIPTON) {
   if (SCRIPTON) return;
   kit::WMessageBox(kit::ButtonsOk, kit::IconExclamation, 1, PB_NOBOOM_TEXT, PB_NOBOOM_CAPTION);
@@ -148,14 +139,10 @@ void PTBOOM(int& ICASE, float& XPT, float& YPT, float& ZPT, bool& HELPON, int& H
         break;
       }
       case PointAction::Help:
-        openHelp(HELPON, HELPWIN, PTHELP);
+        openHelpWindow(HELPON, HELPWIN, PTHELP);
         break;
       case PointAction::CloseHelp:
-        if (HELPON && e.rec.win() == HELPWIN) {
-          kit::WindowCloseChild(HELPWIN);
-          HELPON = false;
-          kit::WindowMakeCurrent(0);
-        }
+        if (HELPON && e.rec.win() == HELPWIN) closeHelpWindow(HELPON, HELPWIN);
         break;
       case PointAction::GraphicOutput:
         pointGraphicOutput(v);

@@ -113,6 +113,7 @@ TEST_F(QtVectorStateTest, EveryMemberOfTheHostAndItsDevicesReturnsWithTheUpperHa
       {"openChild", [](Host& h) { (void)h.openChild(7, 0, "Help"); }},
       {"showDocument", [&](Host& h) { h.showDocument(7, "help.rtf", doc); }},
       {"raiseChild", [](Host& h) { h.raiseChild(7); }},
+      {"raiseMain", [](Host& h) { h.raiseMain(); }},
       {"closeChild", [](Host& h) { h.closeChild(7); }},
       {"playSound", [](Host& h) { h.playSound("none.wav", sound::WavFormat{}, false); }},
       {"hardcopyOptions", [](Host& h) {

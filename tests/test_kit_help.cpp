@@ -91,6 +91,64 @@ TEST_F(KitHelpTest, MakingTheChildCurrentRaisesItAndTheViewerFollowsTheCurrentWi
   EXPECT_EQ(WErrorNumber(LatestError), 0);
 }
 
+// The map makes itself current on every event of its own; only the first time after a
+// child came before it does that bring it back with the keyboard, so that the help
+// window never keeps the keys meant for the map, and a help window the user clicked is
+// not robbed of them by the next mouse move over the map.
+TEST_F(KitHelpTest, TheMainWindowTakesTheKeyboardBackOnlyAfterAChildCameBeforeIt) {
+  struct Case {
+    const char* name;
+    void (*act)(int& win);
+    int raises;
+  } cases[] = {
+      {"the map current, no child", [](int&) { WindowMakeCurrent(0); }, 0},
+      {"a child opened, the map current",
+       [](int& win) {
+         WindowOpenChild(win, HelpWindowFlags, "Tarvix4 Help");
+         WindowMakeCurrent(0);
+       },
+       1},
+      {"the map current on event after event",
+       [](int& win) {
+         WindowOpenChild(win, HelpWindowFlags, "Tarvix4 Help");
+         for (int i = 0; i < 3; ++i) WindowMakeCurrent(0);
+       },
+       1},
+      {"the help switched around the point display, twice",
+       [](int& win) {
+         WindowOpenChild(win, HelpWindowFlags, "Tarvix4 Help");
+         WindowMakeCurrent(0);
+         for (int i = 0; i < 2; ++i) {
+           WindowMakeCurrent(win);
+           WindowMakeCurrent(0);
+         }
+       },
+       3},
+      {"the help closed, then the map current",
+       [](int& win) {
+         WindowOpenChild(win, HelpWindowFlags, "Tarvix4 Help");
+         WindowMakeCurrent(0);
+         WindowMakeCurrent(win);
+         WindowCloseChild(win);
+         WindowMakeCurrent(0);
+       },
+       2},
+      {"a child that could not be made current",
+       [](int&) {
+         WindowMakeCurrent(5);
+         WindowMakeCurrent(0);
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    install();
+    startWindow(1333, 1000, "map");
+    int win = 0;
+    c.act(win);
+    EXPECT_EQ(rec->mainRaises(), c.raises) << c.name;
+  }
+}
+
 TEST_F(KitHelpTest, Errors) {
   struct Case {
     const char* name;

@@ -527,6 +527,22 @@ TEST_F(PtBoom, F1RaisesAnOpenHelpWindowAndHandsItBack) {
   EXPECT_TRUE(host->childOpen(1));
 }
 
+// A help window the system would not open is not there: the map must not be told it is
+// open, or its F1 would only raise a window that never was.
+TEST_F(PtBoom, AHelpWindowThatCouldNotOpenIsNotHandedBackAsOpen) {
+  oneRecord();
+  host->refuseChildren(true);
+  HELPWIN = 7;
+  host->pushKey(kit::KeyF1);
+  host->pushKey(kit::KeyF1);
+  host->pushKey(kit::KeyEscape);
+  run();
+  EXPECT_FALSE(HELPON);
+  EXPECT_EQ(HELPWIN, 7);
+  EXPECT_EQ(count(R"(WindowOpenChild 1 167 "Tarvix4 Help")"), 2);
+  EXPECT_EQ(find(R"(WEditFile)"), -1);
+}
+
 TEST_F(PtBoom, F6MetafileGoesIntoTheNextDrawPassOnly) {
   oneRecord();
   host->pushKey(kit::KeyF6);

@@ -4,6 +4,8 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev libgtest-dev libgmock-dev
           libwmf-bin poppler-utils imagemagick
           libbenchmark-dev xvfb xauth xdotool x11-utils fonts-dejavu-core pandoc python3
+          # the keyboard beside the help window, under a window manager: tests/help_focus.sh
+          openbox
           time strace
           # the peer of the first map in bench/largest.sh: bench/peer_map.py
           python3-numpy python3-matplotlib
