@@ -60,7 +60,9 @@ mkdir -m 700 rt home
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/rt" PULSE_RUNTIME_PATH="$work/rt" PULSE_STATE_PATH="$work/home"
 export PULSE_SERVER="unix:$work/rt/native" PULSE_CLIENTCONFIG="$work/client.conf"
 unset DBUS_SESSION_BUS_ADDRESS
-echo "autospawn = no" > client.conf
+# Shared memory by memfd trips an assertion of the daemon under load (a block it
+# never registered): the clients and the daemon use plain POSIX shared memory.
+printf 'autospawn = no\nenable-memfd = no\n' > client.conf
 cat > daemon.pa <<EOF
 load-module module-native-protocol-unix auth-anonymous=1 socket=$work/rt/native
 load-module module-null-sink sink_name=dral_null rate=44100 channels=1
@@ -68,7 +70,7 @@ set-default-sink dral_null
 EOF
 # As root the daemon needs --system=false to run as a user's server.
 pulseaudio --system=false -n -F daemon.pa --exit-idle-time=-1 --daemonize=no --use-pid-file=false \
-  --log-target=stderr > daemon.log 2>&1 &
+  --enable-memfd=no --log-target=stderr > daemon.log 2>&1 &
 pa_pid=$!
 for _ in $(seq 1 100); do
   pactl info >/dev/null 2>&1 && break
