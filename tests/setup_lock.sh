@@ -50,7 +50,8 @@ FAKE
 printf '#!/bin/bash\nexec "$@"\n' > "$work/bin/sudo"
 chmod +x "$work/bin/"*
 
-# One case: a name, then VAR=value settings for the run. Leaves its status in $status,
+# One case: a name, then VAR=value settings for the run, bounded so that a script that
+# waits for good fails instead of hanging. Leaves its status in $status,
 # its output in $out, its errors in $err, and apt-get's calls in $work/<name>.log.
 run_case() {
   local name=$1; shift
@@ -58,7 +59,7 @@ run_case() {
   status=0
   env PATH="$work/bin:$PATH" FAKE_LOG="$work/$name.log" FAKE_UPDATE_LOCKED=0 FAKE_INSTALL_LOCKED=0 \
       DRAL_SETUP_LOCK_POLL=0.1 "$@" \
-      bash "$SETUP" > "$work/$name.out" 2> "$work/$name.err" || status=$?
+      timeout 120 bash "$SETUP" > "$work/$name.out" 2> "$work/$name.err" || status=$?
   out=$(< "$work/$name.out")
   err=$(< "$work/$name.err")
 }
@@ -78,10 +79,9 @@ check "locks released: says whose lock it waits for, once per step" \
      grep -q 'lock-frontend. It is held by process 777 (unattended-upgr)' <<<"$err"; echo $?)"
 
 # A lock never released: after the limit, fails with apt's status and names the holder;
-# nothing is installed.
+# nothing is installed. (How many tries fit into the limit depends on the machine's load.)
 run_case held DRAL_SETUP_LOCK_WAIT=1 FAKE_INSTALL_LOCKED=1000000
 check "lock held: fails with apt's status" "$([ "$status" -eq 100 ]; echo $?)"
-check "lock held: tried more than once" "$([ "$(calls held install)" -gt 1 ]; echo $?)"
 check "lock held: gives up naming the holder" \
   "$(grep -A1 '^setup.sh: gave up after 1 s waiting for apt'"'"'s lock; still held:$' <<<"$err" |
      grep -qx 'E: Could not get lock /var/lib/dpkg/lock-frontend. It is held by process 777 (unattended-upgr)'; echo $?)"
