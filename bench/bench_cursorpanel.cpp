@@ -57,8 +57,8 @@ const Scene& scene() {
     trx::mapTables().METUNIT = " psf ";
     sc.in = trx::cursorInputs();
     sc.in.geook = true;  // the longest panel: every geographic line too
-    sc.in.rowstep = 300;
-    sc.in.georows = 3;
+    sc.in.rowstep = trx::rowStepFor(true);
+    sc.in.georows = trx::geoPanelRows(true);
     const int mr = d.rows / 2, mc = (d.cols + 1) / 2;
     sc.insideX = xy.XGRID(mc, mr) + 10.0f;
     sc.insideY = xy.YGRID(mc, mr) - 10.0f;

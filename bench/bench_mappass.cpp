@@ -30,7 +30,7 @@ void prepareMap() {
     const bool geook = testutil::readDemoCase(democase::largeParams());
     trx::MapState& S = trx::mapState();
     S.GEOOK = geook;
-    S.ROWSTEP = geook ? 300 : 330;
+    S.ROWSTEP = trx::rowStepFor(geook);
     S.RUN = "DEMO.qwk";
     S.TITLES[0] = "Case: DEMO";
     S.TITLELEN[0] = 10;

@@ -88,8 +88,8 @@ void readResultFile(MapState& S) {
     for (int k = 1; k <= NMETRICS; ++k)
       for (int j = 1; j <= NLEVELS; ++j) L(j, k) = S.AUXLEVELS[k - 1][j - 1];
   }
-  S.ROWSTEP = S.GEOOK ? 300 : 330;
-  S.GEOROWS = S.GEOOK ? 3 : 0;
+  S.ROWSTEP = rowStepFor(S.GEOOK);
+  S.GEOROWS = geoPanelRows(S.GEOOK);
 }
 
 // The case's own inputs, which a point table must not replace: only now are they all

@@ -59,14 +59,14 @@ void buildCursorPanel(const CursorInputs& in, float gx, float gy, int mods, Curs
     out.line[static_cast<std::size_t>(out.nline++)] = {row * s, padTo(std::move(text), len)};
   };
 
-  put(15, fixedcol::formatText("('xg =',F12.1,2X)", {gx}), PANELSHORT);
-  put(16, fixedcol::formatText("('yg =',F12.1,2X)", {gy}), PANELSHORT);
+  put(ROWXG, fixedcol::formatText("('xg =',F12.1,2X)", {gx}), PANELSHORT);
+  put(ROWYG, fixedcol::formatText("('yg =',F12.1,2X)", {gy}), PANELSHORT);
   if (in.geook) {
     const double xyz[3] = {static_cast<double>(gx), static_cast<double>(gy), 0.0};
     double alt;
     XY2LL(ft.GEOORIG, xyz, alt, st.CURLAT, st.CURLON);
-    put(17, fixedcol::formatText("('Lon=',F12.6,2X)", {st.CURLON}), PANELSHORT);
-    put(18, fixedcol::formatText("('Lat=',F12.6,2X)", {st.CURLAT}), PANELSHORT);
+    put(ROWLON, fixedcol::formatText("('Lon=',F12.6,2X)", {st.CURLON}), PANELSHORT);
+    put(ROWLAT, fixedcol::formatText("('Lat=',F12.6,2X)", {st.CURLAT}), PANELSHORT);
   }
 
   const int ntraj = std::clamp(ft.TRAJPTS.NTRAJ, 0, MAXSTEPS);
@@ -78,7 +78,7 @@ void buildCursorPanel(const CursorInputs& in, float gx, float gy, int mods, Curs
 
   if (in.geook) {
     if (point) st.CURZG = ft.FOOTXY.ZGRID(c, r);
-    put(19, point ? fixedcol::formatText("('zg =',F12.1,2X)", {st.CURZG}) : std::string(), PANELSHORT);
+    put(ROWZG, point ? fixedcol::formatText("('zg =',F12.1,2X)", {st.CURZG}) : std::string(), PANELSHORT);
   }
 
   if (point && idx.NSIGREC > 0) {
@@ -93,14 +93,14 @@ void buildCursorPanel(const CursorInputs& in, float gx, float gy, int mods, Curs
   if (idx.NSIGREC > 0) st.ICASE = std::clamp(st.ICASE, 1, idx.NSIGREC);
   const bool record = idx.NSIGREC > 0;
   const int k = st.ICASE;
-  put(g + 21, point ? fixedcol::formatText("('tac =',F12.2,2X)", {ft.TRAJPTS.TTRAJ[r - 1]}) : std::string(),
+  put(g + ROWTAC, point ? fixedcol::formatText("('tac =',F12.2,2X)", {ft.TRAJPTS.TTRAJ[r - 1]}) : std::string(),
       PANELSHORT);
-  put(g + 22, point ? fixedcol::formatText("('phi =',F10.2,2X)", {ft.FOOTXY.PHIGRID(c, r)}) : std::string(),
+  put(g + ROWPHI, point ? fixedcol::formatText("('phi =',F10.2,2X)", {ft.FOOTXY.PHIGRID(c, r)}) : std::string(),
       PANELSHORT);
-  put(g + 23, fixedcol::formatText("('xac =',F10.1,2X)", {record ? idx.ac(1, k) : 0.0f}), PANELSHORT);
-  put(g + 24, fixedcol::formatText("('yac =',F10.1,2X)", {record ? idx.ac(2, k) : 0.0f}), PANELSHORT);
-  put(g + 25, fixedcol::formatText("('zac =',F10.1,2X)", {record ? idx.ac(3, k) : 0.0f}), PANELSHORT);
-  put(g + 26, fixedcol::formatText("('M   =',F10.5,2X)", {record ? idx.mach(k) : 0.0f}), PANELSHORT);
+  put(g + ROWXAC, fixedcol::formatText("('xac =',F10.1,2X)", {record ? idx.ac(1, k) : 0.0f}), PANELSHORT);
+  put(g + ROWYAC, fixedcol::formatText("('yac =',F10.1,2X)", {record ? idx.ac(2, k) : 0.0f}), PANELSHORT);
+  put(g + ROWZAC, fixedcol::formatText("('zac =',F10.1,2X)", {record ? idx.ac(3, k) : 0.0f}), PANELSHORT);
+  put(g + ROWMACH, fixedcol::formatText("('M   =',F10.5,2X)", {record ? idx.mach(k) : 0.0f}), PANELSHORT);
   out.nbeforeMarker = out.nline;
 
   // The disc: Ctrl alone moves it to this record's aircraft position, no modifier
@@ -127,8 +127,8 @@ void buildCursorPanel(const CursorInputs& in, float gx, float gy, int mods, Curs
   }
 
   if (!point) {
-    put(g + 18, std::string(), PANELLONG);
-    put(g + 19, std::string(), PANELLONG);
+    put(g + ROWVALUE, std::string(), PANELLONG);
+    put(g + ROWARRIVAL, std::string(), PANELLONG);
     return;
   }
   const int cls = rayClassByte(ft.FOOTXY.RAYGRID(c, r));
@@ -136,11 +136,11 @@ void buildCursorPanel(const CursorInputs& in, float gx, float gy, int mods, Curs
   if (v > SHOWMAX) v = 0.0f;
   const std::string unit = fixedcol::trimRight(in.metunit.substr(std::min<std::size_t>(1, in.metunit.size()), 4));
   const std::string value = v > 1.0f ? fixedcol::fmtF(v, 10, 2) : fixedcol::fmtF(v, 10, 4);
-  put(g + 18, unit + " =" + value + std::string(className(cls)), PANELLONG);
+  put(g + ROWVALUE, unit + " =" + value + std::string(className(cls)), PANELLONG);
   if (cls != RAY_NONE)
-    put(g + 19, fixedcol::formatText("('Tg =',F11.3,' sec')", {ft.FOOTXY.TGRID(c, r)}), PANELLONG);
+    put(g + ROWARRIVAL, fixedcol::formatText("('Tg =',F11.3,' sec')", {ft.FOOTXY.TGRID(c, r)}), PANELLONG);
   else
-    put(g + 19, "Tg =    (N/A)", PANELLONG);
+    put(g + ROWARRIVAL, "Tg =    (N/A)", PANELLONG);
 }
 
 }  // namespace trx

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "mapview/mapstate.h"
 #include "mapview/metricsetup.h"
 #include "mapview/sigindex.h"
 #include "results/foottables.h"
@@ -19,6 +20,14 @@ namespace trx {
 constexpr int PANELSHORT = 19;   // length of every line ...
 constexpr int PANELLONG = 30;    // ... but the value and arrival-time lines
 constexpr int PANELLINES = 13;
+
+// The panel's rows, counted in row steps from the window's top as the key panel's are.
+// The position lines keep theirs; the lines of the point and of its signature record
+// move down by the rows the geographic lines take (geoPanelRows) when those are written.
+constexpr int ROWXG = 15, ROWYG = 16;
+constexpr int ROWLON = 17, ROWLAT = 18, ROWZG = 19;  // geographic data only
+constexpr int ROWVALUE = 18, ROWARRIVAL = 19;
+constexpr int ROWTAC = 21, ROWPHI = 22, ROWXAC = 23, ROWYAC = 24, ROWZAC = 25, ROWMACH = 26;
 
 // What the panel keeps from one fill to the next (read by the point requests).
 struct CursorState {
@@ -43,7 +52,7 @@ struct CursorInputs {
   const SigIdx* idx = nullptr;
   std::string_view metunit;        // " psf " ...
   bool geook = false;
-  int rowstep = 330, georows = 0;
+  int rowstep = ROWSTEPPLAIN, georows = 0;
 };
 // The run's own tables.
 CursorInputs cursorInputs();

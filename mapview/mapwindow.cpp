@@ -82,8 +82,8 @@ void squareView(std::array<float, 4>& box) {
 // The frame of the pass: view corner and width.
 struct Frame {
   float xmin, ymax, W;
-  float x(int label) const { return xmin + mapState().LABELPOS[label][0] * W; }
-  float y(int label) const { return ymax + mapState().LABELPOS[label][1] * W; }
+  float x(MapLabel label) const { return xmin + mapState().LABELPOS[label][0] * W; }
+  float y(MapLabel label) const { return ymax + mapState().LABELPOS[label][1] * W; }
 };
 
 void drawScaleBar(const Frame& f) {
@@ -92,7 +92,7 @@ void drawScaleBar(const Frame& f) {
   const ScaleBar bar = scaleBarFor(N);
   if (!bar.drawn) return;  // an empty view has no length to show
   const float B = D * bar.P * static_cast<float>(bar.M) / N;
-  const float x0 = f.x(0), y0 = f.y(0), x1 = x0 + B, t = 0.01f * f.W;
+  const float x0 = f.x(LABELSCALE), y0 = f.y(LABELSCALE), x1 = x0 + B, t = 0.01f * f.W;
   kit::IGrMovePen(x0, y0 - t);
   kit::IGrDrawTo(x0, y0 + t);
   kit::IGrMovePen(x0, y0);
@@ -113,7 +113,7 @@ bool rasterPrinting(const MapState& S) {
 void drawLegend(const Frame& f) {
   const MapState& S = mapState();
   const MapTables& T = mapTables();
-  const float xl = f.x(1), yt = f.y(1), W = f.W;
+  const float xl = f.x(LABELLEGEND), yt = f.y(LABELLEGEND), W = f.W;
   labelSize();  // the scale label's size, also when the bar was not drawn
   {
     const kit::SavedDrawing before;  // line types of a raster printer end with the legend
@@ -145,7 +145,7 @@ void drawTitles(const Frame& f) {
   // Titles run from the block's left end even when neither the scale bar nor the legend was
   // drawn before them to leave that alignment behind.
   kit::IGrTextAlign("l");
-  const float x3 = f.x(2), y3 = f.y(2);
+  const float x3 = f.x(LABELTITLE), y3 = f.y(LABELTITLE);
   for (int i = 0; i < TITLELINES; ++i) {
     const int len = std::clamp(S.TITLELEN[static_cast<std::size_t>(i)], 0, TITLEWIDTH);
     if (len == 0) continue;

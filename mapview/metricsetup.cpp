@@ -68,14 +68,7 @@ void extentsAndTrack() {
   ms.HOMEBOX = {e.xmin, e.ymin, e.xmax, e.ymax};
   ms.VIEWBOX = ms.HOMEBOX;
 
-  if (!ms.AUXOK) {
-    ms.LABELPOS[0][0] = 0.78f;  // scale bar
-    ms.LABELPOS[0][1] = -0.94f;
-    ms.LABELPOS[1][0] = 0.76f;  // legend
-    ms.LABELPOS[1][1] = 0.0f;
-    ms.LABELPOS[2][0] = 0.03f;  // title block
-    ms.LABELPOS[2][1] = -0.04f;
-  }
+  if (!ms.AUXOK) std::copy(&DEFAULTLABELPOS[0][0], &DEFAULTLABELPOS[0][0] + NLABELS * 2, &ms.LABELPOS[0][0]);
 }
 
 // Row spans, masking and value range in one pass over the working grid; then the

@@ -60,7 +60,7 @@ void readSettingsFile(MapState& S, const std::string& path) {
   }
   std::array<std::string, TITLELINES> titles;
   std::array<int, TITLELINES> lengths{};
-  float pos[3][2] = {};
+  float pos[NLABELS][2] = {};
   float levels[NMETRICS][NLEVELS] = {};
 
   rt::openInput(CH_AUX, path, rt::Access::Text);
@@ -75,7 +75,7 @@ void readSettingsFile(MapState& S, const std::string& path) {
     // nearest length that the title line holds is taken.
     S.TITLELEN[i] = std::clamp(lengths[i], 0, TITLEWIDTH);
   }
-  std::copy(&pos[0][0], &pos[0][0] + 6, &S.LABELPOS[0][0]);
+  std::copy(&pos[0][0], &pos[0][0] + NLABELS * 2, &S.LABELPOS[0][0]);
   std::copy(&levels[0][0], &levels[0][0] + NMETRICS * NLEVELS, &S.AUXLEVELS[0][0]);
   std::copy(levels[0], levels[0] + NLEVELS, S.CURLEV.begin());
   S.NLEV = NLEVELS;
@@ -88,11 +88,11 @@ std::string settingsRecord(const MapState& S, int record) {
     title.resize(TITLEWIDTH, ' ');  // A output would put the blanks of a short text first
     return fixedcol::formatText("(A58,I5)", {title, S.TITLELEN[i]});
   }
-  if (record <= TITLELINES + 3) {
+  if (record <= TITLELINES + NLABELS) {
     const float* p = S.LABELPOS[record - TITLELINES - 1];
     return readableField(p[0], FIELDWIDTH, 2) + readableField(p[1], FIELDWIDTH, 2);
   }
-  const int m = record - TITLELINES - 3;
+  const int m = record - TITLELINES - NLABELS;
   const Levels& L = footTables().LEVELS;
   double largest = L(1, m);
   for (int l = 2; l <= NLEVELS; ++l) largest = std::max(largest, static_cast<double>(L(l, m)));

@@ -15,7 +15,7 @@
 
 namespace trx {
 
-constexpr int AUXRECORDS = 14;
+constexpr int AUXRECORDS = TITLELINES + NLABELS + NMETRICS;
 
 // Start of the run, before the result file is read. AUXOK tells whether the file
 // exists; when it does, its titles, title lengths and label positions replace the

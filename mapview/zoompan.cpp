@@ -193,7 +193,7 @@ BandOutcome mouseBand(int button, float gx, float gy) {
   } else {
     // Labels sit at fractions of the view width, that of the last map pass (square).
     const double W = static_cast<double>(v[2] - v[0]);
-    float* pos = S.LABELPOS[S.PANTARGET - PANSCALE];
+    float* pos = S.LABELPOS[panLabel(S.PANTARGET)];
     pos[0] = static_cast<float>(pos[0] + static_cast<double>(DX) / W);
     pos[1] = static_cast<float>(pos[1] + static_cast<double>(DY) / W);
   }

@@ -5,10 +5,17 @@
 #pragma once
 #include <array>
 
+#include "mapview/mapstate.h"
+
 namespace trx {
 
-// The pan targets of the right button: the view, the scale bar, the legend, the titles.
-constexpr int PANDATA = 1, PANSCALE = 2, PANLEGEND = 3, PANTITLE = 4;
+// The pan targets of the right button: the view, then the labels in their own order
+// (the scale bar, the legend, the titles).
+constexpr int PANDATA = 1;
+constexpr int PANSCALE = PANDATA + 1 + LABELSCALE, PANLEGEND = PANDATA + 1 + LABELLEGEND,
+              PANTITLE = PANDATA + 1 + LABELTITLE;
+// The label that a pan target other than the view moves.
+constexpr MapLabel panLabel(int target) { return static_cast<MapLabel>(target - (PANDATA + 1)); }
 
 // The key-panel line of the right button for a pan target (22 characters).
 const char* panTargetText(int target);

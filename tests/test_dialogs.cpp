@@ -17,8 +17,13 @@
 #include "testutil.h"
 
 using namespace kit;
+// The dialogs and the controls the program uses by their names; the texts that only
+// label a field have no name and are known by their numbers in the tables alone.
+using namespace resources;
 
 namespace {
+
+std::string n(int id) { return std::to_string(id); }
 
 // ---- the resources ----------------------------------------------------------------------
 
@@ -45,59 +50,59 @@ constexpr ControlKind D = ControlKind::DoubleEdit;
 
 const std::vector<ExpDialog>& expectedDialogs() {
   static const std::vector<ExpDialog> v = {
-      {101, "Enter/Edit Title.  Enter when done, ESC to cancel", 248, 90,
-       {{501, L, "", 10, 18, 236, 10},
-        {502, L, "", 10, 28, 236, 10},
-        {503, L, "", 10, 38, 236, 10},
-        {504, L, "", 10, 48, 236, 10},
-        {505, L, "", 10, 58, 236, 10}}},
-      {102, "Contour Values", 83, 181,
-       {{7, T, "", 16, 5, 60, 10},
+      {kTitlesDialog, "Enter/Edit Title.  Enter when done, ESC to cancel", 248, 90,
+       {{kTitleLine1, L, "", 10, 18, 236, 10},
+        {kTitleLine1 + 1, L, "", 10, 28, 236, 10},
+        {kTitleLine1 + 2, L, "", 10, 38, 236, 10},
+        {kTitleLine1 + 3, L, "", 10, 48, 236, 10},
+        {kTitleLine1 + 4, L, "", 10, 58, 236, 10}}},
+      {kLevelsDialog, "Contour Values", 83, 181,
+       {{kLevelsMinText, T, "", 16, 5, 60, 10},
         {11, T, "Value:", 8, 25, 20, 10},
         {12, T, "Value:", 8, 45, 20, 10},
         {3, T, "Value:", 8, 66, 20, 10},
         {4, T, "Value:", 8, 86, 20, 10},
         {5, T, "Value:", 8, 105, 20, 10},
         {6, T, "Value:", 8, 125, 20, 10},
-        {501, R, "", 34, 23, 48, 14},
-        {502, R, "", 34, 43, 48, 14},
-        {503, R, "", 34, 63, 48, 14},
-        {504, R, "", 34, 83, 48, 14},
-        {505, R, "", 34, 103, 48, 14},
-        {506, R, "", 34, 123, 48, 14},
-        {8, T, "", 16, 145, 60, 10},
-        {13, B, " Done", 30, 159, 28, 14}}},
-      {103, "Print/Scale Options", 88, 103,
-       {{501, B, "Print", 10, 5, 64, 14},
-        {506, B, "WMF Output", 10, 25, 64, 14},
-        {502, B, " Rescale Only", 10, 45, 64, 14},
+        {kLevel1, R, "", 34, 23, 48, 14},
+        {kLevel1 + 1, R, "", 34, 43, 48, 14},
+        {kLevel1 + 2, R, "", 34, 63, 48, 14},
+        {kLevel1 + 3, R, "", 34, 83, 48, 14},
+        {kLevel1 + 4, R, "", 34, 103, 48, 14},
+        {kLevel1 + 5, R, "", 34, 123, 48, 14},
+        {kLevelsMaxText, T, "", 16, 145, 60, 10},
+        {kLevelsDone, B, " Done", 30, 159, 28, 14}}},
+      {kPrintScaleDialog, "Print/Scale Options", 88, 103,
+       {{kMapPrint, B, "Print", 10, 5, 64, 14},
+        {kMapMetafile, B, "WMF Output", 10, 25, 64, 14},
+        {kMapRescale, B, " Rescale Only", 10, 45, 64, 14},
         {14, T, "Scale:", 12, 64, 24, 10},
         {15, T, "1:", 12, 79, 8, 10},
-        {503, R, "", 22, 77, 52, 14}}},
-      {104, "Specific Point Boom", 116, 74,
+        {kScaleField, R, "", 22, 77, 52, 14}}},
+      {kPointDialog, "Specific Point Boom", 116, 74,
        {{1001, T, "Enter X, Y of desired boom:", 1, 0, 94, 10},
         {1004, T, "X:", 10, 17, 8, 8},
         {1005, T, "Y:", 10, 33, 9, 7},
-        {501, R, "", 24, 15, 45, 14},
-        {502, R, "", 24, 31, 45, 14},
+        {kPointX, R, "", 24, 15, 45, 14},
+        {kPointY, R, "", 24, 31, 45, 14},
         {1006, T, "feet", 75, 18, 14, 8},
         {1007, T, "feet", 75, 34, 14, 8},
-        {1, DB, "OK", 26, 53, 40, 14}}},
-      {105, "Graphic Output Options", 128, 52,
-       {{1003, B, "Print", 8, 5, 42, 14},
+        {IdOk, DB, "OK", 26, 53, 40, 14}}},
+      {kGraphicOutputDialog, "Graphic Output Options", 128, 52,
+       {{kGraphicPrint, B, "Print", 8, 5, 42, 14},
         {1010, T, "or", 58, 8, 10, 8},
-        {1008, B, "WMF Output", 75, 5, 42, 14},
-        {1011, B, "Cancel", 8, 27, 40, 14},
+        {kGraphicMetafile, B, "WMF Output", 75, 5, 42, 14},
+        {kGraphicCancel, B, "Cancel", 8, 27, 40, 14},
         {1013, T, "(Fuhgeddaboutit)", 54, 30, 60, 8}}},
-      {106, "Specific Coordinate Boom", 145, 74,
+      {kCoordinateDialog, "Specific Coordinate Boom", 145, 74,
        {{1002, T, "Enter coordinates of desired boom:", 1, 2, 130, 8},
         {1014, T, "Longitude", 5, 16, 35, 9},
         {1016, T, "Latitude", 5, 33, 35, 7},
-        {1009, D, "", 50, 15, 50, 14},
-        {1012, D, "", 50, 32, 50, 14},
+        {kLongitude, D, "", 50, 15, 50, 14},
+        {kLatitude, D, "", 50, 32, 50, 14},
         {1015, T, "Deg", 108, 18, 14, 8},
         {1017, T, "Deg", 108, 34, 14, 8},
-        {1, DB, "OK", 56, 53, 40, 14}}},
+        {IdOk, DB, "OK", 56, 53, 40, 14}}},
   };
   return v;
 }
@@ -133,15 +138,15 @@ TEST(DialogResources, EachOfTheSixHoldsItsControlsAsGiven) {
       EXPECT_LE(c.y + c.height, res->height);
     }
   }
-  EXPECT_EQ(findDialogResource(100), nullptr);
-  EXPECT_EQ(findDialogResource(107), nullptr);
+  EXPECT_EQ(findDialogResource(kTitlesDialog - 1), nullptr);
+  EXPECT_EQ(findDialogResource(kCoordinateDialog + 1), nullptr);
 }
 
 // Only the title lines have a limit: what the settings file keeps of a title.
 TEST(DialogResources, OnlyTheTitleFieldsHaveALimit) {
   for (const DialogResource& res : resources::dialogs())
     for (const DialogControl& c : res.controls) {
-      const bool title = res.id == resources::kTitlesDialog && c.id >= 501 && c.id <= 505;
+      const bool title = res.id == kTitlesDialog && c.id >= kTitleLine1 && c.id < kTitleLine1 + 5;
       EXPECT_EQ(c.maxBytes, title ? 58 : 0) << res.id << " " << c.id;
     }
 }
@@ -233,31 +238,32 @@ class DialogTest : public testutil::RecordingKitTest {
 };
 
 TEST_F(DialogTest, LoadShowAndHideAreLoggedAndBuildTheResourcesTexts) {
-  WDialogLoad(105);
-  EXPECT_EQ(rec->dialogField(1003), "Print");
+  WDialogLoad(kGraphicOutputDialog);
+  EXPECT_EQ(rec->dialogField(kGraphicPrint), "Print");
   EXPECT_EQ(rec->dialogField(1013), "(Fuhgeddaboutit)");
   EXPECT_EQ(rec->shownDialog(), 0);
   WDialogShow(-1, -1, 0, SemiModeless);
-  EXPECT_EQ(rec->shownDialog(), 105);
+  EXPECT_EQ(rec->shownDialog(), kGraphicOutputDialog);
   WDialogHide();
   EXPECT_EQ(rec->shownDialog(), 0);
-  EXPECT_EQ(log(), (std::vector<std::string>{"WDialogLoad 105 \"Graphic Output Options\"",
-                                             "WDialogShow 105 -1 -1 0", "WDialogHide 105"}));
+  const std::string d = n(kGraphicOutputDialog);
+  EXPECT_EQ(log(), (std::vector<std::string>{"WDialogLoad " + d + " \"Graphic Output Options\"",
+                                             "WDialogShow " + d + " -1 -1 0", "WDialogHide " + d}));
   EXPECT_EQ(WErrorNumber(LatestError), ErrNone);
 }
 
 TEST_F(DialogTest, PushButtonsArriveAsTypeThreeWithDialogAndControlId) {
-  WDialogLoad(103);
+  WDialogLoad(kPrintScaleDialog);
   WDialogShow(-1, -1, 0, SemiModeless);
   rec->pushKey('x');  // other events share the wait (this host blocks no window)
-  rec->pushEvent(PushButton, 103, 506);
-  rec->pushEvent(PushButton, 103, IdCancel);
+  rec->pushEvent(PushButton, kPrintScaleDialog, kMapMetafile);
+  rec->pushEvent(PushButton, kPrintScaleDialog, IdCancel);
   testutil::KitEvent e = wait();
   EXPECT_EQ(e.type, KeyPressed);
   e = wait();
   EXPECT_EQ(e.type, PushButton);
-  EXPECT_EQ(e.r.win(), 103);
-  EXPECT_EQ(e.r.value1(), 506);
+  EXPECT_EQ(e.r.win(), kPrintScaleDialog);
+  EXPECT_EQ(e.r.value1(), kMapMetafile);
   e = wait();
   EXPECT_EQ(e.type, PushButton);
   EXPECT_EQ(e.r.value1(), IdCancel);
@@ -277,18 +283,18 @@ TEST_F(DialogTest, PutRealWritesTheFormatWithoutItsPaddingAndGetReadsItBack) {
       {0.0f, "(F12.0)", "0."},
       {1.0e13f, "(f12.0)", "************"},  // too wide: asterisks, as everywhere
   };
-  WDialogLoad(102);
+  WDialogLoad(kLevelsDialog);
   for (const Case& c : cases) {
     rec->clearLog();
-    WDialogPutReal(501, c.value, c.format);
-    EXPECT_EQ(rec->dialogField(501), c.text) << c.format;
-    EXPECT_EQ(log(), std::vector<std::string>{"WDialogPut 501 " + logQuote(c.text)});
+    WDialogPutReal(kLevel1, c.value, c.format);
+    EXPECT_EQ(rec->dialogField(kLevel1), c.text) << c.format;
+    EXPECT_EQ(log(), std::vector<std::string>{"WDialogPut " + n(kLevel1) + " " + logQuote(c.text)});
   }
-  WDialogPutReal(503, 12.5f, "(f11.2)");
+  WDialogPutReal(kLevel1 + 2, 12.5f, "(f11.2)");
   float v = 0;
-  WDialogGetReal(503, v);
+  WDialogGetReal(kLevel1 + 2, v);
   EXPECT_EQ(v, 12.5f);
-  EXPECT_EQ(log().back(), "WDialogGet 503 \"12.50\"");
+  EXPECT_EQ(log().back(), "WDialogGet " + n(kLevel1 + 2) + " \"12.50\"");
   EXPECT_EQ(WErrorNumber(LatestError), ErrNone);
 }
 
@@ -307,124 +313,125 @@ TEST_F(DialogTest, GetRealTakesOnlyAFieldThatIsOneNumber) {
       {"1e50", false, 0},  // no single-precision number
       {"1,5", false, 0},
   };
-  WDialogLoad(104);
+  WDialogLoad(kPointDialog);
   WDialogShow(-1, -1, 0, SemiModeless);
   for (const Case& c : cases) {
-    rec->pushDialogField(501, c.text);
-    rec->pushEvent(PushButton, 104, IdOk);
+    rec->pushDialogField(kPointX, c.text);
+    rec->pushEvent(PushButton, kPointDialog, IdOk);
     (void)wait();
     float v = 99.25f;
-    WDialogGetReal(501, v);
+    WDialogGetReal(kPointX, v);
     EXPECT_EQ(v, c.number ? c.value : 99.25f) << '"' << c.text << '"';
   }
   EXPECT_EQ(WErrorNumber(LatestError), ErrNone);
 }
 
 TEST_F(DialogTest, DoublesKeepTheirPrecision) {
-  WDialogLoad(106);
-  WDialogPutDouble(1009, -76.123456789, "(f12.6)");
-  WDialogPutDouble(1012, 39.0000006, "(f12.6)");
-  EXPECT_EQ(rec->dialogField(1009), "-76.123457");
-  EXPECT_EQ(rec->dialogField(1012), "39.000001");
+  WDialogLoad(kCoordinateDialog);
+  WDialogPutDouble(kLongitude, -76.123456789, "(f12.6)");
+  WDialogPutDouble(kLatitude, 39.0000006, "(f12.6)");
+  EXPECT_EQ(rec->dialogField(kLongitude), "-76.123457");
+  EXPECT_EQ(rec->dialogField(kLatitude), "39.000001");
   WDialogShow(-1, -1, 0, SemiModeless);
-  rec->pushDialogField(1009, " -76.1234567891");
-  rec->pushDialogField(1012, "north");
-  rec->pushEvent(PushButton, 106, IdOk);
+  rec->pushDialogField(kLongitude, " -76.1234567891");
+  rec->pushDialogField(kLatitude, "north");
+  rec->pushEvent(PushButton, kCoordinateDialog, IdOk);
   (void)wait();
   double lon = 0, lat = 38.5;
-  WDialogGetDouble(1009, lon);
-  WDialogGetDouble(1012, lat);
+  WDialogGetDouble(kLongitude, lon);
+  WDialogGetDouble(kLatitude, lat);
   EXPECT_EQ(lon, -76.1234567891);  // not rounded through single precision
   EXPECT_EQ(lat, 38.5);
   // A double field read as a real is the nearest single-precision number.
   float f = 0;
-  WDialogGetReal(1009, f);
+  WDialogGetReal(kLongitude, f);
   EXPECT_EQ(f, float(-76.1234567891));
 }
 
 TEST_F(DialogTest, StringsGoInWithoutTrailingBlanksAndComeOutAsTyped) {
-  WDialogLoad(101);
+  WDialogLoad(kTitlesDialog);
   const std::string title = std::string("Case 7 overpressure") + std::string(39, ' ');
   ASSERT_EQ(title.size(), 58u);
-  WDialogPutString(501, title);
-  WDialogPutString(502, "  leading blanks stay");
-  EXPECT_EQ(rec->dialogField(501), "Case 7 overpressure");
-  EXPECT_EQ(rec->dialogField(502), "  leading blanks stay");
-  WDialogShow(-1, -1, 501, SemiModeless);
-  rec->pushDialogField(503, "Typed line, trailing blank ");
+  WDialogPutString(kTitleLine1, title);
+  WDialogPutString(kTitleLine1 + 1, "  leading blanks stay");
+  EXPECT_EQ(rec->dialogField(kTitleLine1), "Case 7 overpressure");
+  EXPECT_EQ(rec->dialogField(kTitleLine1 + 1), "  leading blanks stay");
+  WDialogShow(-1, -1, kTitleLine1, SemiModeless);
+  rec->pushDialogField(kTitleLine1 + 2, "Typed line, trailing blank ");
   rec->pushKey(KeyReturn);
   (void)wait();
   std::string s1, s3, s4 = "unchanged?";
-  WDialogGetString(501, s1);
-  WDialogGetString(503, s3);
-  WDialogGetString(504, s4);
+  WDialogGetString(kTitleLine1, s1);
+  WDialogGetString(kTitleLine1 + 2, s3);
+  WDialogGetString(kTitleLine1 + 3, s4);
   EXPECT_EQ(s1, "Case 7 overpressure");
   EXPECT_EQ(s3, "Typed line, trailing blank ");
   EXPECT_EQ(s4, "");  // an empty field is an empty text
   // Static texts are fields too: the levels dialog writes its minimum and maximum.
-  WDialogLoad(102);
-  WDialogPutString(7, "min =  0.01 psf ");
+  WDialogLoad(kLevelsDialog);
+  WDialogPutString(kLevelsMinText, "min =  0.01 psf ");
   std::string t;
-  WDialogGetString(7, t);
+  WDialogGetString(kLevelsMinText, t);
   EXPECT_EQ(t, "min =  0.01 psf");
   EXPECT_EQ(WErrorNumber(LatestError), ErrNone);
 }
 
 TEST_F(DialogTest, TypingFollowsThePutsAndPrecedesTheButton) {
-  // As the point request uses dialog 104: show, put the cursor, wait, read.
-  rec->pushDialogField(501, "1500");
-  rec->pushEvent(PushButton, 104, IdOk);
-  WDialogLoad(104);
+  // As the point request uses its dialog: show, put the cursor, wait, read.
+  rec->pushDialogField(kPointX, "1500");
+  rec->pushEvent(PushButton, kPointDialog, IdOk);
+  WDialogLoad(kPointDialog);
   WDialogShow(-1, -1, 0, SemiModeless);
-  WDialogPutReal(501, 250.0f, "(f12.0)");
-  WDialogPutReal(502, -320.0f, "(f12.0)");
+  WDialogPutReal(kPointX, 250.0f, "(f12.0)");
+  WDialogPutReal(kPointY, -320.0f, "(f12.0)");
   const testutil::KitEvent e = wait();
   EXPECT_EQ(e.type, PushButton);
   EXPECT_EQ(e.r.value1(), IdOk);
   float x = 0, y = 0;
-  WDialogGetReal(501, x);
-  WDialogGetReal(502, y);
+  WDialogGetReal(kPointX, x);
+  WDialogGetReal(kPointY, y);
   WDialogHide();
   EXPECT_EQ(x, 1500.0f);
   EXPECT_EQ(y, -320.0f);
+  const std::string d = n(kPointDialog), px = n(kPointX), py = n(kPointY);
   EXPECT_EQ(log(), (std::vector<std::string>{
-                       "WDialogLoad 104 \"Specific Point Boom\"", "WDialogShow 104 -1 -1 0",
-                       "WDialogPut 501 \"250.\"", "WDialogPut 502 \"-320.\"",
-                       "DialogField 501 \"1500\"", "WDialogGet 501 \"1500\"",
-                       "WDialogGet 502 \"-320.\"", "WDialogHide 104"}));
+                       "WDialogLoad " + d + " \"Specific Point Boom\"", "WDialogShow " + d + " -1 -1 0",
+                       "WDialogPut " + px + " \"250.\"", "WDialogPut " + py + " \"-320.\"",
+                       "DialogField " + px + " \"1500\"", "WDialogGet " + px + " \"1500\"",
+                       "WDialogGet " + py + " \"-320.\"", "WDialogHide " + d}));
 }
 
 // The title fields take 58 bytes; a character of several bytes that would pass them
 // is not taken. Other fields take any length.
 TEST_F(DialogTest, TypingStopsAtTheFieldsLimit) {
-  WDialogLoad(101);
-  WDialogShow(-1, -1, 501, SemiModeless);
-  rec->pushDialogField(501, std::string(70, 'x'));
-  rec->pushDialogField(502, std::string(57, 'a') + "\xc3\xa9");
-  rec->pushDialogField(503, std::string(56, 'a') + "\xc3\xa9");
+  WDialogLoad(kTitlesDialog);
+  WDialogShow(-1, -1, kTitleLine1, SemiModeless);
+  rec->pushDialogField(kTitleLine1, std::string(70, 'x'));
+  rec->pushDialogField(kTitleLine1 + 1, std::string(57, 'a') + "\xc3\xa9");
+  rec->pushDialogField(kTitleLine1 + 2, std::string(56, 'a') + "\xc3\xa9");
   rec->pushKey(KeyReturn);
   (void)wait();
-  EXPECT_EQ(rec->dialogField(501), std::string(58, 'x'));
-  EXPECT_EQ(rec->dialogField(502), std::string(57, 'a'));
-  EXPECT_EQ(rec->dialogField(503), std::string(56, 'a') + "\xc3\xa9");
+  EXPECT_EQ(rec->dialogField(kTitleLine1), std::string(58, 'x'));
+  EXPECT_EQ(rec->dialogField(kTitleLine1 + 1), std::string(57, 'a'));
+  EXPECT_EQ(rec->dialogField(kTitleLine1 + 2), std::string(56, 'a') + "\xc3\xa9");
   const std::vector<std::string> l = log();
-  EXPECT_EQ(l[2], "DialogField 501 \"" + std::string(70, 'x') + "\" (58 bytes taken)");
+  EXPECT_EQ(l[2], "DialogField " + n(kTitleLine1) + " \"" + std::string(70, 'x') + "\" (58 bytes taken)");
   EXPECT_TRUE(l[3].ends_with("\" (57 bytes taken)")) << l[3];
   EXPECT_EQ(l[4].find("taken"), std::string::npos);
   std::string s1;
-  WDialogGetString(501, s1);
+  WDialogGetString(kTitleLine1, s1);
   EXPECT_EQ(s1, std::string(58, 'x'));
-  WDialogLoad(104);
+  WDialogLoad(kPointDialog);
   WDialogShow(-1, -1, 0, SemiModeless);
-  rec->pushDialogField(501, std::string(70, '1'));
+  rec->pushDialogField(kPointX, std::string(70, '1'));
   rec->pushKey(KeyReturn);
   (void)wait();
-  EXPECT_EQ(rec->dialogField(501), std::string(70, '1'));
+  EXPECT_EQ(rec->dialogField(kPointX), std::string(70, '1'));
 }
 
 TEST_F(DialogTest, TypingWithNoDialogShownIsDropped) {
-  WDialogLoad(104);
-  rec->pushDialogField(501, "1500");
+  WDialogLoad(kPointDialog);
+  rec->pushDialogField(kPointX, "1500");
   rec->pushDialogField(9999, "x");
   rec->pushKey('q');
   EXPECT_EQ(wait().r.value1(), 'q');
@@ -432,34 +439,34 @@ TEST_F(DialogTest, TypingWithNoDialogShownIsDropped) {
   rec->pushDialogField(9999, "x");
   rec->pushKey('q');
   (void)wait();
-  EXPECT_EQ(rec->dialogField(501), "");
+  EXPECT_EQ(rec->dialogField(kPointX), "");
   const std::vector<std::string> l = log();
-  EXPECT_EQ(l[1], "DialogField 501 \"1500\" (no dialog shown)");
+  EXPECT_EQ(l[1], "DialogField " + n(kPointX) + " \"1500\" (no dialog shown)");
   EXPECT_EQ(l[2], "DialogField 9999 \"x\" (no dialog shown)");
   EXPECT_EQ(l[4], "DialogField 9999 \"x\" (no such control)");
 }
 
 TEST_F(DialogTest, UnattendedShowDeliversTheCancelAtOnce) {
   rec->setInteractive(false);
-  WDialogLoad(103);
+  WDialogLoad(kPrintScaleDialog);
   WDialogShow(-1, -1, 0, SemiModeless);
-  WDialogPutReal(503, 4000.0f, "(f12.0)");
+  WDialogPutReal(kScaleField, 4000.0f, "(f12.0)");
   testutil::KitEvent e = wait();
   EXPECT_EQ(e.type, PushButton);
-  EXPECT_EQ(e.r.win(), 103);
+  EXPECT_EQ(e.r.win(), kPrintScaleDialog);
   EXPECT_EQ(e.r.value1(), IdCancel);
   // Once only: the next wait is the host's own (here: nothing more can come).
   e = wait();
   EXPECT_EQ(e.type, CloseRequest);
   // The fields still read what was put.
   float s = 0;
-  WDialogGetReal(503, s);
+  WDialogGetReal(kScaleField, s);
   EXPECT_EQ(s, 4000.0f);
 }
 
 TEST_F(DialogTest, UnattendedCancelIsDroppedByHideAndByADisabledType) {
   rec->setInteractive(false);
-  WDialogLoad(105);
+  WDialogLoad(kGraphicOutputDialog);
   WDialogShow(-1, -1, 0, SemiModeless);
   WDialogHide();
   EXPECT_EQ(wait().type, CloseRequest);
@@ -471,48 +478,48 @@ TEST_F(DialogTest, UnattendedCancelIsDroppedByHideAndByADisabledType) {
   // Interactive again: a show waits for the user.
   rec->setInteractive(true);
   WDialogShow(-1, -1, 0, SemiModeless);
-  rec->pushEvent(PushButton, 105, 1008);
-  EXPECT_EQ(wait().r.value1(), 1008);
+  rec->pushEvent(PushButton, kGraphicOutputDialog, kGraphicMetafile);
+  EXPECT_EQ(wait().r.value1(), kGraphicMetafile);
 }
 
 TEST_F(DialogTest, ErrorsLeaveFieldsAndValuesAlone) {
   float v = 5.0f;
   std::string s = "kept";
   // Nothing loaded.
-  WDialogPutReal(501, 1.0f, "(f12.0)");
+  WDialogPutReal(kPointX, 1.0f, "(f12.0)");
   EXPECT_EQ(WErrorNumber(LatestError), ErrNoDialog);
   WDialogShow(-1, -1, 0, SemiModeless);
   EXPECT_EQ(WErrorNumber(LatestError), ErrNoDialog);
   // No such resource: the dialog loaded before is gone too.
-  WDialogLoad(104);
+  WDialogLoad(kPointDialog);
   WDialogLoad(4711);
   EXPECT_EQ(WErrorNumber(LatestError), ErrNoDialog);
-  WDialogGetReal(501, v);
+  WDialogGetReal(kPointX, v);
   EXPECT_EQ(WErrorNumber(LatestError), ErrNoDialog);
   EXPECT_EQ(v, 5.0f);
   // A field the dialog does not have, or one of the dialog loaded before.
-  WDialogLoad(103);
-  WDialogLoad(105);
-  WDialogGetString(503, s);
+  WDialogLoad(kPrintScaleDialog);
+  WDialogLoad(kGraphicOutputDialog);
+  WDialogGetString(kScaleField, s);
   EXPECT_EQ(WErrorNumber(LatestError), ErrBadField);
   EXPECT_EQ(s, "kept");
-  WDialogPutString(503, "x");
+  WDialogPutString(kScaleField, "x");
   EXPECT_EQ(WErrorNumber(LatestError), ErrBadField);
   // A malformed format puts nothing.
-  WDialogLoad(103);
+  WDialogLoad(kPrintScaleDialog);
   rec->clearLog();
-  WDialogPutReal(503, 1.0f, "(f12.0");
+  WDialogPutReal(kScaleField, 1.0f, "(f12.0");
   EXPECT_EQ(WErrorNumber(LatestError), ErrBadArgument);
-  WDialogPutReal(503, 1.0f, "(A5)");
+  WDialogPutReal(kScaleField, 1.0f, "(A5)");
   EXPECT_EQ(WErrorNumber(LatestError), ErrBadArgument);
   EXPECT_TRUE(log().empty());
   // A focus field the dialog lacks, or another mode: noted, and shown all the same.
   WDialogShow(-1, -1, 42, SemiModeless);
   EXPECT_EQ(WErrorNumber(LatestError), ErrBadField);
-  EXPECT_EQ(log().back(), "WDialogShow 103 -1 -1 0");
+  EXPECT_EQ(log().back(), "WDialogShow " + n(kPrintScaleDialog) + " -1 -1 0");
   WDialogShow(-1, -1, 0, 1);
   EXPECT_EQ(WErrorNumber(LatestError), ErrBadArgument);
-  EXPECT_EQ(rec->shownDialog(), 103);
+  EXPECT_EQ(rec->shownDialog(), kPrintScaleDialog);
   std::string text;
   WErrorText(ErrNoDialog, text);
   EXPECT_EQ(text, "No such dialog, or no dialog loaded");
@@ -532,7 +539,7 @@ TEST_F(DialogTest, LoadsOnlyFromTheTablesHandedIn) {
   WDialogLoad(7);
   EXPECT_EQ(WErrorNumber(LatestError), ErrNone);
   EXPECT_EQ(rec->dialogField(9), "seed");
-  WDialogLoad(resources::kPointDialog);
+  WDialogLoad(kPointDialog);
   EXPECT_EQ(WErrorNumber(LatestError), ErrNoDialog);
 
   install();
@@ -552,7 +559,7 @@ TEST(DialogKit, BeforeStartUpNothingHappens) {
   RecordingHost* rec = h.get();
   setHost(std::move(h));
   (void)WErrorNumber(LatestError);
-  WDialogLoad(101);
+  WDialogLoad(kTitlesDialog);
   EXPECT_EQ(WErrorNumber(LatestError), ErrNotStarted);
   EXPECT_TRUE(rec->log().empty());
   setHost(nullptr);
@@ -561,10 +568,10 @@ TEST(DialogKit, BeforeStartUpNothingHappens) {
 TEST(DialogKit, WithoutAHostFieldsKeepWhatWasPutAndShowCancels) {
   setHost(nullptr);
   WStartUp(" ");
-  WDialogLoad(106);
-  WDialogPutDouble(1009, 12.5, "(f12.6)");
+  WDialogLoad(kCoordinateDialog);
+  WDialogPutDouble(kLongitude, 12.5, "(f12.6)");
   double lon = 0;
-  WDialogGetDouble(1009, lon);
+  WDialogGetDouble(kLongitude, lon);
   EXPECT_EQ(lon, 12.5);
   std::string t;
   WDialogGetString(1014, t);
@@ -584,7 +591,7 @@ TEST(DialogKit, ShutDownForgetsTheDialog) {
   h->setInteractive(false);
   setHost(std::move(h));
   WStartUp(" ");
-  WDialogLoad(104);
+  WDialogLoad(kPointDialog);
   WDialogShow(-1, -1, 0, SemiModeless);
   WShutDown();
   WStartUp(" ");

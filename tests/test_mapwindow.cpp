@@ -143,7 +143,7 @@ class MapWindow : public testutil::ProgramTest {
 };
 
 TEST_F(MapWindow, KeyPanelTextsPositionsAndOrder) {
-  for (int step : {330, 300}) {
+  for (int step : {trx::ROWSTEPPLAIN, trx::ROWSTEPGEO}) {
     SCOPED_TRACE(step);
     host->clearLog();
     trx::mapState().ROWSTEP = step;

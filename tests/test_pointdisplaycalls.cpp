@@ -410,7 +410,7 @@ class RecordSharedWithThePanel : public PointRequests, public ::testing::WithPar
   // Up to the first `upTo` lines of the log (all when 0).
   std::string lastXacLine(std::size_t upTo = 0) const {
     const std::string prefix = "WindowTextAt 7700 " +
-                               std::to_string((trx::mapState().GEOROWS + 23) * trx::mapState().ROWSTEP) +
+                               std::to_string((trx::mapState().GEOROWS + trx::ROWXAC) * trx::mapState().ROWSTEP) +
                                " \"xac =";
     const auto& log = host->log();
     const auto end = upTo == 0 ? log.end() : log.begin() + static_cast<std::ptrdiff_t>(upTo);

@@ -64,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     rt::openInput(trx::CH_RESULT, S.DATADIR + S.RUN, rt::Access::Stream);
     trx::READQP(S.GEOOK);
     rt::closeChannel(trx::CH_RESULT);
-    S.ROWSTEP = S.GEOOK ? 300 : 330;
-    S.GEOROWS = S.GEOOK ? 3 : 0;
+    S.ROWSTEP = trx::rowStepFor(S.GEOOK);
+    S.GEOROWS = trx::geoPanelRows(S.GEOOK);
     trx::readSignatureIndex();
     trx::readOverlay();
     trx::metricSetupFirst();
