@@ -92,12 +92,16 @@ void readResultFile(MapState& S) {
   S.GEOROWS = geoPanelRows(S.GEOOK);
 }
 
-// The case's own inputs, which a point table must not replace: only now are they all
-// there (a missing signature file has been created empty).
+// The case's own inputs, which no output may replace: only now are they all there (a
+// missing signature file has been created empty). The script being read and the
+// overlay files count too.
 void protectCaseInputs(const MapState& S) {
   const std::string dir = fixedcol::trimRight(S.DATADIR);
-  setCaseInputs({inDataDir(S, S.RUN), inDataDir(S, S.AUXFILE), dir + S.INDFILE, dir + S.SIGFILE,
-                 dir + S.ENSFILE, S.ORGFILE});
+  std::vector<std::string> inputs = {inDataDir(S, S.RUN), inDataDir(S, S.AUXFILE), dir + S.INDFILE,
+                                     dir + S.SIGFILE,     dir + S.ENSFILE,          S.ORGFILE,
+                                     OVERLAYFILE};
+  if (S.SCRIPTON) inputs.push_back(fixedcol::trimRight(S.SCRIPTFILE));
+  rt::setProtectedInputs(inputs);
 }
 
 void endOfRun() {

@@ -117,7 +117,7 @@ void WRGRID(const std::string& FNAME, const float* PTX, const float* PTY, const 
 
 void WRPTGRID(const std::string& FNAME, const float* PTX, const float* PTY, const float* PTV,
               int NPT, const std::string& UNITW, int IUNIT, double ORGLON, double ORGLAT) {
-  rt::openOutput(IUNIT, fixedcol::trimRight(FNAME));
+  rt::openReplacement(IUNIT, fixedcol::trimRight(FNAME));
   rt::writeLine(IUNIT, titleRecord());
   // Written list-directed in the old writer: hence the blank before the record.
   std::string unit = UNITW;

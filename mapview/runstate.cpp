@@ -34,7 +34,7 @@ void resetRunState() {
   new (&pbSig()) PbSig();
   new (&pbSpec()) PbSpec();
   resetBoomWork();
-  setCaseInputs({});
+  rt::setProtectedInputs({});
   resetPointDisplay();
   // A driver confirmed in the hardcopy options dialog that no output has taken up yet
   // would otherwise count as the next run's own selection.

@@ -105,7 +105,7 @@ std::string settingsRecord(const MapState& S, int record) {
 void writeSettingsFile(const MapState& S, const std::string& path) {
   std::string records[AUXRECORDS];
   for (int k = 1; k <= AUXRECORDS; ++k) records[k - 1] = settingsRecord(S, k);
-  rt::openReplacement(CH_AUX, path);
+  rt::openReplacement(CH_AUX, path, true);
   for (const std::string& r : records) rt::writeLine(CH_AUX, r);
   rt::closeChannel(CH_AUX);
 }

@@ -34,12 +34,9 @@ struct Channel {
   bool output = false;
   std::size_t lineKeep = 0;  // text lines kept up to this many characters (0: whole)
   std::unique_ptr<char[]> buffer;
-  // A replacement file: the new file being written and the file it replaces. The new
-  // file's own descriptor is kept until the file is in place or dropped: an unnamed new
-  // file exists only through it.
-  int newFd = -1;
-  std::string newPath;  // the new file's name; "" while it has none
-  std::string targetPath;
+  // An output: the file that replaces its target once closed. The stream writes a
+  // descriptor of its own onto it.
+  NewFile replacement;
   bool held = false;   // closed whole and on the disk, waiting for its set's commit
   bool inSet = false;  // a ReplacementSet holds the channel
 };
@@ -58,14 +55,16 @@ Channel& openSlot(int ch) {
   return c;
 }
 
-void discardReplacement(Channel& c);
+// A failed read or write is told with the system's reason, on the box's last line.
+[[noreturn]] void channelFailure(Failure f, int ch, int err) { ioFailure(f, ch, systemReason(err)); }
 
 // Closes what the channel holds and describes the file it is to hold next; opening
 // that file is the caller's.
 Channel& claimSlot(int ch, const std::string& name, Access access, int recordBytes, bool output) {
   closeChannel(ch);
   Channel& c = slot(ch);
-  if (c.held) discardReplacement(c);
+  c.replacement.drop();
+  c.held = false;
   c.name = name;
   c.access = access;
   c.recordBytes = recordBytes;
@@ -91,207 +90,6 @@ void giveBuffer(Channel& c) {
 }
 
 std::function<bool(int, const std::string&)> g_replacementHook;
-std::atomic<bool> g_namedOnly{false};
-
-// The new file of a replacement: hidden, and short whatever the name it replaces.
-constexpr const char* REPLACEMENTPREFIX = ".dral.";
-
-std::string reason(int err) {
-  char buf[256];
-  return ::strerror_r(err, buf, sizeof buf);
-}
-
-std::string folderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// This machine's name as it goes into the name of a new file: letters, digits and '-'.
-std::string hostTag() {
-  char host[256] = {};
-  if (::gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
-  std::string tag;
-  for (const char* p = host; *p && tag.size() < 64; ++p)
-    tag += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '-';
-  return tag.empty() ? std::string("-") : tag;
-}
-
-// A name for a new file in `folder`, made after the process that writes it:
-// ".dral.HOST.PID.N". A new file left by a run that was killed can so be told from one
-// that a run still writes, and removed by the next replacement in its folder.
-std::string ownNewName(const std::string& folder) {
-  static std::atomic<unsigned> count{0};
-  return folder + REPLACEMENTPREFIX + hostTag() + "." + std::to_string(::getpid()) + "." +
-         std::to_string(count.fetch_add(1) + 1);
-}
-
-// Removes from `folder` the new files that runs on this machine left when they were
-// killed: named after a process that no longer runs. Those of a run still going, and
-// those of other machines (a shared folder), stay.
-void removeLeftNewFiles(const std::string& folder) {
-  DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (!d) return;
-  const std::string prefix = std::string(REPLACEMENTPREFIX) + hostTag() + ".";
-  std::vector<std::string> left;
-  while (const dirent* e = ::readdir(d)) {
-    const std::string n = e->d_name;
-    if (n.compare(0, prefix.size(), prefix) != 0) continue;
-    // PID.N after the prefix, both all digits.
-    const std::string rest = n.substr(prefix.size());
-    const std::size_t dot = rest.find('.');
-    if (dot == 0 || dot == std::string::npos || dot + 1 == rest.size() || dot > 9) continue;
-    if (rest.find_first_not_of("0123456789") != dot ||
-        rest.find_first_not_of("0123456789", dot + 1) != std::string::npos)
-      continue;
-    const long pid = std::strtol(rest.c_str(), nullptr, 10);
-    if (pid <= 0 || pid == ::getpid()) continue;
-    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
-    left.push_back(folder + n);
-  }
-  ::closedir(d);
-  for (const std::string& p : left) ::unlink(p.c_str());
-}
-
-// Makes the new file of a replacement in `folder`: unnamed where the file system allows
-// it, so that a run killed while writing leaves nothing; elsewhere named after the
-// process. The descriptor, or -1 with errno set.
-int makeNewFile(Channel& c, const std::string& folder) {
-  // An unnamed file is given its name at the end through /proc/self/fd (unless the
-  // process may link a descriptor itself); without it the file gets its name now.
-  if (!g_namedOnly.load() && ::access("/proc/self/fd", X_OK) == 0) {
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-    if (fd >= 0) return fd;
-    // Not on this file system, or not in this kernel: a named file instead.
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return -1;
-  }
-  for (int tries = 0; tries < 100; ++tries) {
-    std::string path = ownNewName(folder);
-    const int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      c.newPath = std::move(path);
-      return fd;
-    }
-    if (errno != EEXIST) return -1;
-  }
-  errno = EEXIST;
-  return -1;
-}
-
-// The new file of a replacement is dropped; the file it would have replaced stays.
-void discardReplacement(Channel& c) {
-  if (!c.newPath.empty()) ::unlink(c.newPath.c_str());
-  if (c.newFd >= 0) ::close(c.newFd);
-  c.newFd = -1;
-  c.newPath.clear();
-  c.targetPath.clear();
-  c.held = false;
-}
-
-// Writes out the new file of a replacement and closes its stream; the file itself stays
-// open through newFd. False when any of it fails.
-bool finishNewFile(Channel& c, std::FILE* f) {
-  bool ok = std::fflush(f) == 0 && ::fsync(c.newFd) == 0;
-  return std::fclose(f) == 0 && ok;
-}
-
-// A written new file takes its hidden name, when it has none yet: every step that can
-// fail for want of room comes before the first file of a set is put in place. The
-// failure's number and the system's errno, or 0.
-int nameNewFile(Channel& c, int& err) {
-  struct stat st;
-  if (::stat(c.targetPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    err = EISDIR;
-    return static_cast<int>(Failure::WriteFailed);
-  }
-  if (!c.newPath.empty()) return 0;
-  const std::string folder = folderOf(c.targetPath);
-  const std::string viaProc = "/proc/self/fd/" + std::to_string(c.newFd);
-  for (int tries = 0; tries < 100; ++tries) {
-    std::string path = ownNewName(folder);
-    int r = ::linkat(c.newFd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH);
-    if (r != 0 && errno != EEXIST) r = ::linkat(AT_FDCWD, viaProc.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
-    if (r == 0) {
-      c.newPath = std::move(path);
-      return 0;
-    }
-    if (errno != EEXIST) break;
-  }
-  err = errno;
-  return static_cast<int>(errno == ENAMETOOLONG ? Failure::OpenFailed : Failure::WriteFailed);
-}
-
-// Where the folder refuses the rename (a shared folder with the sticky bit, where only
-// a file's owner may replace it), the file is written over in place from the new one, as
-// in a folder that takes no new file. The failure's number and errno, or 0.
-int copyInPlace(Channel& c, int& err) {
-  const int out = ::open(c.targetPath.c_str(), O_WRONLY | O_CLOEXEC);
-  if (out < 0) {
-    err = errno;
-    return static_cast<int>(Failure::OpenFailed);
-  }
-  bool ok = copyWholeFile(c.newFd, out);
-  const off_t total = ok ? ::lseek(out, 0, SEEK_CUR) : -1;
-  ok = ok && total >= 0 && ::ftruncate(out, total) == 0 && ::fsync(out) == 0;
-  const int saved = errno;
-  ok = ::close(out) == 0 && ok;
-  if (ok) return 0;
-  err = saved;
-  return static_cast<int>(Failure::WriteFailed);
-}
-
-// Puts a named, written new file in place of its target. The failure's number and
-// errno, or 0; either way the new file is gone afterwards.
-int putInPlace(Channel& c, int& err) {
-  int failure = 0;
-  if (std::rename(c.newPath.c_str(), c.targetPath.c_str()) == 0) {
-    c.newPath.clear();
-  } else if (errno == EPERM || errno == EACCES) {
-    failure = copyInPlace(c, err);
-  } else {
-    err = errno;
-    failure = static_cast<int>(err == ENAMETOOLONG ? Failure::OpenFailed : Failure::WriteFailed);
-  }
-  // The rename itself reaches the disk with the folder; the file is complete either way.
-  if (failure == 0) {
-    const std::string folder = folderOf(c.targetPath);
-    const int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-      ::fsync(dfd);
-      ::close(dfd);
-    }
-  }
-  discardReplacement(c);
-  return failure;
-}
-
-// Ends the program for a failure of putting the new file in place: a name the file
-// cannot take is told with the system's reason.
-[[noreturn]] void commitFailure(int failure, int ch, int err) {
-  const Failure f = static_cast<Failure>(failure);
-  if (f == Failure::OpenFailed) ioFailure(f, ch, reason(err));
-  ioFailure(f, ch);
-}
-
-// The file that `path` leads to through symbolic links, each relative one taken from
-// the folder of its link; a link to nothing gives the name it points to. False on a
-// loop of links.
-bool followLinks(const std::string& path, std::string& target) {
-  target = path;
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st;
-    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
-    std::string link(std::size_t(st.st_size > 0 ? st.st_size : 0) + 256, '\0');
-    const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
-    if (n <= 0) return true;
-    link.resize(static_cast<std::size_t>(n));
-    const std::size_t slash = target.rfind('/');
-    if (link.empty() || link[0] == '/' || slash == std::string::npos)
-      target = link;
-    else
-      target = target.substr(0, slash + 1) + link;
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -336,25 +134,6 @@ std::string resolvePath(const std::string& name) {
   return built;
 }
 
-bool copyWholeFile(int from, int to) {
-  std::vector<char> buf(std::size_t{1} << 20);
-  for (off_t at = 0;;) {
-    const ssize_t n = ::pread(from, buf.data(), buf.size(), at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return n == 0;
-    for (ssize_t done = 0; done < n;) {
-      const ssize_t w = ::write(to, buf.data() + done, static_cast<std::size_t>(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) {
-        if (w == 0) errno = EIO;  // nothing taken, and no reason given
-        return false;
-      }
-      done += w;
-    }
-    at += n;
-  }
-}
-
 bool fileExists(const std::string& name) { return isRegularFile(resolvePath(name)); }
 
 void openInput(int ch, const std::string& name, Access access, int recordBytes) {
@@ -372,99 +151,20 @@ void openInput(int ch, const std::string& name, Access access, int recordBytes) 
   if (access != Access::Text) giveBuffer(c);
 }
 
-void openOutput(int ch, const std::string& name) {
+void openReplacement(int ch, const std::string& name, bool ownInput) {
   Channel& c = claimSlot(ch, name, Access::Text, 0, true);
-  std::string path = resolvePath(name);
-  c.f = std::fopen(path.c_str(), "w");
-  if (!c.f) ioFailure(Failure::OpenFailed, ch);
-  // Tables run to millions of records: write them in large pieces.
-  giveBuffer(c);
-}
-
-namespace {
-
-// No new file can be made beside the target (a folder the user may not write, ...):
-// an existing file that the user may write is written from its start in place, as
-// any output would be. Without such a file the open fails.
-void openInPlace(Channel& c, int ch) {
-  int fd = -1;
-  if (isRegularFile(c.targetPath)) fd = ::open(c.targetPath.c_str(), O_WRONLY | O_CLOEXEC);
-  c.targetPath.clear();
-  if (fd >= 0 && ::ftruncate(fd, 0) != 0) {
-    ::close(fd);
-    fd = -1;
-  }
-  if (fd < 0) ioFailure(Failure::OpenFailed, ch);
-  c.f = ::fdopen(fd, "w");
-  if (!c.f) {
-    ::close(fd);
-    ioFailure(Failure::OpenFailed, ch);
-  }
-}
-
-}  // namespace
-
-void openReplacement(int ch, const std::string& name) {
-  Channel& c = claimSlot(ch, name, Access::Text, 0, true);
-  // A symbolic link stays a link: the file it leads to is the one replaced.
-  if (!followLinks(resolvePath(name), c.targetPath)) {
-    c.targetPath.clear();
-    ioFailure(Failure::OpenFailed, ch, reason(ELOOP));
-  }
-  // A device or a pipe has no contents to keep and cannot be renamed over: it is
-  // written as it is, as any output would be. A pipe that nobody reads cannot be
-  // opened rather than holding the run for good.
-  struct stat target;
-  const bool targetThere = ::stat(c.targetPath.c_str(), &target) == 0;
-  if (targetThere && !S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode)) {
-    const int fd = ::open(c.targetPath.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    c.targetPath.clear();
-    if (fd < 0) ioFailure(Failure::OpenFailed, ch, reason(errno));
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    c.f = ::fdopen(fd, "w");
-    if (!c.f) {
-      ::close(fd);
-      ioFailure(Failure::OpenFailed, ch);
-    }
-    return;
-  }
-  // A name longer than the folder allows is told now, before anything is written:
-  // the new file could never take it.
-  if (!targetThere && errno == ENAMETOOLONG) {
-    c.targetPath.clear();
-    ioFailure(Failure::OpenFailed, ch, reason(ENAMETOOLONG));
-  }
-  // The new file must sit in the target's folder, or the rename could not replace
-  // it in one step. Its name, when it has one, is short whatever the target's: a name
-  // close to the longest a folder allows would leave no room for a suffix.
-  const std::string folder = folderOf(c.targetPath);
-  removeLeftNewFiles(folder);
-  const int fd = makeNewFile(c, folder);
-  if (fd < 0) {
-    // Only a folder that refuses new files is written in place; any other failure
-    // (no room for a new file, ...) leaves the earlier file as it was.
-    const int err = errno;
-    if (err == EACCES || err == EPERM || err == EROFS) {
-      openInPlace(c, ch);
-      return;
-    }
-    c.targetPath.clear();
-    ioFailure(Failure::OpenFailed, ch, reason(err));
-  }
-  c.newFd = fd;
-  // The new file keeps the permissions that the one it replaces had; a new name gets
-  // what any new file gets (the system applied the umask).
-  if (targetThere) ::fchmod(fd, target.st_mode & 07777);
-  const int streamFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (!c.replacement.open(name, ownInput)) ioFailure(c.replacement.failure(), ch, c.replacement.detail());
+  const int streamFd = ::fcntl(c.replacement.fd(), F_DUPFD_CLOEXEC, 0);
   c.f = streamFd >= 0 ? ::fdopen(streamFd, "w") : nullptr;
   if (!c.f) {
+    const int err = errno;
     if (streamFd >= 0) ::close(streamFd);
-    discardReplacement(c);
-    ioFailure(Failure::OpenFailed, ch);
+    c.replacement.drop();
+    channelFailure(Failure::OpenFailed, ch, err);
   }
+  // Tables run to millions of records: written in large pieces.
+  giveBuffer(c);
 }
-
-void setNamedReplacementsOnly(bool namedOnly) { g_namedOnly.store(namedOnly); }
 
 void setReplacementWriteHook(std::function<bool(int, const std::string&)> hook) {
   g_replacementHook = std::move(hook);
@@ -474,7 +174,7 @@ void openScratch(int ch) {
   Channel& c = claimSlot(ch, "(scratch file)", Access::Text, 0, true);
   // tmpfile() unlinks the file at once: nothing is left behind, however the run ends.
   c.f = std::tmpfile();
-  if (!c.f) ioFailure(Failure::OpenFailed, ch);
+  if (!c.f) channelFailure(Failure::OpenFailed, ch, errno);
   giveBuffer(c);
 }
 
@@ -534,22 +234,18 @@ void limitLineLength(int ch, std::size_t keep) { openSlot(ch).lineKeep = keep; }
 void writeLine(int ch, const std::string& line) {
   Channel& c = openSlot(ch);
   writerCheckpoint();
-  if (c.newFd >= 0 && g_replacementHook && !g_replacementHook(ch, line)) {
-    errno = ENOSPC;
-    ioFailure(Failure::WriteFailed, ch);
-  }
+  if (c.replacement.writesNewFile() && g_replacementHook && !g_replacementHook(ch, line))
+    channelFailure(Failure::WriteFailed, ch, ENOSPC);
   if (std::fwrite(line.data(), 1, line.size(), c.f) != line.size() || std::fputc('\n', c.f) == EOF)
-    ioFailure(Failure::WriteFailed, ch);
+    channelFailure(Failure::WriteFailed, ch, errno);
 }
 
 void writeText(int ch, std::string_view text) {
   Channel& c = openSlot(ch);
   writerCheckpoint();
-  if (c.newFd >= 0 && g_replacementHook && !g_replacementHook(ch, std::string(text))) {
-    errno = ENOSPC;
-    ioFailure(Failure::WriteFailed, ch);
-  }
-  if (std::fwrite(text.data(), 1, text.size(), c.f) != text.size()) ioFailure(Failure::WriteFailed, ch);
+  if (c.replacement.writesNewFile() && g_replacementHook && !g_replacementHook(ch, std::string(text)))
+    channelFailure(Failure::WriteFailed, ch, ENOSPC);
+  if (std::fwrite(text.data(), 1, text.size(), c.f) != text.size()) channelFailure(Failure::WriteFailed, ch, errno);
 }
 
 BlockWriter::~BlockWriter() {
@@ -579,7 +275,7 @@ void BlockWriter::flush() {
 
 void rewindChannel(int ch) {
   Channel& c = openSlot(ch);
-  if (std::fflush(c.f) != 0) ioFailure(Failure::WriteFailed, ch);
+  if (std::fflush(c.f) != 0) channelFailure(Failure::WriteFailed, ch, errno);
   std::rewind(c.f);
 }
 
@@ -589,27 +285,22 @@ void closeChannel(int ch) {
   if (!c.f) return;
   std::FILE* f = c.f;
   c.f = nullptr;
-  if (c.newFd >= 0) {
-    if (!finishNewFile(c, f)) {
-      discardReplacement(c);
-      ioFailure(Failure::WriteFailed, ch);
-    }
+  errno = 0;
+  const bool closed = std::fclose(f) == 0;
+  const int err = errno;
+  c.buffer.reset();
+  if (c.replacement.isOpen()) {
+    // Every line is on the disk before the file can take the place of the old one.
+    if (!closed) c.replacement.fail(Failure::WriteFailed, err);
+    if (!closed || !c.replacement.finish()) ioFailure(c.replacement.failure(), ch, c.replacement.detail());
     if (c.inSet) {
       c.held = true;
       return;
     }
-    int err = 0;
-    int failure = nameNewFile(c, err);
-    if (failure == 0) failure = putInPlace(c, err);
-    if (failure != 0) {
-      discardReplacement(c);
-      commitFailure(failure, ch, err);
-    }
+    if (!c.replacement.putInPlace()) ioFailure(c.replacement.failure(), ch, c.replacement.detail());
     return;
   }
-  const bool failed = std::fclose(f) != 0;
-  c.buffer.reset();
-  if (failed && c.output) ioFailure(Failure::WriteFailed, ch);
+  if (!closed && c.output) channelFailure(Failure::WriteFailed, ch, err);
 }
 
 void closeAll() {
@@ -620,7 +311,8 @@ void closeAll() {
     c.buffer.reset();
     // An end without closeChannel is an end before every line was written; a new file
     // held for its set was never put in place either.
-    discardReplacement(c);
+    c.replacement.drop();
+    c.held = false;
     c.inSet = false;
   }
 }
@@ -637,33 +329,35 @@ ReplacementSet::~ReplacementSet() {
 void ReplacementSet::drop() {
   for (const int ch : channels_) {
     Channel& c = g_channels[ch];
-    if (c.newFd >= 0) {
+    if (c.replacement.isOpen()) {
       if (c.f) std::fclose(c.f);
       c.f = nullptr;
-      discardReplacement(c);
+      c.buffer.reset();
+      c.replacement.drop();
     }
+    c.held = false;
     c.inSet = false;
   }
 }
 
 void ReplacementSet::commit() {
-  // Every new file takes its hidden name first, so that a failure there leaves every
-  // earlier file as it was; only then are they put in place, one after another.
+  // Each file was told at its open whether it is renamed or written over in place, and
+  // every target to be written over is open already: a refusal came before any of them
+  // was touched. The writer puts them in place together.
+  std::vector<NewFile*> files;
+  std::vector<int> owners;
   for (const int ch : channels_) {
     Channel& c = g_channels[ch];
-    int err = 0;
     if (c.held) {
-      if (const int failure = nameNewFile(c, err)) commitFailure(failure, ch, err);
+      files.push_back(&c.replacement);
+      owners.push_back(ch);
     }
-  }
-  for (const int ch : channels_) {
-    Channel& c = g_channels[ch];
-    int err = 0;
-    if (c.held) {
-      if (const int failure = putInPlace(c, err)) commitFailure(failure, ch, err);
-    }
+    c.held = false;
     c.inSet = false;
   }
+  std::size_t failedAt = 0;
+  if (!NewFile::putAllInPlace(files, failedAt))
+    ioFailure(files[failedAt]->failure(), owners[failedAt], files[failedAt]->detail());
 }
 
 }  // namespace rt

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/newfile.h"
+
 namespace rt {
 
 constexpr int MAXCHANNEL = 99;
@@ -25,32 +27,19 @@ enum class Access {
 // not there (see resolvePath).
 void openInput(int ch, const std::string& name, Access access, int recordBytes = 0);
 
-// Opens a text file for writing, replacing any earlier contents.
-void openOutput(int ch, const std::string& name);
-
-// Opens a text file that replaces `name` whole, or not at all: the lines go to a new
-// file in the same folder, and only closeChannel, once every line is written and on the
-// disk, puts it in place of `name`. The new file has no name while it is written, where
-// the file system allows that, so that a run killed meanwhile leaves nothing; elsewhere
-// it is hidden and named after the process (".dral.HOST.PID.N", short whatever the
-// length of `name`), and the next replacement in that folder removes those that runs
-// of this machine, killed, left behind. A failure at any point, or a program end without
-// closeChannel, drops the new file and leaves `name` as it was. A name longer than the
-// system allows fails to open (Failure::OpenFailed, with the system's reason), as does
-// any failure to make the new file other than a folder that refuses new files.
-// A symbolic link is followed: the file it leads to is replaced and the link stays; a
-// device or pipe at its end is written in place, as it cannot be renamed over (a pipe
-// without a reader fails to open rather than wait). Where the folder refuses new files
-// (one the user may not write, a read-only file system), an existing file that the user
-// may write is written in place from its start; without one the open fails. Where the
-// folder refuses the rename (a shared sticky folder, where only a file's owner may
-// replace it), the finished new file is copied over the old one in place.
-void openReplacement(int ch, const std::string& name);
+// Opens a text file that replaces `name` whole, or not at all, through the program's
+// one writer of files (NewFile): the lines go to a new file, and only closeChannel, once
+// every line is written and on the disk, puts it in place of `name`. A failure at any
+// point, or a program end without closeChannel, leaves `name` as it was. A name that
+// leads to one of the case's inputs is refused (Failure::OpenFailed, the box saying so);
+// every other failure is told with the system's reason. `ownInput`: the case's settings
+// file, the one input the program itself keeps up.
+void openReplacement(int ch, const std::string& name, bool ownInput = false);
 
 // Files replaced together: while a set holds a channel, closing a replacement on it
 // writes its new file whole and to the disk but does not put it in place. commit() puts
-// every one of them in place, only after each has taken its hidden name, so that a
-// failure before that leaves every earlier file as it was. A set that ends without
+// every one of them in place together (NewFile::putAllInPlace): a failure at an open,
+// a write or a close leaves every earlier file as it was. A set that ends without
 // commit, like the program's end, drops the new files it holds. Made and committed on
 // one thread; the writers of runWriters may open, write and close its channels.
 class ReplacementSet {
@@ -72,14 +61,6 @@ class ReplacementSet {
 // file; returning false makes that write fail as a full disk would. An empty
 // function removes the hook. It is called from the writers of runWriters at once.
 void setReplacementWriteHook(std::function<bool(int ch, const std::string& line)> hook);
-
-// For tests: every new file of a replacement is made with its name from the start, as
-// on a file system that has no unnamed files.
-void setNamedReplacementsOnly(bool namedOnly);
-
-// Copies all that the file open on `from` holds, from its start, to `to` from where it
-// stands, each write checked. False, with errno set, when a read or a write fails.
-bool copyWholeFile(int from, int to);
 
 // Opens an unnamed scratch file for text, written then read back; it is deleted on
 // close and whenever the process ends.

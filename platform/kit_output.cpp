@@ -2,7 +2,6 @@
 // picture of the window. The dialogs themselves are the host's.
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 
 #include "platform/fixedcol.h"
 #include "platform/hardcopy.h"
@@ -12,22 +11,6 @@
 #include "platform/runtime.h"
 
 namespace kit {
-
-namespace detail {
-
-bool writeAndClose(std::FILE* f, const std::vector<unsigned char>& bytes, int& err) {
-  errno = 0;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fflush(f) == 0 && ok;
-  err = errno;
-  if (std::fclose(f) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  return ok;
-}
-
-}  // namespace detail
 
 namespace {
 

@@ -15,9 +15,4 @@ bool takeDialogEvent(EventMask mask, RawEvent& ev);
 // Forgets the loaded dialog (a new host, a start-up or a shut-down).
 void resetDialogs();
 
-// Writes the bytes of a picture file to f and closes it, whatever happens. True when
-// every byte reached the file; else `err` is the C library's error number, 0 when it
-// gave none.
-bool writeAndClose(std::FILE* f, const std::vector<unsigned char>& bytes, int& err);
-
 }  // namespace kit::detail

@@ -1,10 +1,6 @@
 #include "platform/pcx.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
-#include "platform/kitpriv.h"
+#include "platform/newfile.h"
 
 namespace kit {
 
@@ -29,6 +25,19 @@ void encodeLine(std::vector<unsigned char>& out, const unsigned char* line, size
 }
 
 }  // namespace
+
+ImageSave saveWholeImage(const std::string& path, const void* bytes, std::size_t n, std::string& error) {
+  rt::NewFile file;
+  if (!file.open(path)) {
+    error = file.openMessage(path);
+    return ImageSave::NotCreated;
+  }
+  if (!file.write(bytes, n) || !file.complete()) {
+    error = file.writeMessage(path);
+    return ImageSave::NotWritten;
+  }
+  return ImageSave::Saved;
+}
 
 std::vector<unsigned char> encodePcx(const RgbImage& img) {
   std::vector<unsigned char> out;
@@ -69,18 +78,7 @@ ImageSave writePcx(const std::string& path, const RgbImage& image, std::string& 
             std::to_string(image.height) + " pixels has no PCX form";
     return ImageSave::NotWritten;
   }
-  errno = 0;
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    error = "cannot create " + path + ": " + std::strerror(errno ? errno : EIO);
-    return ImageSave::NotCreated;
-  }
-  int err = 0;
-  if (!detail::writeAndClose(f, bytes, err)) {
-    error = "cannot write " + path + ": " + std::strerror(err ? err : EIO);
-    return ImageSave::NotWritten;
-  }
-  return ImageSave::Saved;
+  return saveWholeImage(path, bytes.data(), bytes.size(), error);
 }
 
 }  // namespace kit

@@ -1,5 +1,6 @@
 // The window's picture in a file: PCX by our own writer, the others by Qt.
-#include <QFile>
+#include <QBuffer>
+#include <QByteArray>
 
 #include "platform/pcx.h"
 #include "platform/qt_output.h"
@@ -20,19 +21,16 @@ ImageSave saveImage(const QImage& image, const std::string& path, ImageFormat fo
     }
     return writePcx(path, pic, error);
   }
-  QFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    error = "cannot create " + path + ": " + file.errorString().toStdString();
-    return ImageSave::NotCreated;
-  }
-  const bool ok = rgb.save(&file, format == ImageFormat::Png ? "PNG" : "BMP") && file.flush();
-  file.close();
-  if (!ok || file.error() != QFileDevice::NoError) {
-    error = "cannot write " + path + ": " +
-            (file.error() != QFileDevice::NoError ? file.errorString().toStdString() : std::string("encoding failed"));
+  // Made whole in memory, then written as every output is: a failure leaves the file
+  // that was there as it was.
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!rgb.save(&buffer, format == ImageFormat::Png ? "PNG" : "BMP")) {
+    error = "cannot write " + path + ": encoding failed";
     return ImageSave::NotWritten;
   }
-  return ImageSave::Saved;
+  return saveWholeImage(path, bytes.constData(), std::size_t(bytes.size()), error);
 }
 
 }  // namespace kit

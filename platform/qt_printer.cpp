@@ -70,32 +70,32 @@ bool jobTaken(const QPrinter& printer, std::string& error) {
 // tells nobody: the painter's end still succeeds and the printer stays idle over a file
 // that holds nothing (/dev/full) or the start of the page (a full disk). So Qt writes
 // the page into a file in memory, and the PDF file is written from that here, where
-// every write is checked.
+// every write is checked, through the writer every output uses: a PDF that fails
+// leaves no file behind, and an earlier one of that name stays.
 class PdfFile {
  public:
   explicit PdfFile(QPrinter& printer) : printer_(printer) {}
   // Once the painting has ended.
   ~PdfFile() {
     restore();
-    if (file_ >= 0) ::close(file_);
     if (memory_ >= 0) ::close(memory_);
   }
   PdfFile(const PdfFile&) = delete;
   PdfFile& operator=(const PdfFile&) = delete;
 
-  // Creates or empties the printer's file, as Qt would, and turns the printer's output
-  // to the file in memory.
+  // Makes the new file of the printer's file, and turns the printer's output to the
+  // file in memory.
   bool open(std::string& error) {
     name_ = printer_.outputFileName();
     const std::string path = name_.toStdString();
-    file_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (file_ < 0) {
-      error = "cannot create " + path + ": " + std::strerror(errno);
+    if (!file_.open(path)) {
+      error = file_.openMessage(path);
       return false;
     }
     memory_ = ::memfd_create("dral-page.pdf", MFD_CLOEXEC);
     if (memory_ < 0) {
-      error = "cannot create " + path + ": " + std::strerror(errno);
+      file_.fail(rt::Failure::OpenFailed, errno);
+      error = file_.openMessage(path);
       return false;
     }
     printer_.printEngine()->setProperty(QPrintEngine::PPK_OutputFileName,
@@ -117,24 +117,20 @@ class PdfFile {
     const std::string path = name_.toStdString();
     struct stat st {};
     if (::fstat(memory_, &st) != 0) {
-      error = "cannot write " + path + ": " + std::strerror(errno);
+      file_.fail(rt::Failure::WriteFailed, errno);
+      error = file_.writeMessage(path);
       return false;
     }
     // Qt's own writes into memory stop short too (no memory left, a limit on the size
     // of files): its PDF then lacks its end.
     if (!endsWholly(st.st_size)) {
       error = "cannot write " + path + ": the PDF could not be completed";
+      file_.drop();
       return false;
     }
-    if (!rt::copyWholeFile(memory_, file_)) {
-      error = "cannot write " + path + ": " + std::strerror(errno);
-      return false;
-    }
-    const int file = file_;
-    file_ = -1;
-    // A file system may report a failed write only here.
-    if (::close(file) != 0) {
-      error = "cannot write " + path + ": " + std::strerror(errno);
+    if (!rt::copyWholeFile(memory_, file_.fd())) file_.fail(rt::Failure::WriteFailed, errno);
+    if (!file_.isOpen() || !file_.complete()) {
+      error = file_.writeMessage(path);
       return false;
     }
     return true;
@@ -154,7 +150,7 @@ class PdfFile {
 
   QPrinter& printer_;
   QString name_;
-  int file_ = -1;
+  rt::NewFile file_;  // the PDF file's new file, put in place once complete
   int memory_ = -1;
   bool redirected_ = false;
 };

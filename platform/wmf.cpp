@@ -5,11 +5,11 @@
 // because the metafile header must hold the file's size, its largest record and the
 // number of object slots the picture needs.
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -18,6 +18,7 @@
 #include "platform/cp1252.h"
 #include "platform/hardcopy.h"
 #include "platform/kitpriv.h"
+#include "platform/newfile.h"
 
 namespace kit {
 
@@ -164,8 +165,8 @@ std::vector<PointF> clipPolygon(std::span<const PointF> pts, const ClipRect& r) 
 
 class MetafileDevice final : public PageDevice {
  public:
-  MetafileDevice(std::FILE* file, std::string path, const PageSetup& page)
-      : file_(file), path_(std::move(path)) {
+  MetafileDevice(std::unique_ptr<rt::NewFile> file, std::string path, const PageSetup& page)
+      : file_(std::move(file)), path_(std::move(path)) {
     const float widthPt = std::max(1.0f, page.widthPt);
     const float heightPt = std::max(1.0f, page.heightPt);
     // A larger page takes coarser units, so that the whole page keeps within 16 bits.
@@ -185,9 +186,8 @@ class MetafileDevice final : public PageDevice {
     selectBrush(false, kBlack);
   }
 
-  ~MetafileDevice() override {
-    if (file_) std::fclose(file_);
-  }
+  // A metafile dropped unfinished leaves the file that was there as it was.
+  ~MetafileDevice() override = default;
 
   SizePx size() const override { return size_; }
 
@@ -355,11 +355,9 @@ class MetafileDevice final : public PageDevice {
       bytes.push_back(static_cast<unsigned char>(w & 0xFF));
       bytes.push_back(static_cast<unsigned char>(w >> 8));
     }
-    std::FILE* f = file_;
-    file_ = nullptr;
-    int err = 0;
-    if (!detail::writeAndClose(f, bytes, err)) {
-      error = "cannot write " + path_ + ": " + (err ? std::strerror(err) : "write error");
+    const std::unique_ptr<rt::NewFile> file = std::move(file_);
+    if (!file->write(bytes.data(), bytes.size()) || !file->complete()) {
+      error = file->writeMessage(path_);
       return false;
     }
     return true;
@@ -557,7 +555,7 @@ class MetafileDevice final : public PageDevice {
     fontEscapement_ = escapement;
   }
 
-  std::FILE* file_;
+  std::unique_ptr<rt::NewFile> file_;  // the metafile's new file, until it is written
   std::string path_;
   int unitsPerInch_ = kPreferredUnitsPerInch;
   SizePx size_;
@@ -586,13 +584,14 @@ class MetafileDevice final : public PageDevice {
 }  // namespace
 
 std::unique_ptr<PageDevice> openMetafile(const std::string& path, const PageSetup& page, std::string& error) {
-  errno = 0;
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    error = "cannot create " + path + ": " + (errno ? std::strerror(errno) : "open failed");
+  // The new file is made now, so that a name that cannot be written is told before the
+  // drawing; the earlier file stays whole until the metafile is complete.
+  auto file = std::make_unique<rt::NewFile>();
+  if (!file->open(path)) {
+    error = file->openMessage(path);
     return nullptr;
   }
-  return std::make_unique<MetafileDevice>(f, path, page);
+  return std::make_unique<MetafileDevice>(std::move(file), path, page);
 }
 
 }  // namespace kit

@@ -92,7 +92,7 @@ inline float blend(const float w[4], float a, float b, float c, float d) {
 void writeBoomFile(const BoomWork& bw, float XPT, float YPT, const std::string& CASENAME) {
   using fixedcol::format;
   const std::string name = boomFileName(CASENAME, XPT, YPT);
-  rt::openOutput(CH_BOOMFILE, name);
+  rt::openReplacement(CH_BOOMFILE, name);
   auto put = [](const std::vector<std::string>& recs) {
     for (const auto& r : recs) rt::writeLine(CH_BOOMFILE, r);
   };

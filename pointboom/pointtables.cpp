@@ -1,10 +1,6 @@
 #include "pointboom/pointtables.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
 #include "platform/channels.h"
@@ -35,43 +31,6 @@ std::vector<std::string> tableHead(const std::array<std::string, PBLABELS>& line
 
 std::string typeAndCase(int type, const std::string& pbcase) {
   return std::string(5, ' ') + boomTypeLabel(type) + "    Case = " + trimRight(pbcase);
-}
-
-// A file as the system knows it, whichever name leads there.
-struct FileId {
-  dev_t dev = 0;
-  ino_t ino = 0;
-  std::string name;  // the name it was found by, for the box
-};
-
-std::vector<FileId> g_caseInputs;
-
-// Names are found as every open finds them: other letter cases match when the exact
-// name is not there.
-bool identify(const std::string& name, FileId& id) {
-  struct stat st;
-  id.name = rt::resolvePath(name);
-  if (::stat(id.name.c_str(), &st) != 0) return false;
-  id.dev = st.st_dev;
-  id.ino = st.st_ino;
-  return true;
-}
-
-// The box names an input by its whole path: a file dialog may have moved the working
-// directory since the input was found.
-std::string wholePath(const std::string& name) {
-  std::error_code ec;
-  const std::filesystem::path p = std::filesystem::absolute(name, ec);
-  return ec ? name : p.lexically_normal().string();
-}
-
-// The case's input that `name` leads to, or nullptr.
-const FileId* caseInputAt(const std::string& name) {
-  FileId id;
-  if (g_caseInputs.empty() || !identify(name, id)) return nullptr;
-  for (const FileId& input : g_caseInputs)
-    if (input.dev == id.dev && input.ino == id.ino) return &input;
-  return nullptr;
 }
 
 }  // namespace
@@ -141,7 +100,7 @@ std::vector<std::string> groundFileRecords(float XPT, float YPT, float ZPT, doub
 }
 
 void writeRecords(int ch, const std::string& name, const std::vector<std::string>& records) {
-  rt::openOutput(ch, name);
+  rt::openReplacement(ch, name);
   for (const auto& r : records) rt::writeLine(ch, r);
   rt::closeChannel(ch);
 }
@@ -152,23 +111,9 @@ void writeGroundFile(float XPT, float YPT, float ZPT, double glat, double glon,
                groundFileRecords(XPT, YPT, ZPT, glat, glon, acFeet, alat, alon));
 }
 
-void setCaseInputs(const std::vector<std::string>& names) {
-  g_caseInputs.clear();
-  for (const std::string& name : names) {
-    FileId id;
-    if (!identify(name, id)) continue;
-    id.name = wholePath(id.name);
-    g_caseInputs.push_back(std::move(id));
-  }
-}
-
 void writePointTable(const std::string& name, const PointDisplayState& st,
                      const std::array<std::string, PBLABELS>& lines, const PbSig& sig,
                      const PbSpec& spec, int type, const std::string& pbcase) {
-  // Writing would empty the file first: the case's result or signatures would be lost.
-  if (const FileId* input = caseInputAt(name))
-    rt::ioFailure(rt::Failure::OpenFailed, CH_PTTABLE, name,
-                  "The file is one of the case's inputs: \"" + input->name + "\"");
   writeRecords(CH_PTTABLE, name,
                st.spectrumMode() ? spectrumTableRecords(lines, spec, type, pbcase)
                                  : signatureTableRecords(lines, sig, st.PBTURB, type, pbcase));

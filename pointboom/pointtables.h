@@ -46,16 +46,9 @@ void writeGroundFile(float XPT, float YPT, float ZPT, double glat, double glon,
 // Writes the records to the file on the channel, replacing what it held.
 void writeRecords(int ch, const std::string& name, const std::vector<std::string>& records);
 
-// The case's own input files (its result, settings, signature and origin files), as
-// the files their names lead to now: a point table is never written over one of them,
-// whatever name leads there (other letter cases, another folder's path, a symbolic or
-// a hard link). Names that lead to no file are passed over. Set once the run's inputs
-// are open; an empty list (a new run) refuses nothing.
-void setCaseInputs(const std::vector<std::string>& names);
-
-// F7: the table of the mode (signature in "time ", spectra otherwise) to `name`. A
-// name that leads to one of the case's inputs ends the program with failure 31, the
-// box saying so, and the file as it was.
+// F7: the table of the mode (signature in "time ", spectra otherwise) to `name`. Like
+// every output, a name that leads to one of the case's inputs ends the program with
+// failure 31, the box saying so, and the file as it was.
 void writePointTable(const std::string& name, const PointDisplayState& st,
                      const std::array<std::string, PBLABELS>& lines, const PbSig& sig,
                      const PbSpec& spec, int type, const std::string& pbcase);

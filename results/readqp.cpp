@@ -58,7 +58,7 @@ bool nextRecord(QwkRecord& rec) {
 }
 
 void writeStatusFile(int code, const int* counts) {
-  rt::openOutput(CH_STATUS, STATUSFILE);
+  rt::openReplacement(CH_STATUS, STATUSFILE);
   rt::writeLine(CH_STATUS, fixedcol::formatText("(1X,I1)", {code}));
   if (counts) rt::writeLine(CH_STATUS, fixedcol::formatText("(3I12)", {counts[0], counts[1], counts[2]}));
   rt::closeChannel(CH_STATUS);

@@ -73,6 +73,40 @@ done <<< "$tables"
 )
 check "point table named beside the case's inputs is written, status 0" $?
 
+# Every other output that leads to an input is refused as the point table is: the
+# picture of F12 and the ground file of key g through a link to the result file, and a
+# point table named like the running script. Failure 31, the box
+# saying so, every input whole and the link kept.
+# One case a line: the script's keys | the link made first (name>target, or none) | the input.
+others="
+312|test.pcx>case/DEMO.qwk|case/DEMO.qwk
+103|ac2grnd.txt>case/DEMO.qwk|case/DEMO.qwk
+307\\ns.scr|none|s.scr
+"
+n=0
+while IFS='|' read -r keys link input; do
+  [ -n "$keys" ] || continue
+  n=$((n + 1))
+  (
+    mkdir "o$n" && cd "o$n" || exit 1
+    mkdir case && cp ../demo/DEMO.* case/ || exit 1
+    [ "$link" = none ] || ln -s "${link#*>}" "${link%%>*}"
+    printf "${point}${keys}\n27\n600\n" > s.scr
+    mkdir kept && cp case/DEMO.* s.scr kept/ || exit 1
+    run "$DRAL" case/demo -s.scr >out.txt 2>err.txt
+    rc=$?
+    ok=0
+    [ "$rc" -eq 31 ] || { echo "  status $rc, not 31"; ok=1; }
+    grep -qF "The file is one of the case's inputs: \"$(pwd -P)/$input\"" err.txt || { echo "  box does not say it is $input"; ok=1; }
+    for f in kept/DEMO.*; do cmp -s "$f" "case/${f#kept/}" || { echo "  case/${f#kept/} changed"; ok=1; }; done
+    cmp -s kept/s.scr s.scr || { echo "  script changed"; ok=1; }
+    [ "$link" = none ] || [ -L "${link%%>*}" ] || { echo "  link replaced"; ok=1; }
+    [ "$ok" -eq 0 ] || sed 's/^/  | /' err.txt
+    exit "$ok"
+  )
+  check "output of keys '$keys' leading to the input $input ends with 31, the input kept" $?
+done <<< "$others"
+
 # A pipe in place of the signatures or the ray directions held the start in its open,
 # before the window, for good. The case is then without signatures, as without an
 # index: standard output names the file, the run goes on and ends normally, and the

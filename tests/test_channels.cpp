@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sched.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +19,8 @@
 
 #include "casewriter.h"
 #include "platform/channels.h"
+#include "platform/hardcopy.h"
+#include "platform/pcx.h"
 #include "platform/runtime.h"
 #include "testutil.h"
 #include "trxfoot.h"
@@ -69,7 +74,7 @@ TEST_F(Channels, DirectRecordsByNumberAndBeyondTheEnd) {
 }
 
 TEST_F(Channels, TextLinesAndScratchFile) {
-  rt::openOutput(trx::CH_MAPTABLE, p("t.txt"));
+  rt::openReplacement(trx::CH_MAPTABLE, p("t.txt"));
   rt::writeLine(trx::CH_MAPTABLE, "first");
   rt::writeLine(trx::CH_MAPTABLE, "");
   rt::writeLine(trx::CH_MAPTABLE, "third  ");
@@ -134,7 +139,7 @@ TEST_F(Channels, LongLinesAreKeptInPart) {
 }
 
 TEST_F(Channels, OpenFailureNamesTheFile) {
-  EXPECT_EQ(endStatus([&] { rt::openOutput(trx::CH_MAPTABLE, p("no/such/dir/x.pdx")); }),
+  EXPECT_EQ(endStatus([&] { rt::openReplacement(trx::CH_MAPTABLE, p("no/such/dir/x.pdx")); }),
             static_cast<int>(rt::Failure::OpenFailed));
 }
 
@@ -280,10 +285,10 @@ TEST_F(Channels, NewFileIsUnnamedWhileWrittenSoAKillLeavesNothing) {
   EXPECT_EQ(testutil::slurp(p("CASE.aux")), "old settings\n");
 }
 
-// Where new files must have names, they are named after the process that writes them,
-// and a replacement removes those that processes of this machine no longer running
-// left in its folder; those of a live process, of another machine, or of another
-// program's making stay.
+// Where new files must have names, they are named after the process that writes them
+// and locked while they exist; a replacement removes those of this machine that nobody
+// holds, whatever process they are named after; those held, of another machine, or of
+// another program's making stay.
 TEST_F(Channels, NewFilesLeftByEndedRunsAreRemovedByTheNextReplacement) {
   const std::string host = testutil::hostInFileNames();
   ASSERT_FALSE(host.empty());
@@ -291,13 +296,19 @@ TEST_F(Channels, NewFilesLeftByEndedRunsAreRemovedByTheNextReplacement) {
   ASSERT_GT(gone, 0);
   const std::string ended = ".dral." + host + "." + std::to_string(gone) + ".1";
   const std::vector<std::string> kept = {
-      ".dral." + host + ".1.3",                             // process 1 runs
+      ".dral." + host + ".1.4",                             // held by its writer (this test)
       ".dral.elsewhere-" + host + "." + std::to_string(gone) + ".1",  // another machine
       ".dral.a1B2c3",                                       // an older run's, whose process is not known
       ".dral." + host + "." + std::to_string(gone) + ".x",  // not of the form
   };
   for (const std::string& n : kept) std::ofstream(p(n)) << "x";
   std::ofstream(p(ended)) << "a part of a file";
+  // Named after a process that runs here (1), but nobody holds it: a run of another
+  // process namespace, or one killed, left it.
+  const std::string unheld = ".dral." + host + ".1.3";
+  std::ofstream(p(unheld)) << "a part of a file";
+  const int holder = ::open(p(kept[0]).c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
   std::ofstream(p("CASE.aux")) << "old settings\n";
 
   rt::setNamedReplacementsOnly(true);
@@ -310,6 +321,7 @@ TEST_F(Channels, NewFilesLeftByEndedRunsAreRemovedByTheNextReplacement) {
   const int status = replaceWithTwoLines(p("CASE.aux"));
   rt::setReplacementWriteHook(nullptr);
   rt::setNamedReplacementsOnly(false);
+  ::close(holder);
   EXPECT_EQ(status, -1);
   EXPECT_FALSE(named.empty()) << "the new file is not named after the process";
   EXPECT_EQ(testutil::slurp(p("CASE.aux")), "new one\nnew two\n");
@@ -317,6 +329,194 @@ TEST_F(Channels, NewFilesLeftByEndedRunsAreRemovedByTheNextReplacement) {
   want.push_back("CASE.aux");
   std::sort(want.begin(), want.end());
   EXPECT_EQ(entries(dir.string()), want);
+}
+
+
+// ---------------------------------------------------------------------------
+// Every output through the one writer
+
+// A child whose files may grow to `bytes` only; a write past that fails (File too
+// large) rather than ending the process.
+void limitFileSize(rlim_t bytes) {
+  ::signal(SIGXFSZ, SIG_IGN);
+  const struct rlimit lim{bytes, bytes};
+  ::setrlimit(RLIMIT_FSIZE, &lim);
+}
+
+kit::RgbImage noisyPicture(int w, int h) {
+  kit::RgbImage pic;
+  pic.width = w;
+  pic.height = h;
+  pic.pixels.resize(std::size_t(w) * std::size_t(h));
+  unsigned v = 12345;
+  for (kit::Rgb& c : pic.pixels) {
+    v = v * 1103515245u + 12345u;
+    c = {static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v >> 24)};
+  }
+  return pic;
+}
+
+// A picture or a metafile that cannot be completed leaves the earlier file as it was,
+// and no new file beside it: a write past the size limit, a metafile dropped unfinished
+// (as by a run killed while it draws).
+TEST_F(Channels, ByteOutputsLeaveTheEarlierFileWholeWhenTheyFail) {
+  struct Case {
+    const char* name;
+    std::function<bool(const std::string& path, std::string& error)> write;  // true: written
+    const char* reason;  // in the error, "" when none is given
+  };
+  const std::vector<Case> cases = {
+      {"picture past the size limit",
+       [](const std::string& path, std::string& error) {
+         limitFileSize(64 * 1024);
+         return kit::writePcx(path, noisyPicture(400, 300), error) == kit::ImageSave::Saved;
+       },
+       "File too large"},
+      {"metafile dropped before it is finished",
+       [](const std::string& path, std::string& error) {
+         kit::PageSetup page;
+         page.widthPt = 200;
+         page.heightPt = 100;
+         auto meta = kit::openMetafile(path, page, error);
+         if (!meta) return true;  // told as a failure below: the open must succeed
+         meta.reset();
+         return false;
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string out = p("out");
+    fs::remove_all(out);
+    fs::create_directories(out);
+    { std::ofstream(out + "/test.pcx") << "OLD"; }
+    const int status = testutil::inChild(
+        [&] {
+          std::string error;
+          const bool written = c.write(out + "/test.pcx", error);
+          std::fprintf(stderr, "%s\n", error.c_str());
+          ::_exit(written ? 1 : 0);
+        },
+        p("child.err"));
+    EXPECT_EQ(status, 0) << testutil::slurp(p("child.err"));
+    if (*c.reason) {
+      EXPECT_NE(testutil::slurp(p("child.err")).find("cannot write " + out + "/test.pcx: " + c.reason), std::string::npos)
+          << testutil::slurp(p("child.err"));
+    }
+    EXPECT_EQ(testutil::slurp(out + "/test.pcx"), "OLD");
+    EXPECT_EQ(entries(out), std::vector<std::string>{"test.pcx"});
+  }
+}
+
+// Every output that leads to one of the case's inputs is refused before anything is
+// written: a text output with failure 31 and the box of the point tables, a picture
+// and a metafile with the same line; the input is kept, and so is the link to it.
+TEST_F(Channels, EveryOutputLeadingToAnInputIsRefused) {
+  { std::ofstream(p("DEMO.qwk")) << "the result file"; }
+  fs::create_symlink(p("DEMO.qwk"), p("test.pcx"));
+  rt::setProtectedInputs({p("DEMO.qwk")});
+  const std::string line = "The file is one of the case's inputs: \"" + p("DEMO.qwk") + "\"";
+  std::string error;
+  EXPECT_EQ(kit::writePcx(p("test.pcx"), noisyPicture(4, 4), error), kit::ImageSave::NotCreated);
+  EXPECT_EQ(error, line);
+  error.clear();
+  kit::PageSetup page;
+  page.widthPt = page.heightPt = 100;
+  EXPECT_EQ(kit::openMetafile(p("test.pcx"), page, error), nullptr);
+  EXPECT_EQ(error, line);
+  const int status = testutil::inChild([&] { ::_exit(replaceWithTwoLines(p("TEST.PCX"))); }, p("child.err"));
+  EXPECT_EQ(status, 31);
+  EXPECT_NE(testutil::slurp(p("child.err")).find("TEST.PCX\"\n" + line), std::string::npos)
+      << testutil::slurp(p("child.err"));
+  // The settings file is the one input the program keeps up itself.
+  EXPECT_EQ(endStatus([&] {
+              rt::openReplacement(trx::CH_AUX, p("test.pcx"), true);
+              rt::writeLine(trx::CH_AUX, "settings");
+              rt::closeChannel(trx::CH_AUX);
+            }),
+            -1);
+  rt::setProtectedInputs({});
+  EXPECT_EQ(testutil::slurp(p("DEMO.qwk")), "settings\n");
+  EXPECT_TRUE(fs::is_symlink(p("test.pcx")));
+}
+
+// Writes the three files of a set, "new" in each, and commits; the end status.
+int replaceThree(const std::string& folder) {
+  return endStatus([&] {
+    rt::ReplacementSet together({trx::CH_MAPTABLE, trx::CH_GRID, trx::CH_GRIDCART});
+    for (const auto& [ch, name] : {std::pair{trx::CH_MAPTABLE, "CASE_psf.pdx"}, std::pair{trx::CH_GRID, "CASE_psf.grd"},
+                                   std::pair{trx::CH_GRIDCART, "CASE_psf_CART.grd"}}) {
+      rt::openReplacement(ch, folder + "/" + name);
+      rt::writeLine(ch, "new");
+      rt::closeChannel(ch);
+    }
+    together.commit();
+  });
+}
+
+// The files of a set where one of them can be neither renamed over nor written in
+// place: a folder that takes no new file, and a shared sticky folder whose files are
+// someone else's. The open of that one fails (31, naming it, with the reason) and every
+// earlier file stays as it was, the writable ones too.
+TEST_F(Channels, ASetWhoseFileCannotBeReplacedLeavesEveryEarlierFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to own the files that the user nobody writes";
+  ::chmod(dir.c_str(), 0755);
+  for (const mode_t folderMode : {mode_t(0555), mode_t(01777)}) {
+    SCOPED_TRACE(folderMode == 0555 ? "read-only folder" : "sticky folder");
+    const std::string folder = p(folderMode == 0555 ? "readonly" : "sticky");
+    fs::create_directories(folder);
+    const std::vector<std::pair<std::string, mode_t>> files = {
+        {"CASE_psf.pdx", 0666}, {"CASE_psf.grd", 0644}, {"CASE_psf_CART.grd", 0666}};
+    for (const auto& [name, mode] : files) {
+      std::ofstream(folder + "/" + name) << "old " << name << "\n";
+      ::chmod((folder + "/" + name).c_str(), mode);
+    }
+    ::chmod(folder.c_str(), folderMode);
+    const int status = asNobody([&] { ::_exit(replaceThree(folder)); }, p("child.err"));
+    const std::string err = testutil::slurp(p("child.err"));
+    EXPECT_EQ(status, 31) << err;
+    EXPECT_NE(err.find("CASE_psf.grd\"\nPermission denied"), std::string::npos) << err;
+    for (const auto& [name, mode] : files) EXPECT_EQ(testutil::slurp(folder + "/" + name), "old " + name + "\n") << name;
+    std::vector<std::string> names;
+    for (const auto& f : files) names.push_back(f.first);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(entries(folder), names);
+  }
+}
+
+// Every failure of a channel's write tells the system's reason on the box's last line:
+// the scratch file past the size limit, a replacement on a full disk.
+TEST_F(Channels, WriteFailuresOfEveryChannelGiveTheReason) {
+  struct Case {
+    const char* name;
+    std::function<void()> body;
+    const char* box;  // the end of the box
+  };
+  const std::vector<Case> cases = {
+      {"scratch file past the size limit",
+       [] {
+         limitFileSize(64 * 1024);
+         rt::openScratch(trx::CH_AUX);
+         const std::string line(1000, 'x');
+         for (int i = 0; i < 1000; ++i) rt::writeLine(trx::CH_AUX, line);
+         rt::rewindChannel(trx::CH_AUX);
+       },
+       "file \"(scratch file)\"\nFile too large"},
+      {"replacement on a full disk",
+       [this] {
+         rt::setReplacementWriteHook([](int, const std::string&) { return false; });
+         ::_exit(replaceWithTwoLines(p("CASE.aux")));
+       },
+       "CASE.aux\"\nNo space left on device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int status = testutil::inChild([&] { c.body(); }, p("child.err"));
+    const std::string err = testutil::slurp(p("child.err"));
+    EXPECT_EQ(status, 33) << err;
+    EXPECT_NE(err.find("Input/output error 33: write error"), std::string::npos) << err;
+    EXPECT_NE(err.find(c.box), std::string::npos) << err;
+  }
 }
 
 }  // namespace
