@@ -10,7 +10,7 @@
 #include "democase.h"
 #include "mapview/mapstate.h"
 #include "mapview/metricsetup.h"
-#include "platform/channels.h"
+#include "platform/runtime/channels.h"
 #include "readdemo.h"
 #include "results/foottables.h"
 

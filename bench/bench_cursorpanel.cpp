@@ -14,7 +14,7 @@
 #include "mapview/cursorpanel.h"
 #include "mapview/metricsetup.h"
 #include "mapview/sigindex.h"
-#include "platform/kit.h"
+#include "platform/kit/kit.h"
 #include "results/foottables.h"
 
 namespace {

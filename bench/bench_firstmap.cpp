@@ -22,11 +22,11 @@
 #include "democase.h"
 #include "mapview/boomview.h"
 #include "mapview/runstate.h"
-#include "platform/channels.h"
-#include "platform/kit.h"
-#include "platform/kithost.h"
-#include "platform/qt_host.h"
-#include "platform/runtime.h"
+#include "platform/runtime/channels.h"
+#include "platform/kit/kit.h"
+#include "platform/kit/kithost.h"
+#include "platform/qthost/qt_host.h"
+#include "platform/runtime/runtime.h"
 #include "results/foottables.h"
 
 namespace fs = std::filesystem;

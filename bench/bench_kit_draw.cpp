@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/kit.h"
-#include "platform/kithost.h"
-#include "platform/qt_host.h"
+#include "platform/kit/kit.h"
+#include "platform/kit/kithost.h"
+#include "platform/qthost/qt_host.h"
 
 namespace {
 

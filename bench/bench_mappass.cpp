@@ -10,8 +10,8 @@
 #include "mapview/mapwindow.h"
 #include "mapview/metricsetup.h"
 #include "mapview/runstate.h"
-#include "platform/kit.h"
-#include "platform/qt_host.h"
+#include "platform/kit/kit.h"
+#include "platform/qthost/qt_host.h"
 #include "readdemo.h"
 #include "results/foottables.h"
 

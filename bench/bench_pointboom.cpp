@@ -18,7 +18,7 @@
 #include "casewriter.h"
 #include "benchcase.h"
 #include "democase.h"
-#include "platform/channels.h"
+#include "platform/runtime/channels.h"
 #include "pointboom/boomsat.h"
 #include "pointboom/cellsearch.h"
 #include "pointboom/sigfiles.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "casewriter.h"
-#include "platform/channels.h"
+#include "platform/runtime/channels.h"
 #include "results/foottables.h"
 #include "results/readqp.h"
 

@@ -19,7 +19,7 @@
 #include "mapview/mapstate.h"
 #include "mapview/metricsetup.h"
 #include "mapview/tablefile.h"
-#include "platform/channels.h"
+#include "platform/runtime/channels.h"
 #include "readdemo.h"
 #include "results/foottables.h"
 

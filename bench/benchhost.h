@@ -12,9 +12,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/kit.h"
-#include "platform/kithost.h"
-#include "platform/qt_host.h"
+#include "platform/kit/kit.h"
+#include "platform/kit/kithost.h"
+#include "platform/qthost/qt_host.h"
 
 namespace benchhost {
 

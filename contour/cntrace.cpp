@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/channels.h"
-#include "platform/fixedcol.h"
+#include "platform/runtime/channels.h"
+#include "platform/runtime/fixedcol.h"
 
 namespace trx {
 

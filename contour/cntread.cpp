@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string_view>
 
-#include "platform/channels.h"
-#include "platform/fixedcol.h"
-#include "platform/runtime.h"
+#include "platform/runtime/channels.h"
+#include "platform/runtime/fixedcol.h"
+#include "platform/runtime/runtime.h"
 
 namespace trx {
 

@@ -4,7 +4,7 @@
 #include "mapview/eventloop.h"
 #include "mapview/mapstate.h"
 #include "mapview/mapwindow.h"
-#include "platform/kit.h"
+#include "platform/kit/kit.h"
 
 namespace trx {
 

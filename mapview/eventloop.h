@@ -1,6 +1,6 @@
 // The map's event loop and the event script as the map reads it.
 #pragma once
-#include "platform/kit.h"
+#include "platform/kit/kit.h"
 
 namespace trx {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/channels.h"
-#include "platform/fixedcol.h"
+#include "platform/runtime/channels.h"
+#include "platform/runtime/fixedcol.h"
 #include "results/coords.h"
 
 namespace trx {

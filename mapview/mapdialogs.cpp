@@ -2,9 +2,9 @@
 
 #include "mapview/mapstate.h"
 #include "mapview/metricsetup.h"
-#include "platform/dialogres.h"
-#include "platform/fixedcol.h"
-#include "platform/kit.h"
+#include "platform/kit/dialogres.h"
+#include "platform/runtime/fixedcol.h"
+#include "platform/kit/kit.h"
 #include "resources/dialogs.h"
 #include "resources/dialogwait.h"
 #include "results/foottables.h"

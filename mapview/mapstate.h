@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "platform/kit.h"
+#include "platform/kit/kit.h"
 #include "trxfoot.h"
 
 namespace trx {

@@ -7,8 +7,8 @@
 #include "contour/cntrace.h"
 #include "contour/cntread.h"
 #include "mapview/mapstate.h"
-#include "platform/channels.h"
-#include "platform/runtime.h"
+#include "platform/runtime/channels.h"
+#include "platform/runtime/runtime.h"
 #include "results/foottables.h"
 
 namespace trx {

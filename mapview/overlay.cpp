@@ -7,9 +7,9 @@
 #include <string>
 
 #include "mapview/mapstate.h"
-#include "platform/channels.h"
-#include "platform/fixedcol.h"
-#include "platform/runtime.h"
+#include "platform/runtime/channels.h"
+#include "platform/runtime/fixedcol.h"
+#include "platform/runtime/runtime.h"
 #include "results/coords.h"
 
 namespace trx {

@@ -1,7 +1,7 @@
 // The overlay's layer of the map pass. Kept apart from the reading so that what
 // reads the overlay does not need the kit's drawing.
 #include "mapview/overlay.h"
-#include "platform/kit.h"
+#include "platform/kit/kit.h"
 
 namespace trx {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/channels.h"
-#include "platform/fixedcol.h"
-#include "platform/runtime.h"
+#include "platform/runtime/channels.h"
+#include "platform/runtime/fixedcol.h"
+#include "platform/runtime/runtime.h"
 #include "results/foottables.h"
 
 namespace trx {

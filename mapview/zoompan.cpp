@@ -7,7 +7,7 @@
 #include "mapview/mapstate.h"
 #include "mapview/mapwindow.h"
 #include "mapview/overlay.h"
-#include "platform/kit.h"
+#include "platform/kit/kit.h"
 
 namespace trx {
 

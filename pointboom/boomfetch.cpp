@@ -4,7 +4,7 @@
 #include <cmath>
 #include <span>
 
-#include "platform/channels.h"
+#include "platform/runtime/channels.h"
 #include "pointboom/boomsat.h"
 #include "pointboom/pointkeys.h"
 #include "pointboom/pointlabels.h"

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "platform/channels.h"
-#include "platform/fixedcol.h"
+#include "platform/runtime/channels.h"
+#include "platform/runtime/fixedcol.h"
 #include "pointboom/sigfiles.h"
 #include "pointboom/truncint.h"
 #include "results/foottables.h"

@@ -1,6 +1,6 @@
 #include "pointboom/helpwindow.h"
 
-#include "platform/kit.h"
+#include "platform/kit/kit.h"
 
 namespace trx {
 

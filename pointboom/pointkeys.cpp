@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/fixedcol.h"
-#include "platform/kit.h"
-#include "platform/runtime.h"
+#include "platform/runtime/fixedcol.h"
+#include "platform/kit/kit.h"
+#include "platform/runtime/runtime.h"
 #include "results/eventscript.h"
 
 namespace trx {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/fixedcol.h"
+#include "platform/runtime/fixedcol.h"
 
 namespace trx {
 

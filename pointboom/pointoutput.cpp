@@ -2,7 +2,7 @@
 // the aircraft-to-ground file (g).
 #include <string>
 
-#include "platform/kit.h"
+#include "platform/kit/kit.h"
 #include "pointboom/pointkeys.h"
 #include "pointboom/pointtables.h"
 #include "pointboom/pointview.h"

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "platform/kit.h"
-#include "platform/runtime.h"
+#include "platform/kit/kit.h"
+#include "platform/runtime/runtime.h"
 #include "pointboom/helpwindow.h"
 #include "pointboom/pointkeys.h"
 #include "pointboom/pointlabels.h"

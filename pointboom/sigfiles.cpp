@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/channels.h"
+#include "platform/runtime/channels.h"
 
 namespace trx {
 

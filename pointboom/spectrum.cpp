@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/fixedcol.h"
-#include "platform/runtime.h"
+#include "platform/runtime/fixedcol.h"
+#include "platform/runtime/runtime.h"
 #include "pointboom/truncint.h"
 
 namespace trx {

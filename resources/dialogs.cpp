@@ -3,7 +3,7 @@
 // included.
 #include "resources/dialogs.h"
 
-#include "platform/kit.h"
+#include "platform/kit/kit.h"
 #include "trxfoot.h"
 
 namespace resources {

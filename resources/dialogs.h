@@ -2,7 +2,7 @@
 #pragma once
 #include <span>
 
-#include "platform/dialogres.h"
+#include "platform/kit/dialogres.h"
 
 namespace resources {
 

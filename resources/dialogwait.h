@@ -1,7 +1,7 @@
 // The wait for the answer to a dialog shown in mode 3, shared by every dialog of the
 // map and of the point display: it sits with their tables, where both can reach it.
 #pragma once
-#include "platform/kit.h"
+#include "platform/kit/kit.h"
 
 namespace trx {
 

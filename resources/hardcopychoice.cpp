@@ -1,6 +1,6 @@
 #include "resources/hardcopychoice.h"
 
-#include "platform/kit.h"
+#include "platform/kit/kit.h"
 
 namespace trx {
 

@@ -2,7 +2,7 @@
 // the map (F6) and by the point display (F6) alike. Only the choice is made here: the
 // next draw pass of the caller opens the output, draws into it and closes it. It sits
 // with the dialog tables because it is the program's own dialog; what a driver is
-// stays the kit's (platform/hardcopydrivers.h).
+// stays the kit's (platform/kit/hardcopydrivers.h).
 #pragma once
 #include <string>
 

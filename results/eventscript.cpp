@@ -1,7 +1,7 @@
 #include "results/eventscript.h"
 
-#include "platform/channels.h"
-#include "platform/fixedcol.h"
+#include "platform/runtime/channels.h"
+#include "platform/runtime/fixedcol.h"
 #include "trxfoot.h"
 
 namespace trx {

@@ -6,7 +6,7 @@
 #pragma once
 #include <algorithm>
 
-#include "platform/kit.h"
+#include "platform/kit/kit.h"
 #include "results/foottables.h"
 #include "trxfoot.h"
 

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/channels.h"
-#include "platform/fixedcol.h"
-#include "platform/kit.h"
-#include "platform/runtime.h"
+#include "platform/runtime/channels.h"
+#include "platform/runtime/fixedcol.h"
+#include "platform/kit/kit.h"
+#include "platform/runtime/runtime.h"
 
 namespace trx {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/kit.h"
+#include "platform/kit/kit.h"
 
 namespace trx {
 

@@ -10,9 +10,9 @@
 #include <ostream>
 #include <string>
 
-#include "platform/channels.h"
-#include "platform/fixedcol.h"
-#include "platform/runtime.h"
+#include "platform/runtime/channels.h"
+#include "platform/runtime/fixedcol.h"
+#include "platform/runtime/runtime.h"
 #include "results/foottables.h"
 #include "results/metrics.h"
 

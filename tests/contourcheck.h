@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "contour/cntrace.h"
-#include "platform/channels.h"
+#include "platform/runtime/channels.h"
 
 namespace contourcheck {
 

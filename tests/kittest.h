@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/kit.h"
-#include "platform/recording_host.h"
+#include "platform/kit/kit.h"
+#include "tests/recordinghost/recording_host.h"
 
 namespace testutil {
 

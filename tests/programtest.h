@@ -9,7 +9,7 @@
 #include "mapview/boomview.h"
 #include "mapview/mapstate.h"
 #include "mapview/runstate.h"
-#include "platform/recording_host.h"
+#include "tests/recordinghost/recording_host.h"
 #include "results/foottables.h"
 #include "testutil.h"
 

@@ -11,9 +11,9 @@
 #include "mapview/mapwindow.h"
 #include "mapview/metricsetup.h"
 #include "mapview/sigindex.h"
-#include "platform/kit.h"
-#include "platform/kithost.h"
-#include "platform/qt_host.h"
+#include "platform/kit/kit.h"
+#include "platform/kit/kithost.h"
+#include "platform/qthost/qt_host.h"
 #include "readdemo.h"
 #include "results/foottables.h"
 

@@ -14,11 +14,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/dialogres.h"
-#include "platform/kit.h"
-#include "platform/kithost.h"
-#include "platform/qt_dialogs.h"
-#include "platform/qt_host.h"
+#include "platform/kit/dialogres.h"
+#include "platform/kit/kit.h"
+#include "platform/kit/kithost.h"
+#include "platform/qthost/qt_dialogs.h"
+#include "platform/qthost/qt_host.h"
 #include "qthosttest.h"
 #include "resources/dialogs.h"
 #include "testutil.h"

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/kit.h"
-#include "platform/kithost.h"
-#include "platform/qt_host.h"
+#include "platform/kit/kit.h"
+#include "platform/kit/kithost.h"
+#include "platform/qthost/qt_host.h"
 #include "qthosttest.h"
 #include "soundsynth.h"
 #include "testutil.h"

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/kit.h"
+#include "platform/kit/kit.h"
 #include "testutil.h"
-#include "platform/kithost.h"
-#include "platform/qt_host.h"
+#include "platform/kit/kithost.h"
+#include "platform/qthost/qt_host.h"
 #include "qthosttest.h"
 
 using namespace kit;

@@ -5,9 +5,9 @@
 #include <QImage>
 #include <memory>
 
-#include "platform/kit.h"
-#include "platform/kithost.h"
-#include "platform/qt_host.h"
+#include "platform/kit/kit.h"
+#include "platform/kit/kithost.h"
+#include "platform/qthost/qt_host.h"
 #include "qthosttest.h"
 #include "testutil.h"
 

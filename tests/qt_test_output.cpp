@@ -13,12 +13,12 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "platform/hardcopy.h"
-#include "platform/kit.h"
-#include "platform/kithost.h"
-#include "platform/qt_host.h"
-#include "platform/qt_output.h"
-#include "platform/runtime.h"
+#include "platform/kit/hardcopy.h"
+#include "platform/kit/kit.h"
+#include "platform/kit/kithost.h"
+#include "platform/qthost/qt_host.h"
+#include "platform/qthost/qt_output.h"
+#include "platform/runtime/runtime.h"
 #include "qthosttest.h"
 #include "testutil.h"
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "casewriter.h"
-#include "platform/channels.h"
-#include "platform/kit.h"
-#include "platform/kithost.h"
-#include "platform/qt_host.h"
-#include "platform/runtime.h"
+#include "platform/runtime/channels.h"
+#include "platform/kit/kit.h"
+#include "platform/kit/kithost.h"
+#include "platform/qthost/qt_host.h"
+#include "platform/runtime/runtime.h"
 #include "pointboom/pointdata.h"
 #include "pointboom/ptboom.h"
 #include "pointboom/sigfiles.h"

@@ -15,11 +15,11 @@
 #include <cpuid.h>
 #endif
 
-#include "platform/dialogres.h"
-#include "platform/hardcopy.h"
-#include "platform/kit.h"
-#include "platform/kithost.h"
-#include "platform/qt_host.h"
+#include "platform/kit/dialogres.h"
+#include "platform/kit/hardcopy.h"
+#include "platform/kit/kit.h"
+#include "platform/kit/kithost.h"
+#include "platform/qthost/qt_host.h"
 #include "qthosttest.h"
 #include "resources/dialogs.h"
 #include "testutil.h"

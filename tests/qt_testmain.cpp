@@ -2,7 +2,7 @@
 // as the program's own start does, so that every test loads the dialogs the program has.
 #include <gtest/gtest.h>
 
-#include "platform/dialogres.h"
+#include "platform/kit/dialogres.h"
 #include "resources/dialogs.h"
 
 int main(int argc, char** argv) {

@@ -8,9 +8,9 @@
 
 #include "mapview/mapstate.h"
 #include "mapview/runstate.h"
-#include "platform/kit.h"
-#include "platform/kithost.h"
-#include "platform/qt_host.h"
+#include "platform/kit/kit.h"
+#include "platform/kit/kithost.h"
+#include "platform/qthost/qt_host.h"
 #include "readdemo.h"
 #include "results/foottables.h"
 

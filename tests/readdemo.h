@@ -9,7 +9,7 @@
 
 #include "casewriter.h"
 #include "democase.h"
-#include "platform/channels.h"
+#include "platform/runtime/channels.h"
 #include "results/readqp.h"
 
 namespace testutil {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "casewriter.h"
-#include "platform/channels.h"
+#include "platform/runtime/channels.h"
 #include "pointboom/sigfiles.h"
 #include "results/foottables.h"
 #include "results/rayclass.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "casewriter.h"
-#include "platform/channels.h"
-#include "platform/runtime.h"
+#include "platform/runtime/channels.h"
+#include "platform/runtime/runtime.h"
 #include "pointboom/pointkeys.h"
 #include "pointboom/pointlabels.h"
 #include "pointboom/boomfetch.h"

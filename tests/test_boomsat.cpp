@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "casewriter.h"
-#include "platform/channels.h"
-#include "platform/runtime.h"
+#include "platform/runtime/channels.h"
+#include "platform/runtime/runtime.h"
 #include "pointboom/boomsat.h"
 #include "pointboom/sigfiles.h"
 #include "results/foottables.h"

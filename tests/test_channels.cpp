@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "casewriter.h"
-#include "platform/channels.h"
-#include "platform/hardcopy.h"
-#include "platform/pcx.h"
-#include "platform/runtime.h"
+#include "platform/runtime/channels.h"
+#include "platform/kit/hardcopy.h"
+#include "platform/formats/pcx.h"
+#include "platform/runtime/runtime.h"
 #include "testutil.h"
 #include "trxfoot.h"
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/clip.h"
+#include "platform/formats/clip.h"
 
 using kit::ClipBox;
 using kit::clipSegment;

@@ -9,8 +9,8 @@
 #include "contour/cntrace.h"
 #include "contourcheck.h"
 #include "democase.h"
-#include "platform/channels.h"
-#include "platform/fixedcol.h"
+#include "platform/runtime/channels.h"
+#include "platform/runtime/fixedcol.h"
 
 using namespace contourcheck;
 

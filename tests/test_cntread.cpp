@@ -8,8 +8,8 @@
 #include "contour/cntrace.h"
 #include "contour/cntread.h"
 #include "contourcheck.h"
-#include "platform/channels.h"
-#include "platform/runtime.h"
+#include "platform/runtime/channels.h"
+#include "platform/runtime/runtime.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "mapview/cursorpanel.h"
 #include "mapview/metricsetup.h"
 #include "mapview/sigindex.h"
-#include "platform/kit.h"
+#include "platform/kit/kit.h"
 #include "results/coords.h"
 #include "results/foottables.h"
 #include "results/rayclass.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "casewriter.h"
-#include "platform/channels.h"
+#include "platform/runtime/channels.h"
 #include "pointboom/boomsat.h"
 #include "pointboom/pointaxes.h"
 #include "pointboom/pointdata.h"

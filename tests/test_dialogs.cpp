@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "kittest.h"
-#include "platform/dialogres.h"
-#include "platform/kit.h"
-#include "platform/kithost.h"
-#include "platform/recording_host.h"
+#include "platform/kit/dialogres.h"
+#include "platform/kit/kit.h"
+#include "platform/kit/kithost.h"
+#include "tests/recordinghost/recording_host.h"
 #include "resources/dialogs.h"
 #include "testutil.h"
 

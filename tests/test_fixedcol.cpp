@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "platform/fixedcol.h"
+#include "platform/runtime/fixedcol.h"
 
 using fixedcol::Item;
 using fixedcol::ReadStatus;

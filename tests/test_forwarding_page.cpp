@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/hardcopy.h"
+#include "platform/kit/hardcopy.h"
 
 using namespace kit;
 

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "kittest.h"
-#include "platform/kit.h"
+#include "platform/kit/kit.h"
 #include "testutil.h"
-#include "platform/kithost.h"
-#include "platform/recording_host.h"
-#include "platform/runtime.h"
+#include "platform/kit/kithost.h"
+#include "tests/recordinghost/recording_host.h"
+#include "platform/runtime/runtime.h"
 
 using namespace kit;
 

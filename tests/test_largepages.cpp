@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 
 namespace {
 

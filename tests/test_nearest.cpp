@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/kit.h"
+#include "platform/kit/kit.h"
 #include "results/foottables.h"
 #include "results/nearest.h"
 

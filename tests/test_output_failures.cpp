@@ -15,7 +15,7 @@
 
 #include "democase.h"
 #include "mapview/boomview.h"
-#include "platform/recording_host.h"
+#include "tests/recordinghost/recording_host.h"
 #include "programtest.h"
 #include "readdemo.h"
 #include "resources/dialogs.h"

@@ -9,9 +9,9 @@
 
 #include "mapview/mapstate.h"
 #include "mapview/overlay.h"
-#include "platform/channels.h"
-#include "platform/kit.h"
-#include "platform/recording_host.h"
+#include "platform/runtime/channels.h"
+#include "platform/kit/kit.h"
+#include "tests/recordinghost/recording_host.h"
 #include "results/foottables.h"
 #include "programtest.h"
 #include "testutil.h"

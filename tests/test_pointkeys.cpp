@@ -7,7 +7,7 @@
 #include <string>
 
 #include "mapview/eventloop.h"
-#include "platform/channels.h"
+#include "platform/runtime/channels.h"
 #include "pointboom/pointaxes.h"
 #include "pointboom/pointkeys.h"
 #include "pointboom/boomfetch.h"

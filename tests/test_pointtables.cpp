@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/channels.h"
+#include "platform/runtime/channels.h"
 #include "pointboom/pointlabels.h"
 #include "pointboom/pointtables.h"
 #include "testutil.h"

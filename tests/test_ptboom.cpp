@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "casewriter.h"
-#include "platform/channels.h"
-#include "platform/fixedcol.h"
-#include "platform/kit.h"
-#include "platform/kithost.h"
-#include "platform/recording_host.h"
-#include "platform/runtime.h"
+#include "platform/runtime/channels.h"
+#include "platform/runtime/fixedcol.h"
+#include "platform/kit/kit.h"
+#include "platform/kit/kithost.h"
+#include "tests/recordinghost/recording_host.h"
+#include "platform/runtime/runtime.h"
 #include "pointboom/pointdata.h"
 #include "pointboom/pointkeys.h"
 #include "pointboom/pointlabels.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/rtf.h"
+#include "platform/formats/rtf.h"
 #include "testutil.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "pointboom/spectrum.h"
 #include "testutil.h"
 

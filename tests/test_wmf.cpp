@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/hardcopy.h"
+#include "platform/kit/hardcopy.h"
 #include "testutil.h"
 #include "wmfreader.h"
 

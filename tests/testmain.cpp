@@ -4,8 +4,8 @@
 // does, so that every test loads the dialogs the program has.
 #include <gtest/gtest.h>
 
-#include "platform/dialogres.h"
-#include "platform/runtime.h"
+#include "platform/kit/dialogres.h"
+#include "platform/runtime/runtime.h"
 #include "resources/dialogs.h"
 
 int main(int argc, char** argv) {

@@ -14,9 +14,9 @@
 #include <sstream>
 #include <string>
 
-#include "platform/channels.h"
-#include "platform/kit.h"
-#include "platform/runtime.h"
+#include "platform/runtime/channels.h"
+#include "platform/kit/kit.h"
+#include "platform/runtime/runtime.h"
 
 namespace testutil {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "casewriter.h"
-#include "platform/channels.h"
+#include "platform/runtime/channels.h"
 #include "results/readqp.h"
 
 namespace fuzz {

@@ -20,7 +20,7 @@
 #include "mapview/overlay.h"
 #include "mapview/zoompan.h"
 #include "overlayflags.h"
-#include "platform/kit.h"
+#include "platform/kit/kit.h"
 #include "results/foottables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

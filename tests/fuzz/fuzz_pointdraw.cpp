@@ -12,7 +12,7 @@
 // keys come as the user's presses, with three mouse readouts (and the table dialogs of
 // an unattended run write nothing).
 //
-// Reader files: pointboom/ptboom.cpp pointboom/pointdraw.cpp pointboom/pointaxes.cpp pointboom/pointkeys.cpp pointboom/pointlabels.cpp pointboom/pointtables.cpp pointboom/pointoutput.cpp pointboom/spectrum.cpp pointboom/turbenv.cpp platform/kit_graphs.cpp
+// Reader files: pointboom/ptboom.cpp pointboom/pointdraw.cpp pointboom/pointaxes.cpp pointboom/pointkeys.cpp pointboom/pointlabels.cpp pointboom/pointtables.cpp pointboom/pointoutput.cpp pointboom/spectrum.cpp pointboom/turbenv.cpp platform/kit/kit_graphs.cpp
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -24,8 +24,8 @@
 #include "fuzzrun.h"
 #include "mapview/mapstate.h"
 #include "mapview/sigindex.h"
-#include "platform/channels.h"
-#include "platform/kit.h"
+#include "platform/runtime/channels.h"
+#include "platform/kit/kit.h"
 #include "pointboom/pointdata.h"
 #include "pointboom/ptboom.h"
 #include "sigsplit.h"

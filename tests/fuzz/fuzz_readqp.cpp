@@ -18,7 +18,7 @@
 #include "mapview/metricsetup.h"
 #include "mapview/overlay.h"
 #include "mapview/sigindex.h"
-#include "platform/channels.h"
+#include "platform/runtime/channels.h"
 #include "results/foottables.h"
 #include "results/readqp.h"
 

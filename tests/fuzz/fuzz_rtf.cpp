@@ -1,10 +1,10 @@
 // The help window's RTF reader on any bytes.
-// Reader files: platform/rtf.cpp
+// Reader files: platform/formats/rtf.cpp
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-#include "platform/rtf.h"
+#include "platform/formats/rtf.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);

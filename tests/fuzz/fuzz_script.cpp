@@ -34,9 +34,9 @@
 #include "mapview/boomview.h"
 #include "mapview/pointdisplaycalls.h"
 #include "mapview/runstate.h"
-#include "platform/kit.h"
-#include "platform/recording_host.h"
-#include "platform/runtime.h"
+#include "platform/kit/kit.h"
+#include "tests/recordinghost/recording_host.h"
+#include "platform/runtime/runtime.h"
 #include "scriptcase.h"
 
 // ---- writes kept in the working directory ----------------------------------------------

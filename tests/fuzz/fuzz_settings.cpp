@@ -20,7 +20,7 @@
 #include "mapview/mapwindow.h"
 #include "mapview/metricsetup.h"
 #include "mapview/settings.h"
-#include "platform/kit.h"
+#include "platform/kit/kit.h"
 #include "results/foottables.h"
 
 namespace {

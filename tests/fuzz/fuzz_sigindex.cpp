@@ -22,7 +22,7 @@
 #include "fuzzrun.h"
 #include "mapview/mapstate.h"
 #include "mapview/sigindex.h"
-#include "platform/channels.h"
+#include "platform/runtime/channels.h"
 #include "pointboom/boomfetch.h"
 #include "results/coords.h"
 #include "sigsplit.h"

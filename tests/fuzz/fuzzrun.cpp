@@ -9,10 +9,10 @@
 #include <sstream>
 
 #include "mapview/runstate.h"
-#include "platform/channels.h"
-#include "platform/dialogres.h"
-#include "platform/kit.h"
-#include "platform/runtime.h"
+#include "platform/runtime/channels.h"
+#include "platform/kit/dialogres.h"
+#include "platform/kit/kit.h"
+#include "platform/runtime/runtime.h"
 #include "resources/dialogs.h"
 
 namespace fuzz {

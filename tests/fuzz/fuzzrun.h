@@ -10,7 +10,7 @@
 #include <string>
 
 #include "mapview/mapstate.h"
-#include "platform/recording_host.h"
+#include "tests/recordinghost/recording_host.h"
 
 namespace fuzz {
 

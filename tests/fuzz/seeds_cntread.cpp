@@ -7,7 +7,7 @@
 
 #include "contour/cntrace.h"
 #include "fuzzrun.h"
-#include "platform/channels.h"
+#include "platform/runtime/channels.h"
 #include "trxfoot.h"
 
 namespace {

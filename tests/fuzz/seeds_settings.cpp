@@ -11,7 +11,7 @@
 #include "fuzzrun.h"
 #include "mapview/mapstate.h"
 #include "mapview/settings.h"
-#include "platform/channels.h"
+#include "platform/runtime/channels.h"
 #include "results/foottables.h"
 #include "results/readqp.h"
 
