@@ -1,7 +1,5 @@
 #include "platform/formats/pcx.h"
 
-#include "platform/runtime/newfile.h"
-
 namespace kit {
 
 namespace {
@@ -25,19 +23,6 @@ void encodeLine(std::vector<unsigned char>& out, const unsigned char* line, size
 }
 
 }  // namespace
-
-ImageSave saveWholeImage(const std::string& path, const void* bytes, std::size_t n, std::string& error) {
-  rt::NewFile file;
-  if (!file.open(path)) {
-    error = file.openMessage(path);
-    return ImageSave::NotCreated;
-  }
-  if (!file.write(bytes, n) || !file.complete()) {
-    error = file.writeMessage(path);
-    return ImageSave::NotWritten;
-  }
-  return ImageSave::Saved;
-}
 
 std::vector<unsigned char> encodePcx(const RgbImage& img) {
   std::vector<unsigned char> out;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/formats/device.h"
-#include "platform/kit/kithost.h"
+#include "platform/formats/picturefile.h"
 
 namespace kit {
 
@@ -17,11 +17,6 @@ struct RgbImage {
 // The whole file in memory. Empty for an empty picture or one wider or taller than
 // the format's 65535 pixels.
 std::vector<unsigned char> encodePcx(const RgbImage& image);
-
-// A picture's whole file to `path`, replacing what it held only once complete; on
-// failure `error` names the file and the reason (NotCreated: the file cannot be made
-// or is one of the case's inputs).
-ImageSave saveWholeImage(const std::string& path, const void* bytes, std::size_t n, std::string& error);
 
 // Writes the picture to `path`; on failure `error` names the file and the reason.
 ImageSave writePcx(const std::string& path, const RgbImage& image, std::string& error);

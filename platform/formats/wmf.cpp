@@ -16,8 +16,7 @@
 
 #include "platform/formats/clip.h"
 #include "platform/formats/cp1252.h"
-#include "platform/kit/hardcopy.h"
-#include "platform/kit/kitpriv.h"
+#include "platform/formats/page.h"
 #include "platform/runtime/newfile.h"
 
 namespace kit {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/formats/device.h"
+#include "platform/formats/picturefile.h"
 #include "platform/kit/dialogres.h"
 #include "platform/kit/hardcopy.h"
 #include "platform/kit/kit.h"
@@ -62,7 +63,6 @@ enum FileDialogFlags : int {
 
 // Formats of the window's saved picture (IGrSaveImage), from the file's extension.
 enum class ImageFormat : int { Pcx, Png, Bmp };
-enum class ImageSave : int { Saved, NotCreated, NotWritten };
 
 class Host {
  public:

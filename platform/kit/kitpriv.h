@@ -1,8 +1,5 @@
 // Between the kit's own source files; not for the program.
 #pragma once
-#include <cstdio>
-#include <vector>
-
 #include "platform/kit/kithost.h"
 
 namespace kit::detail {
