@@ -266,7 +266,19 @@ void deliver(const RawEvent& ev, int& type, EventRecord& rec) {
 
 // ---- host ----------------------------------------------------------------------
 
+namespace {
+// The runtime's stop boxes are the kit's message boxes, and the kit ends before the
+// process does; the runtime stands below the kit and so is handed both.
+void handToRuntime() {
+  rt::setFailureBox([](const std::string& text, const std::string& caption) {
+    WMessageBox(ButtonsOk, IconStop, 1, text, caption);
+  });
+  rt::setShutdown([] { WShutDown(); });
+}
+}  // namespace
+
 void setHost(std::unique_ptr<Host> host) {
+  handToRuntime();
   Kit& k = K();
   // An output page may belong to the old host: drop it while that host still lives.
   internal::resetDrawing();
@@ -326,6 +338,7 @@ std::vector<FileFilter> splitFilter(const std::string& filterText) {
 void WStartUp(const std::string& /*device*/) {
   Kit& k = K();
   if (k.started) return;
+  handToRuntime();
   if (!k.host) k.host = std::make_unique<HeadlessHost>();
   k.resetSession();
   detail::resetDialogs();

@@ -13,7 +13,6 @@
 #include <thread>
 
 #include "platform/runtime/channels.h"
-#include "platform/kit/kit.h"
 
 namespace rt {
 
@@ -21,6 +20,31 @@ namespace {
 std::vector<std::string> g_args;  // after the program's name
 std::ostream* g_out = nullptr;
 std::function<void(int)> g_exitHook;
+std::function<void(const std::string&, const std::string&)> g_failureBox;
+std::function<void()> g_shutdown;
+
+// The stop box where nothing above has handed one down: standard error, one line of
+// the text per line of the box.
+void boxToStdErr(const std::string& text, const std::string& caption) {
+  std::string lines;
+  lines.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      lines += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      lines += text[i];
+    }
+  }
+  std::cerr << caption << ": " << lines << std::endl;
+}
+
+void showBox(const std::string& text, const std::string& caption) {
+  if (g_failureBox)
+    g_failureBox(text, caption);
+  else
+    boxToStdErr(text, caption);
+}
 
 // A writer of runWriters: its place in the list, and the place of the earliest writer
 // that failed (the list's length while none has).
@@ -43,7 +67,7 @@ struct WriterStopped {};
 // close the channels that the others still write.
 [[noreturn]] void failureEnd(int number, const std::string& text) {
   if (t_writer) throw WriterFailure{number, text};
-  kit::WMessageBox(kit::ButtonsOk, kit::IconStop, 1, text, "Input/output error");
+  showBox(text, "Input/output error");
   endProgram(number);
 }
 }  // namespace
@@ -63,21 +87,26 @@ std::ostream& stdOut() { return g_out ? *g_out : std::cout; }
 void setStdOut(std::ostream* os) { g_out = os; }
 
 void setExitHook(std::function<void(int)> hook) { g_exitHook = std::move(hook); }
+void setFailureBox(std::function<void(const std::string&, const std::string&)> box) {
+  g_failureBox = std::move(box);
+}
+void setShutdown(std::function<void()> shutdown) { g_shutdown = std::move(shutdown); }
 
 void endProgram(int status) {
   closeAll();
   stdOut().flush();
   if (g_exitHook) g_exitHook(status);
-  // The kit ends before the process does (a stop or a failure skips the program's
-  // own shut-down): its sounds still playing are heard to their end while the audio
-  // libraries still stand, not among the destructors of the process's statics.
-  kit::WShutDown();
+  // Whatever shows the program ends before the process does (a stop or a failure
+  // skips the program's own shut-down): sounds still playing are heard to their end
+  // while the audio libraries still stand, not among the destructors of the
+  // process's statics.
+  if (g_shutdown) g_shutdown();
   std::exit(status);
 }
 
 void fatalStop(const std::string& text, int status) {
   // A blank text, like an empty one, has nothing to show: no box.
-  if (text.find_first_not_of(' ') != std::string::npos) kit::WMessageBox(kit::ButtonsOk, kit::IconStop, 1, text, "STOP message");
+  if (text.find_first_not_of(' ') != std::string::npos) showBox(text, "STOP message");
   endProgram(status);
 }
 

@@ -28,6 +28,15 @@ struct ProgramEnded {
 };
 void setExitHook(std::function<void(int)> hook);  // empty function: std::exit
 
+// The stop box and the end of whatever shows it, handed down by the layer above (the
+// kit hands its message box and its shut-down when a host is installed or it starts),
+// since the runtime itself shows nothing. The box gets the text and the caption; with
+// none handed down the box goes to standard error as "caption: text", a carriage
+// return (or CR LF) ending a line there. The shut-down runs last, just before the
+// process ends; with none, nothing runs.
+void setFailureBox(std::function<void(const std::string& text, const std::string& caption)> box);
+void setShutdown(std::function<void()> shutdown);
+
 // Closes every channel and ends the program with the status.
 [[noreturn]] void endProgram(int status);
 
