@@ -362,7 +362,8 @@ if command -v strace >/dev/null; then
     "$MKDEMO" --out . >/dev/null || exit 1
     for f in DEMO_psf.pdx DEMO_psf.grd DEMO_psf_CART.grd; do echo "earlier $f" > "$f"; done
     printf '307\n600\n' > s.scr
-    run strace -f -o trace.txt -e trace=link,linkat,rename,renameat,renameat2,fsync,fdatasync,syncfs,openat \
+    # The leak check (sanitizer builds) cannot run under a tracer.
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" run strace -f -o trace.txt -e trace=link,linkat,rename,renameat,renameat2,fsync,fdatasync,syncfs,openat \
       "$DRAL" DEMO -s.scr >out.txt 2>err.txt || { echo "  status $?"; sed 's/^/  | /' err.txt; exit 1; }
     for f in DEMO_psf.pdx DEMO_psf.grd DEMO_psf_CART.grd; do
       [ -s "$f" ] && [ "$(cat "$f")" != "earlier $f" ] || { echo "  $f not written"; exit 1; }
