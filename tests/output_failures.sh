@@ -73,31 +73,33 @@ old_aux="$(printf '%-58s%5d\n' "Kept title" 10; for i in 2 3 4 5; do printf '%-5
 #   disk    the folder is a file system with no room left
 #   inodes  the folder is a file system with room but no inode left for a new file
 #   limit   the run is made under a file-size limit (ulimit -f) of 64 KB, which the
-#           contour scratch file and the settings file fit and the table does not
+#           contour scratch file and the settings file fit and the table and the
+#           picture do not
 cases="
-settings file on a full device|full|DEMO.aux|33|600\n|demo|
-settings file on a full disk|disk|DEMO.aux|33|600\n|demo|
+settings file on a full device|full|DEMO.aux|33|600\n|demo|||No space left on device
+settings file on a full disk|disk|DEMO.aux|33|600\n|demo|||No space left on device
 settings file on a disk without inodes left|inodes|DEMO.aux|31|600\n|demo|||No space left on device
 settings file in a read-only folder|ro|DEMO.aux|31|600\n|demo|
-table file .pdx on a full device|full|DEMO_psf.pdx|33|307\n600\n|demo||DEMO_psf.grd DEMO_psf_CART.grd
-table file .pdx on a full disk|disk|DEMO_psf.pdx|33|307\n600\n|demo||DEMO_psf.pdx DEMO_psf.grd DEMO_psf_CART.grd
+table file .pdx on a full device|full|DEMO_psf.pdx|33|307\n600\n|demo||DEMO_psf.grd DEMO_psf_CART.grd|No space left on device
+table file .pdx on a full disk|disk|DEMO_psf.pdx|33|307\n600\n|demo||DEMO_psf.pdx DEMO_psf.grd DEMO_psf_CART.grd|No space left on device
 table file .pdx on a disk without inodes left|inodes|DEMO_psf.pdx|31|307\n600\n|demo||DEMO_psf.pdx DEMO_psf.grd DEMO_psf_CART.grd|No space left on device
-table file .pdx over a file-size limit|limit|DEMO_psf.pdx|33|307\n600\n|demo||DEMO_psf.pdx DEMO_psf.grd DEMO_psf_CART.grd
+table file .pdx over a file-size limit|limit|DEMO_psf.pdx|33|307\n600\n|demo||DEMO_psf.pdx DEMO_psf.grd DEMO_psf_CART.grd|File too large
 table file .pdx in a read-only folder|ro|DEMO_psf.pdx|31|307\n600\n|demo|
-grid file .grd on a full device|full|DEMO_psf.grd|33|307\n600\n|demo||DEMO_psf.pdx DEMO_psf_CART.grd
+grid file .grd on a full device|full|DEMO_psf.grd|33|307\n600\n|demo||DEMO_psf.pdx DEMO_psf_CART.grd|No space left on device
 grid file .grd in a read-only folder|ro|DEMO_psf.grd|31|307\n600\n|demo|DEMO_psf.pdx
-grid file _CART.grd on a full device|full|DEMO_psf_CART.grd|33|307\n600\n|demo||DEMO_psf.pdx DEMO_psf.grd
+grid file _CART.grd on a full device|full|DEMO_psf_CART.grd|33|307\n600\n|demo||DEMO_psf.pdx DEMO_psf.grd|No space left on device
 grid file _CART.grd in a read-only folder|ro|DEMO_psf_CART.grd|31|307\n600\n|demo|DEMO_psf.pdx DEMO_psf.grd
-table and grid files of the next metric on a full device|full|DEMO_dBC.grd|33|307\n312\n307\n600\n|demo|
-boom file .bms on a full device|full|$bms|33|${point}27\n600\n|demo|
-boom file .bms on a full disk|disk|$bms|33|${point}27\n600\n|demo|
+table and grid files of the next metric on a full device|full|DEMO_dBC.grd|33|307\n312\n307\n600\n|demo|||No space left on device
+boom file .bms on a full device|full|$bms|33|${point}27\n600\n|demo|||No space left on device
+boom file .bms on a full disk|disk|$bms|33|${point}27\n600\n|demo||$bms|No space left on device
 boom file .bms in a read-only folder|ro|$bms|31|${point}27\n600\n|demo|
-point display's signature table named /dev/full|typed|/dev/full|33|${point}307\n/dev/full\n27\n600\n|demo|
-point display's spectrum table named /dev/full|typed|/dev/full|33|${point}83\n307\n/dev/full\n27\n600\n|demo|
+point display's signature table named /dev/full|typed|/dev/full|33|${point}307\n/dev/full\n27\n600\n|demo|||No space left on device
+point display's spectrum table named /dev/full|typed|/dev/full|33|${point}83\n307\n/dev/full\n27\n600\n|demo|||No space left on device
 point display's table in a read-only folder|ro|sig.txt|31|${point}307\nsig.txt\n27\n600\n|demo|$bms
-ac2grnd.txt on a full device|full|ac2grnd.txt|33|${point}103\n27\n600\n|demo|
+ac2grnd.txt on a full device|full|ac2grnd.txt|33|${point}103\n27\n600\n|demo|||No space left on device
 ac2grnd.txt in a read-only folder|ro|ac2grnd.txt|31|${point}103\n27\n600\n|demo|$bms
 test.pcx on a full device|full|test.pcx|33|${point}312\n27\n600\n|demo|
+test.pcx over a file-size limit|limit|test.pcx|33|${point}312\n27\n600\n|demo||test.pcx|File too large
 test.pcx in a read-only folder|ro|test.pcx|31|${point}312\n27\n600\n|demo|$bms
 status file fort.69 on a full device|full|fort.69|33|600\n|bad|
 status file fort.69 in a read-only folder|ro|fort.69|31|600\n|bad|
@@ -152,7 +154,10 @@ one_case() {
   fi
   ! grep -qi "success" "$out" "$err" || { echo "  success reported"; ok=1; }
   ! grep -q "Sanitizer\|runtime error:" "$err" || { echo "  sanitizer report"; ok=1; }
-  if [ -n "$reason" ]; then
+  if [ -n "$reason" ] && [ "$file" = test.pcx ]; then
+    # The picture's line names the file and then the reason.
+    grep -A1 "^Channel 0, file (none)$" "$err" | tail -n 1 | grep -q ": $reason$" || { echo "  box does not say \"$reason\""; ok=1; }
+  elif [ -n "$reason" ]; then
     grep -A1 "^Channel [0-9]*, file .*$file\"$" "$err" | tail -n 1 | grep -qxF "$reason" || { echo "  box does not say \"$reason\""; ok=1; }
   fi
   for k in $kept; do [ "$(cat "$k")" = "earlier $k" ] || { echo "  $k not kept"; ok=1; }; done
@@ -244,6 +249,32 @@ mkdir "$d"
   exit "$ok"
 )
 check "table file whose name is too long: status 31, the box says why" $?
+rm -rf "$d"
+
+# A case name of 240 characters keeps its settings file, but the boom file of a point
+# (the name and 22 more) is longer than the system allows: P fails to open it (31) and
+# says why; the settings file is not touched.
+d=$work/longboom
+mkdir "$d"
+(
+  cd "$d" || exit 1
+  long=$(printf 'L%.0s' $(seq 240))
+  for f in ../demo/DEMO.*; do ln "$f" "$long.${f##*.}"; done
+  printf '%s\n' "$old_aux" > "$long.aux"
+  printf "${point}27\n600\n" > s.scr
+  run "$DRAL" "$long" -s.scr >../longboom.out 2>../longboom.err
+  rc=$?
+  ok=0
+  [ "$rc" -eq 31 ] || { echo "  status $rc, not 31"; ok=1; }
+  grep -A1 "Input/output error 31: the file cannot be opened$" ../longboom.err | grep -q "^Channel [0-9]*, file \".*${long}_-0115000_00015000.bms\"$" ||
+    { echo "  box does not name the boom file"; ok=1; }
+  grep -A1 "^Channel [0-9]*, file" ../longboom.err | tail -n 1 | grep -qx "File name too long" || { echo "  box does not say why"; ok=1; }
+  [ "$(cat "$long.aux")" = "$old_aux" ] || { echo "  settings file changed"; ok=1; }
+  ! ls -A | grep -q '^\.dral\.' || { echo "  new file left behind"; ok=1; }
+  [ "$ok" -eq 0 ] || sed 's/^/  | /' ../longboom.err
+  exit "$ok"
+)
+check "boom file whose name is too long: status 31, the box says why" $?
 rm -rf "$d"
 
 # A shared folder (mode 1777, as /tmp) holding a settings file that another user owns

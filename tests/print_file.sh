@@ -4,6 +4,8 @@
 # typed into it. The map and the point display are each printed to a file with room,
 # which must hold a whole one-page PDF, then to a name that leads to /dev/full and onto
 # a full disk, which must end the run with failure 33 and its box, never with status 0.
+# The point display's metafile, named in its own file dialog as the case's result file
+# with the question to replace it answered Yes, must end with failure 31, the file whole.
 # Usage: print_file.sh DRAL MKDEMO. Exits 77 (skipped) where no X server can run.
 set -uo pipefail
 DRAL=$1
@@ -109,18 +111,26 @@ if [ "$what" = point ]; then
   xdotool key F6
   findwin "^Graphic Output Options\$" || fail "no output dialog"
   sleep 0.5
-  press $win 29 12 128 52
+  if [ "$how" = input ]; then
+    press $win 96 12 128 52  # "WMF Output"
+  else
+    press $win 29 12 128 52
+  fi
 else
   xdotool key F6
   findwin "^Print/Scale Options\$" || fail "no output dialog"
   sleep 0.5
   press $win 42 12 88 103
 fi
-findwin "^Print\$" || fail "no print dialog"
+# The metafile's name is asked by a file dialog of its own, whose field is "File name"
+# (Alt+N); the printer's by the print dialog, whose field's label has Alt+F.
+title="Print"
+field=alt+f
+[ "$how" = input ] && { title="File output.  Enter/select file name"; field=alt+n; }
+findwin "^$title\$" || fail "no file dialog"
 dialog=$win
-focus $dialog || fail "no focus on the print dialog"
-# The output file's field (its label's key is Alt+F), its name replaced by the one typed.
-xdotool key alt+f ctrl+a
+focus $dialog || fail "no focus on the file dialog"
+xdotool key $field ctrl+a
 xdotool type -- "$target"
 # The field completes file names in a list of its own, which takes a Return meant for
 # the dialog when it shows in time: Return again until the dialog has gone, or the
@@ -131,7 +141,7 @@ for try in 1 2 3; do
   for i in $(seq 1 100); do
     shown $dialog || break 2
     if [ "$exists" = 1 ]; then
-      question=$(xdotool search --all --onlyvisible --pid "$pid" --name "^Print\$" 2>/dev/null | grep -vx "$dialog" | head -n 1)
+      question=$(xdotool search --all --onlyvisible --pid "$pid" --name "^$title\$" 2>/dev/null | grep -vx "$dialog" | head -n 1)
       [ -n "$question" ] && break 2
     fi
     sleep 0.1
@@ -143,8 +153,8 @@ if [ "$exists" = 1 ]; then
   focus $question || fail "no focus on the question"
   xdotool key alt+y
 fi
-gone $dialog || fail "print dialog stays"
-if [ "$expect" = 33 ]; then
+gone $dialog || fail "file dialog stays"
+if [ "$expect" != 0 ]; then
   findwin "^Input/output error\$" || fail "no box"
   sleep 0.5
   # The box as it stands, for a look at what it says (DRAL_SHOT_DIR set).
@@ -167,6 +177,8 @@ XEOF
 #   room   a file in the working folder, with room
 #   full   a name that leads to /dev/full (a symbolic link to it)
 #   disk   a file on a disk with no room left
+#   input  the metafile ("WMF Output") named as the case's result file, DEMO.qwk, and
+#          the question whether to replace it answered Yes: refused, the file whole
 cases="
 the map printed to a PDF file|map|room|0
 the point display printed to a PDF file|point|room|0
@@ -174,6 +186,7 @@ the map printed to a name that leads to /dev/full|map|full|33
 the point display printed to a name that leads to /dev/full|point|full|33
 the map printed onto a full disk|map|disk|33
 the point display printed onto a full disk|point|disk|33
+the point display's metafile named as the case's result file|point|input|31
 "
 n=0
 while IFS='|' read -r name what how expect; do
@@ -190,8 +203,9 @@ while IFS='|' read -r name what how expect; do
     room) target=$work/c$n.pdf ;;
     full) target=$work/c$n.pdf; ln -s /dev/full "$target"; exists=1 ;;
     disk) target=$work/disk/c$n.pdf; mkdir -p disk ;;
+    input) target=DEMO.qwk; exists=1; cp DEMO.qwk kept.qwk ;;
   esac
-  export what target exists expect DRAL
+  export what how target exists expect DRAL
   if [ "$how" = disk ]; then
     # What room is left is taken, to the last page, before the program starts.
     unshare -m bash -c "mount -t tmpfs -o size=1m tmpfs disk &&
@@ -209,9 +223,15 @@ while IFS='|' read -r name what how expect; do
     grep -q "^Pages: *1$" info.txt || { echo "  not a whole one-page PDF:"; sed 's/^/  | /' info.txt; ok=1; }
   fi
   [ "$how" = full ] && { [ "$(readlink "$target")" = /dev/full ] || { echo "  link replaced"; ok=1; }; }
+  if [ "$how" = input ]; then
+    cmp -s kept.qwk DEMO.qwk || { echo "  DEMO.qwk changed"; ok=1; }
+    ! ls -A | grep -q '^\.dral\.' || { echo "  new file left behind"; ok=1; }
+    mv kept.qwk DEMO.qwk
+  fi
   [ "$ok" -eq 0 ] || { sed 's/^/  | /' xlog.txt err.txt; }
   check "$name: status $expect" $ok
-  rm -rf "$target" disk
+  [ "$how" = input ] || rm -rf "$target"
+  rm -rf disk
 done <<< "$cases"
 
 echo "$passes passed, $failures failed, $skips skipped"

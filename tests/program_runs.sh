@@ -351,5 +351,83 @@ else
   echo "skip window under Xvfb (Xvfb, xauth or xdotool missing)"
 fi
 
+# F7 puts its three files in place as near to one instant as the system allows: each
+# hidden name is made just before its own rename, the three renames follow one another
+# with nothing else between them, and the folder is synced once, after the last. A sync
+# between two renames would leave a kill there a mix of new and earlier files for longer.
+# Seen from the system calls (strace), on files that exist from an earlier run.
+if command -v strace >/dev/null; then
+  mkdir f7swap && (
+    cd f7swap || exit 1
+    "$MKDEMO" --out . >/dev/null || exit 1
+    for f in DEMO_psf.pdx DEMO_psf.grd DEMO_psf_CART.grd; do echo "earlier $f" > "$f"; done
+    printf '307\n600\n' > s.scr
+    # The leak check (sanitizer builds) cannot run under a tracer.
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" run strace -f -o trace.txt -e trace=link,linkat,rename,renameat,renameat2,fsync,fdatasync,syncfs,openat \
+      "$DRAL" DEMO -s.scr >out.txt 2>err.txt || { echo "  status $?"; sed 's/^/  | /' err.txt; exit 1; }
+    for f in DEMO_psf.pdx DEMO_psf.grd DEMO_psf_CART.grd; do
+      [ -s "$f" ] && [ "$(cat "$f")" != "earlier $f" ] || { echo "  $f not written"; exit 1; }
+    done
+    # The thread that renames the files; the folder's descriptors are told by their
+    # opens, whatever thread made them.
+    main=$(grep -E '^[0-9]+ +rename.*/DEMO_psf\.pdx"' trace.txt | head -n 1 | awk '{print $1}')
+    [ -n "$main" ] || { echo "  no rename onto DEMO_psf.pdx"; exit 1; }
+    wrong=$(awk -v main="$main" -f - trace.txt <<'AWK'
+function q(line, k,   s, i) {  # the k-th quoted string of the line
+  s = line
+  for (i = 1; i <= k; i++) {
+    if (!match(s, /"[^"]*"/)) return ""
+    if (i == k) return substr(s, RSTART + 1, RLENGTH - 2)
+    s = substr(s, RSTART + RLENGTH)
+  }
+}
+function f7(path) { return path ~ /\/DEMO_psf(_CART)?\.(pdx|grd)$/ }
+{
+  pid = $1
+  sub(/^[0-9]+ +/, "")
+  call = $0; sub(/\(.*/, "", call)
+  if (call == "openat") {
+    if (match($0, /= [0-9]+$/)) {
+      fd = substr($0, RSTART + 2)
+      isdir[fd] = ($0 ~ /O_DIRECTORY/ && $0 !~ /O_TMPFILE/)
+    }
+    next
+  }
+  if (pid != main) next
+  if (call !~ /^(link|linkat|rename|renameat|renameat2|fsync|fdatasync|syncfs)$/) next
+  n++
+  kind[n] = call
+  if (call ~ /^rename/) { from[n] = q($0, 1); to[n] = q($0, 2) }
+  if (call == "link") to[n] = q($0, 2)
+  if (call == "linkat") to[n] = q($0, 2)
+  dirsync[n] = 0
+  if (call == "fsync" && match($0, /\([0-9]+\)/)) dirsync[n] = isdir[substr($0, RSTART + 1, RLENGTH - 2)]
+  if (call ~ /^rename/ && f7(to[n])) { if (!first) first = n; last = n; renames++ }
+}
+END {
+  if (renames != 3) { print "renames onto the F7 files: " renames ", not 3"; exit }
+  for (i = first + 1; i < last; i++) {
+    if (kind[i] ~ /^rename/ && f7(to[i])) continue
+    if (kind[i] ~ /^link/ && kind[i + 1] ~ /^rename/ && to[i] == from[i + 1] && f7(to[i + 1])) continue
+    print "between the renames: " kind[i] (to[i] != "" ? " " to[i] : "")
+  }
+  syncs = 0
+  for (i = last + 1; i <= n; i++) {
+    if (kind[i] ~ /^(link|rename)/) break
+    if (i == last + 1 && !dirsync[i]) print "after the last rename, " kind[i] " before the folder's sync"
+    if (dirsync[i]) syncs++
+  }
+  if (syncs != 1) print "folder synced " syncs " times after the last rename, not once"
+}
+AWK
+)
+    [ -z "$wrong" ] || { echo "$wrong" | sed 's/^/  /'; grep -E '^[0-9]+ +(link|linkat|rename|renameat2?|fsync|fdatasync|syncfs)\(' trace.txt | sed 's/^/  | /'; exit 1; }
+  )
+  check "F7 renames its three files back to back and syncs the folder once after the last" $?
+  rm -rf f7swap
+else
+  echo "skip F7's renames under strace (strace missing; tools/setup.sh installs it)"
+fi
+
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]
