@@ -173,10 +173,25 @@ echo $? > status.txt
 echo done > step.txt
 XEOF
 
+# A run onto a full disk, inside the mount namespace that holds the disk: an earlier PDF
+# of the target's name stands there; what the run left is looked at before the disk goes.
+cat > disk_run.sh <<'DEOF'
+xvfb_run=$1
+target=$2
+mount -t tmpfs -o size=1m tmpfs disk || exit 1
+echo OLD > "$target"
+{ dd if=/dev/zero of=disk/filler bs=64k; dd if=/dev/zero of=disk/filler2 bs=4k; } 2>/dev/null
+timeout 300 bash "$xvfb_run" 1280x1024x24 bash xrun.sh
+[ "$(cat "$target")" = OLD ] || echo "earlier PDF not kept ($(stat -c %s "$target") bytes)" >> disk_check.txt
+left=$(ls -A disk | grep -v -e '^filler' -e "^$(basename "$target")\$")
+[ -z "$left" ] || echo "new file left behind: $left" >> disk_check.txt
+DEOF
+
 # One case a line: name | what is printed | how the file is spoiled | status.
 #   room   a file in the working folder, with room
 #   full   a name that leads to /dev/full (a symbolic link to it)
-#   disk   a file on a disk with no room left
+#   disk   a file on a disk with no room left, where an earlier PDF of that name stands:
+#          it must stay as it was, and no new file may be left beside it
 #   input  the metafile ("WMF Output") named as the case's result file, DEMO.qwk, and
 #          the question whether to replace it answered Yes: refused, the file whole
 cases="
@@ -202,15 +217,15 @@ while IFS='|' read -r name what how expect; do
   case $how in
     room) target=$work/c$n.pdf ;;
     full) target=$work/c$n.pdf; ln -s /dev/full "$target"; exists=1 ;;
-    disk) target=$work/disk/c$n.pdf; mkdir -p disk ;;
+    disk) target=$work/disk/c$n.pdf; mkdir -p disk; exists=1 ;;
     input) target=DEMO.qwk; exists=1; cp DEMO.qwk kept.qwk ;;
   esac
   export what how target exists expect DRAL
   if [ "$how" = disk ]; then
-    # What room is left is taken, to the last page, before the program starts.
-    unshare -m bash -c "mount -t tmpfs -o size=1m tmpfs disk &&
-      { dd if=/dev/zero of=disk/filler bs=64k; dd if=/dev/zero of=disk/filler2 bs=4k; } 2>/dev/null;
-      timeout 300 bash '$xvfb_run' 1280x1024x24 bash xrun.sh" >xlog.txt 2>&1
+    # What room is left is taken, to the last page, before the program starts. The disk
+    # lives only as long as its mount namespace: what the run left on it is looked at there.
+    rm -f disk_check.txt
+    unshare -m bash disk_run.sh "$xvfb_run" "$target" >xlog.txt 2>&1
   else
     timeout 300 bash "$xvfb_run" 1280x1024x24 bash xrun.sh >xlog.txt 2>&1
   fi
@@ -223,6 +238,7 @@ while IFS='|' read -r name what how expect; do
     grep -q "^Pages: *1$" info.txt || { echo "  not a whole one-page PDF:"; sed 's/^/  | /' info.txt; ok=1; }
   fi
   [ "$how" = full ] && { [ "$(readlink "$target")" = /dev/full ] || { echo "  link replaced"; ok=1; }; }
+  [ "$how" = disk ] && [ -s disk_check.txt ] && { sed 's/^/  /' disk_check.txt; ok=1; }
   if [ "$how" = input ]; then
     cmp -s kept.qwk DEMO.qwk || { echo "  DEMO.qwk changed"; ok=1; }
     ! ls -A | grep -q '^\.dral\.' || { echo "  new file left behind"; ok=1; }
