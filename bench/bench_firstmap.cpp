@@ -22,10 +22,10 @@
 #include "democase.h"
 #include "mapview/boomview.h"
 #include "mapview/runstate.h"
-#include "platform/runtime/channels.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/kithost.h"
 #include "platform/qthost/qt_host.h"
+#include "platform/runtime/channels.h"
 #include "platform/runtime/runtime.h"
 #include "results/foottables.h"
 

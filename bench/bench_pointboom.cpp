@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "casewriter.h"
 #include "benchcase.h"
+#include "casewriter.h"
 #include "democase.h"
 #include "platform/runtime/channels.h"
 #include "pointboom/boomsat.h"

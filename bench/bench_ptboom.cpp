@@ -15,15 +15,15 @@
 #include "benchcase.h"
 #include "benchhost.h"
 #include "democase.h"
-#include "platform/runtime/channels.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/kithost.h"
-#include "tests/recordinghost/recording_host.h"
+#include "platform/runtime/channels.h"
 #include "pointboom/pointdata.h"
 #include "pointboom/ptboom.h"
 #include "pointboom/sigfiles.h"
 #include "results/foottables.h"
 #include "storedsigs.h"
+#include "tests/recordinghost/recording_host.h"
 
 namespace fs = std::filesystem;
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "mapview/mapstate.h"
-#include "platform/runtime/fixedcol.h"
 #include "platform/kit/kit.h"
+#include "platform/runtime/fixedcol.h"
 #include "results/coords.h"
 #include "results/nearest.h"
 #include "results/rayclass.h"

@@ -11,8 +11,8 @@
 #include "mapview/mapstate.h"
 #include "mapview/metricsetup.h"
 #include "mapview/zoompan.h"
-#include "platform/runtime/fixedcol.h"
 #include "platform/kit/kit.h"
+#include "platform/runtime/fixedcol.h"
 #include "results/foottables.h"
 #include "results/rayclass.h"
 

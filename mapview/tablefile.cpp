@@ -8,9 +8,9 @@
 
 #include "mapview/mapstate.h"
 #include "mapview/metricsetup.h"
+#include "platform/kit/kit.h"
 #include "platform/runtime/channels.h"
 #include "platform/runtime/fixedcol.h"
-#include "platform/kit/kit.h"
 #include "platform/runtime/runtime.h"
 #include "results/foottables.h"
 #include "results/metrics.h"

@@ -4,8 +4,8 @@
 #include <span>
 #include <string>
 
-#include "platform/runtime/fixedcol.h"
 #include "platform/kit/kit.h"
+#include "platform/runtime/fixedcol.h"
 #include "pointboom/pointlabels.h"
 #include "pointboom/pointview.h"
 #include "pointboom/turbenv.h"

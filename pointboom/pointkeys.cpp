@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/runtime/fixedcol.h"
 #include "platform/kit/kit.h"
+#include "platform/runtime/fixedcol.h"
 #include "platform/runtime/runtime.h"
 #include "results/eventscript.h"
 

@@ -8,10 +8,10 @@
 
 #include "platform/kit/kit.h"
 #include "platform/runtime/runtime.h"
+#include "pointboom/boomfetch.h"
 #include "pointboom/helpwindow.h"
 #include "pointboom/pointkeys.h"
 #include "pointboom/pointlabels.h"
-#include "pointboom/boomfetch.h"
 #include "pointboom/pointview.h"
 #include "results/coords.h"
 

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/kit/kit.h"
 #include "platform/runtime/channels.h"
 #include "platform/runtime/fixedcol.h"
-#include "platform/kit/kit.h"
 #include "platform/runtime/runtime.h"
 
 namespace trx {

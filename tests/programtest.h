@@ -9,8 +9,8 @@
 #include "mapview/boomview.h"
 #include "mapview/mapstate.h"
 #include "mapview/runstate.h"
-#include "tests/recordinghost/recording_host.h"
 #include "results/foottables.h"
+#include "tests/recordinghost/recording_host.h"
 #include "testutil.h"
 
 namespace testutil {

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "platform/kit/kit.h"
-#include "testutil.h"
 #include "platform/kit/kithost.h"
 #include "platform/qthost/qt_host.h"
 #include "qthosttest.h"
+#include "testutil.h"
 
 using namespace kit;
 

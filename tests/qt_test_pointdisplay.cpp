@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "casewriter.h"
-#include "platform/runtime/channels.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/kithost.h"
 #include "platform/qthost/qt_host.h"
+#include "platform/runtime/channels.h"
 #include "platform/runtime/runtime.h"
 #include "pointboom/pointdata.h"
 #include "pointboom/ptboom.h"

@@ -18,11 +18,11 @@
 #include "mapview/metricsetup.h"
 #include "mapview/sigindex.h"
 #include "platform/kit/kit.h"
-#include "tests/recordinghost/recording_host.h"
+#include "programtest.h"
 #include "results/foottables.h"
 #include "results/pickcase.h"
 #include "results/readqp.h"
-#include "programtest.h"
+#include "tests/recordinghost/recording_host.h"
 #include "testutil.h"
 
 namespace {

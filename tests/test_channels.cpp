@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "casewriter.h"
-#include "platform/runtime/channels.h"
-#include "platform/kit/hardcopy.h"
 #include "platform/formats/pcx.h"
+#include "platform/kit/hardcopy.h"
+#include "platform/runtime/channels.h"
 #include "platform/runtime/runtime.h"
 #include "testutil.h"
 #include "trxfoot.h"

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "casewriter.h"
+#include "democase.h"
 #include "platform/runtime/channels.h"
 #include "pointboom/boomsat.h"
 #include "pointboom/pointaxes.h"
@@ -19,10 +20,9 @@
 #include "pointboom/sigfiles.h"
 #include "results/foottables.h"
 #include "results/rayclass.h"
-#include "democase.h"
 #include "storedsigs.h"
-#include "trxfoot.h"
 #include "testutil.h"
+#include "trxfoot.h"
 
 namespace fs = std::filesystem;
 using democase::Case;

@@ -12,8 +12,8 @@
 #include "platform/kit/dialogres.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/kithost.h"
-#include "tests/recordinghost/recording_host.h"
 #include "resources/dialogs.h"
+#include "tests/recordinghost/recording_host.h"
 #include "testutil.h"
 
 using namespace kit;

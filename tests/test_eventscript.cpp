@@ -10,8 +10,8 @@
 
 #include "mapview/eventloop.h"
 #include "mapview/mapstate.h"
-#include "platform/runtime/channels.h"
 #include "platform/kit/kit.h"
+#include "platform/runtime/channels.h"
 #include "pointboom/pointkeys.h"
 #include "testutil.h"
 #include "trxfoot.h"

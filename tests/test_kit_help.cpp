@@ -16,8 +16,8 @@
 #include "kittest.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/kithost.h"
-#include "tests/recordinghost/recording_host.h"
 #include "platform/kit/sound.h"
+#include "tests/recordinghost/recording_host.h"
 #include "testutil.h"
 
 using namespace kit;

@@ -18,12 +18,12 @@
 #include "mapview/mapdialogs.h"
 #include "mapview/mapstate.h"
 #include "mapview/metricsetup.h"
-#include "platform/runtime/fixedcol.h"
 #include "platform/kit/kit.h"
-#include "tests/recordinghost/recording_host.h"
+#include "platform/runtime/fixedcol.h"
 #include "programtest.h"
 #include "resources/dialogs.h"
 #include "results/foottables.h"
+#include "tests/recordinghost/recording_host.h"
 #include "testutil.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "mapview/boomview.h"
 #include "mapview/mapstate.h"
 #include "platform/kit/kit.h"
-#include "tests/recordinghost/recording_host.h"
-#include "results/foottables.h"
 #include "programtest.h"
+#include "results/foottables.h"
+#include "tests/recordinghost/recording_host.h"
 #include "testutil.h"
 
 namespace {

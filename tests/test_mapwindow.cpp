@@ -14,12 +14,12 @@
 #include "mapview/mapwindow.h"
 #include "mapview/metricsetup.h"
 #include "mapview/settings.h"
-#include "platform/runtime/fixedcol.h"
 #include "platform/kit/kit.h"
-#include "tests/recordinghost/recording_host.h"
+#include "platform/runtime/fixedcol.h"
 #include "programtest.h"
 #include "results/foottables.h"
 #include "results/rayclass.h"
+#include "tests/recordinghost/recording_host.h"
 
 namespace {
 

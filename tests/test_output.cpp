@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "kittest.h"
+#include "platform/formats/pcx.h"
 #include "platform/kit/hardcopy.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/kithost.h"
-#include "platform/formats/pcx.h"
-#include "tests/recordinghost/recording_host.h"
 #include "platform/runtime/runtime.h"
+#include "tests/recordinghost/recording_host.h"
 #include "testutil.h"
 
 using namespace kit;

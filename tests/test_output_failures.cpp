@@ -15,10 +15,10 @@
 
 #include "democase.h"
 #include "mapview/boomview.h"
-#include "tests/recordinghost/recording_host.h"
 #include "programtest.h"
 #include "readdemo.h"
 #include "resources/dialogs.h"
+#include "tests/recordinghost/recording_host.h"
 #include "testutil.h"
 
 namespace {

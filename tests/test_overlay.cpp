@@ -9,11 +9,11 @@
 
 #include "mapview/mapstate.h"
 #include "mapview/overlay.h"
-#include "platform/runtime/channels.h"
 #include "platform/kit/kit.h"
-#include "tests/recordinghost/recording_host.h"
-#include "results/foottables.h"
+#include "platform/runtime/channels.h"
 #include "programtest.h"
+#include "results/foottables.h"
+#include "tests/recordinghost/recording_host.h"
 #include "testutil.h"
 
 namespace {

@@ -20,11 +20,11 @@
 #include "mapview/pointdisplaycalls.h"
 #include "mapview/sigindex.h"
 #include "platform/kit/kit.h"
-#include "tests/recordinghost/recording_host.h"
 #include "programtest.h"
 #include "resources/dialogs.h"
 #include "results/coords.h"
 #include "results/foottables.h"
+#include "tests/recordinghost/recording_host.h"
 #include "testutil.h"
 
 namespace {

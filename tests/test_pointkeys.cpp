@@ -8,9 +8,9 @@
 
 #include "mapview/eventloop.h"
 #include "platform/runtime/channels.h"
+#include "pointboom/boomfetch.h"
 #include "pointboom/pointaxes.h"
 #include "pointboom/pointkeys.h"
-#include "pointboom/boomfetch.h"
 #include "testutil.h"
 
 namespace {

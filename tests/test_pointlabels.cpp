@@ -3,9 +3,9 @@
 #include <array>
 #include <string>
 
+#include "pointboom/boomfetch.h"
 #include "pointboom/pointdata.h"
 #include "pointboom/pointlabels.h"
-#include "pointboom/boomfetch.h"
 
 namespace {
 

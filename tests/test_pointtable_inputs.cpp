@@ -13,9 +13,9 @@
 
 #include "democase.h"
 #include "mapview/boomview.h"
-#include "tests/recordinghost/recording_host.h"
 #include "programtest.h"
 #include "readdemo.h"
+#include "tests/recordinghost/recording_host.h"
 #include "testutil.h"
 #include "trxfoot.h"
 

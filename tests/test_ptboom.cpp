@@ -13,11 +13,10 @@
 #include <vector>
 
 #include "casewriter.h"
-#include "platform/runtime/channels.h"
-#include "platform/runtime/fixedcol.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/kithost.h"
-#include "tests/recordinghost/recording_host.h"
+#include "platform/runtime/channels.h"
+#include "platform/runtime/fixedcol.h"
 #include "platform/runtime/runtime.h"
 #include "pointboom/pointdata.h"
 #include "pointboom/pointkeys.h"
@@ -28,6 +27,7 @@
 #include "resources/dialogs.h"
 #include "results/foottables.h"
 #include "storedsigs.h"
+#include "tests/recordinghost/recording_host.h"
 #include "testutil.h"
 
 namespace {

@@ -15,13 +15,13 @@
 #include "mapview/runstate.h"
 #include "mapview/sigindex.h"
 #include "mapview/tablefile.h"
-#include "platform/runtime/channels.h"
 #include "platform/kit/hardcopy.h"
 #include "platform/kit/kit.h"
-#include "tests/recordinghost/recording_host.h"
+#include "platform/runtime/channels.h"
 #include "pointboom/pointdata.h"
 #include "programtest.h"
 #include "results/readqp.h"
+#include "tests/recordinghost/recording_host.h"
 #include "testutil.h"
 
 namespace {

@@ -17,11 +17,11 @@
 #include "mapview/boomview.h"
 #include "mapview/mapstate.h"
 #include "mapview/settings.h"
-#include "platform/runtime/fixedcol.h"
 #include "platform/kit/kit.h"
-#include "tests/recordinghost/recording_host.h"
-#include "results/foottables.h"
+#include "platform/runtime/fixedcol.h"
 #include "programtest.h"
+#include "results/foottables.h"
+#include "tests/recordinghost/recording_host.h"
 #include "testutil.h"
 
 namespace {

@@ -11,11 +11,11 @@
 #include "casewriter.h"
 #include "mapview/mapstate.h"
 #include "mapview/sigindex.h"
-#include "platform/runtime/channels.h"
 #include "platform/kit/kit.h"
-#include "tests/recordinghost/recording_host.h"
+#include "platform/runtime/channels.h"
 #include "pointboom/sigfiles.h"
 #include "programtest.h"
+#include "tests/recordinghost/recording_host.h"
 #include "testutil.h"
 
 namespace {

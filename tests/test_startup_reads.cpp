@@ -13,9 +13,9 @@
 #include "mapview/overlay.h"
 #include "mapview/sigindex.h"
 #include "platform/kit/kit.h"
-#include "tests/recordinghost/recording_host.h"
-#include "results/foottables.h"
 #include "programtest.h"
+#include "results/foottables.h"
+#include "tests/recordinghost/recording_host.h"
 #include "testutil.h"
 
 namespace {

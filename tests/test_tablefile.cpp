@@ -23,15 +23,15 @@
 #include "mapview/mapstate.h"
 #include "mapview/metricsetup.h"
 #include "mapview/tablefile.h"
+#include "platform/kit/kit.h"
 #include "platform/runtime/channels.h"
 #include "platform/runtime/fixedcol.h"
-#include "platform/kit/kit.h"
-#include "tests/recordinghost/recording_host.h"
+#include "programtest.h"
 #include "results/coords.h"
 #include "results/foottables.h"
 #include "results/rayclass.h"
 #include "results/readqp.h"
-#include "programtest.h"
+#include "tests/recordinghost/recording_host.h"
 #include "testutil.h"
 
 namespace {

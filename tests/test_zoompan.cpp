@@ -21,9 +21,9 @@
 #include "mapview/overlay.h"
 #include "mapview/zoompan.h"
 #include "platform/kit/kit.h"
-#include "tests/recordinghost/recording_host.h"
 #include "programtest.h"
 #include "results/foottables.h"
+#include "tests/recordinghost/recording_host.h"
 #include "testutil.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/runtime/channels.h"
 #include "platform/kit/kit.h"
+#include "platform/runtime/channels.h"
 #include "platform/runtime/runtime.h"
 
 namespace testutil {

@@ -13,10 +13,10 @@
 #include <iostream>
 #include <set>
 
-#include "platform/runtime/fixedcol.h"
 #include "platform/kit/kit_internal.h"
 #include "platform/kit/kithost.h"
 #include "platform/kit/kitpriv.h"
+#include "platform/runtime/fixedcol.h"
 #include "platform/runtime/runtime.h"
 
 namespace kit {

@@ -10,10 +10,10 @@
 #include <stdexcept>
 
 #include "platform/kit/dialogres.h"
-#include "platform/runtime/fixedcol.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/kithost.h"
 #include "platform/kit/kitpriv.h"
+#include "platform/runtime/fixedcol.h"
 
 namespace kit {
 

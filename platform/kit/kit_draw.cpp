@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime/fixedcol.h"
 #include "platform/kit/hardcopy.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/kit_internal.h"
 #include "platform/kit/kithost.h"
+#include "platform/runtime/fixedcol.h"
 #include "platform/runtime/runtime.h"
 
 namespace kit {

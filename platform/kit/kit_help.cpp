@@ -8,10 +8,10 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/formats/rtf.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/kit_internal.h"
 #include "platform/kit/kithost.h"
-#include "platform/formats/rtf.h"
 
 namespace kit {
 

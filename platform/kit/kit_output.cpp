@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/runtime/fixedcol.h"
 #include "platform/kit/hardcopy.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/kithost.h"
 #include "platform/kit/kitpriv.h"
+#include "platform/runtime/fixedcol.h"
 #include "platform/runtime/runtime.h"
 
 namespace kit {

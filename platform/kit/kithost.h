@@ -11,10 +11,10 @@
 
 #include "platform/formats/device.h"
 #include "platform/formats/picturefile.h"
+#include "platform/formats/rtf.h"
 #include "platform/kit/dialogres.h"
 #include "platform/kit/hardcopy.h"
 #include "platform/kit/kit.h"
-#include "platform/formats/rtf.h"
 #include "platform/kit/sound.h"
 
 namespace kit {

@@ -17,10 +17,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/runtime/channels.h"
 #include "platform/kit/hardcopydrivers.h"
 #include "platform/qthost/qt_output.h"
 #include "platform/qthost/qt_paint.h"
+#include "platform/runtime/channels.h"
 
 namespace kit {
 

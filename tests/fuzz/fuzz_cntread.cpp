@@ -11,8 +11,8 @@
 
 #include "contour/cntread.h"
 #include "fuzzrun.h"
-#include "platform/runtime/channels.h"
 #include "platform/kit/kit.h"
+#include "platform/runtime/channels.h"
 #include "trxfoot.h"
 
 namespace {

@@ -35,9 +35,9 @@
 #include "mapview/pointdisplaycalls.h"
 #include "mapview/runstate.h"
 #include "platform/kit/kit.h"
-#include "tests/recordinghost/recording_host.h"
 #include "platform/runtime/runtime.h"
 #include "scriptcase.h"
+#include "tests/recordinghost/recording_host.h"
 
 // ---- writes kept in the working directory ----------------------------------------------
 

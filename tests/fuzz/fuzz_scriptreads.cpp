@@ -17,10 +17,10 @@
 #include "mapview/mapstate.h"
 #include "mapview/pointdisplaycalls.h"
 #include "mapview/sigindex.h"
-#include "platform/runtime/channels.h"
 #include "platform/kit/kit.h"
-#include "pointboom/pointkeys.h"
+#include "platform/runtime/channels.h"
 #include "pointboom/boomfetch.h"
+#include "pointboom/pointkeys.h"
 #include "results/foottables.h"
 
 namespace {

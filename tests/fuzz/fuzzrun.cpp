@@ -9,9 +9,9 @@
 #include <sstream>
 
 #include "mapview/runstate.h"
-#include "platform/runtime/channels.h"
 #include "platform/kit/dialogres.h"
 #include "platform/kit/kit.h"
+#include "platform/runtime/channels.h"
 #include "platform/runtime/runtime.h"
 #include "resources/dialogs.h"
 
