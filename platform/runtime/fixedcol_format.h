@@ -1,6 +1,6 @@
 // The edit-descriptor format as the writer and the formatted reader share it: parsed
 // once into a tree of descriptors, then walked over the items or targets. Private to
-// the fixed-column files (fixedcol_*.cpp); everyone else uses platform/fixedcol.h.
+// the fixed-column files (fixedcol_*.cpp); everyone else uses platform/runtime/fixedcol.h.
 #pragma once
 #include <cstddef>
 #include <string>
