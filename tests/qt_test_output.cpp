@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QPrinter>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -231,6 +233,47 @@ TEST_F(QtOutputTest, PdfCutShortByAFileSizeLimitFailsThePage) {
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_FALSE(finished);
   EXPECT_NE(error.find("cannot write limited.pdf: "), std::string::npos) << error;
+}
+
+// A picture or PDF file that cannot be written whole leaves the earlier file of its name as
+// it was, and nothing beside it: the file is replaced only once it is complete.
+TEST_F(QtOutputTest, OutputCutShortByAFileSizeLimitLeavesTheEarlierFile) {
+  qtHost->screen().clearRect(0, 0, 150, 300, Rgb{255, 0, 0});
+  qtHost->screen().clearRect(150, 100, 400, 120, Rgb{0, 0, 255});
+  struct Case {
+    const char* name;
+    ImageFormat format;  // the PDF when the name ends in .pdf
+  };
+  for (const Case c : {Case{"shot.png", ImageFormat::Png}, Case{"shot.bmp", ImageFormat::Bmp},
+                       Case{"limited.pdf", ImageFormat::Png}}) {
+    SCOPED_TRACE(c.name);
+    const std::string name = c.name;
+    const bool pdf = name.size() > 4 && name.compare(name.size() - 4, 4, ".pdf") == 0;
+    { std::ofstream(name) << "OLD"; }
+    std::string error;
+    std::unique_ptr<PageDevice> page;
+    if (pdf) {
+      page = qtHost->openPrinter(name, PageSetup{}, error);
+      ASSERT_TRUE(page) << error;
+      drawLines(*page);
+    }
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 64;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = pdf ? page->finish(error)
+                             : qtHost->saveScreenImage(name, c.format, error) == ImageSave::Saved;
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    // Qt's PDF engine keeps its own scratch file, which the limit may stop first.
+    EXPECT_NE(error.find("cannot write " + name + (pdf ? ": " : ": File too large")), std::string::npos) << error;
+    EXPECT_EQ(testutil::slurp(name), "OLD");
+    for (const auto& e : std::filesystem::directory_iterator("."))
+      EXPECT_NE(e.path().filename().string().rfind(".dral.", 0), 0u) << e.path();
+  }
 }
 
 TEST_F(QtOutputTest, UnattendedPrintDialogIsCancelled) {
