@@ -308,5 +308,45 @@ else
   rm -rf "$d"
 fi
 
+# F7's three files where one of them can be neither renamed over nor written in place:
+# the user nobody, in a read-only folder (555) and in a shared sticky folder (1777), with
+# the table and the Cartesian grid file open to all (666) and the grid file not (644),
+# all three owned by another user. The run ends with 31 naming the grid file, and all
+# three earlier files stay as they were: F7 decides for the three before touching any.
+if [ -n "$nobody_reason" ]; then
+  skips=$((skips + 1))
+  echo "skip F7's set of files with one that cannot be replaced: $nobody_reason"
+else
+  for mode in 555 1777; do
+    d=$work/set$mode
+    mkdir "$d"
+    (
+      cd "$d" || exit 1
+      ln ../demo/* .
+      printf '307\n600\n' > s.scr
+      printf '%s\n' "$old_aux" > DEMO.aux
+      chmod 666 DEMO.aux
+      for f in DEMO_psf.pdx DEMO_psf.grd DEMO_psf_CART.grd; do echo "OLD $f" > "$f"; chmod 666 "$f"; done
+      chmod 644 DEMO_psf.grd
+      chmod "$mode" .
+      run $ASUSER "$DRAL" DEMO -s.scr >../set.out 2>../set.err
+      rc=$?
+      chmod 755 .
+      ok=0
+      [ "$rc" -eq 31 ] || { echo "  status $rc, not 31"; ok=1; }
+      grep -A1 "Input/output error 31: the file cannot be opened$" ../set.err | grep -q "^Channel [0-9]*, file \".*DEMO_psf.grd\"$" ||
+        { echo "  box does not name the grid file"; ok=1; }
+      for f in DEMO_psf.pdx DEMO_psf.grd DEMO_psf_CART.grd; do
+        [ "$(cat "$f")" = "OLD $f" ] || { echo "  $f changed ($(stat -c %s "$f") bytes)"; ok=1; }
+      done
+      ! ls -A | grep -q '^\.dral\.' || { echo "  new file left behind"; ok=1; }
+      [ "$ok" -eq 0 ] || sed 's/^/  | /' ../set.err
+      exit "$ok"
+    )
+    check "F7 in a $mode folder with a grid file that cannot be replaced: status 31, all three files kept" $?
+    rm -rf "$d"
+  done
+fi
+
 echo "$passes passed, $failures failed, $skips skipped"
 [ "$failures" -eq 0 ]
