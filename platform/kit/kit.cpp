@@ -293,25 +293,6 @@ void setHost(std::unique_ptr<Host> host) {
 
 Host* host() { return K().host.get(); }
 
-void writeBox(std::ostream& os, const std::string& caption, const std::string& text) {
-  os << caption << ": " << boxLines(text) << std::endl;
-}
-
-std::string boxLines(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char ch = text[i];
-    if (ch == '\r') {
-      out += '\n';
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      out += ch;
-    }
-  }
-  return out;
-}
-
 std::vector<FileFilter> splitFilter(const std::string& filterText) {
   std::vector<std::string> parts;
   std::size_t start = 0;

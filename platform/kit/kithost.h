@@ -16,6 +16,7 @@
 #include "platform/kit/hardcopy.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/sound.h"
+#include "platform/runtime/runtime.h"
 
 namespace kit {
 
@@ -300,11 +301,9 @@ class ForwardingHost : public Host {
 void setHost(std::unique_ptr<Host> host);
 Host* host();
 
-// The box as written where nobody can answer it: caption, ": ", the text, a new line;
-// a carriage return in the text (with or without a line feed) starts a new line.
-void writeBox(std::ostream& os, const std::string& caption, const std::string& text);
-// The box text with its line breaks as "\n": "\r\n", "\r" and "\n" each give one.
-std::string boxLines(const std::string& text);
+// The box as written where nobody can answer it, as the runtime writes its own.
+using rt::boxLines;
+using rt::writeBox;
 
 // For the kit's routine groups outside kit.cpp: the exit word that
 // WDialogInfo(InfoExitWord) answers next, the kit error that WErrorNumber(LatestError)

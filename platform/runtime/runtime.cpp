@@ -23,27 +23,12 @@ std::function<void(int)> g_exitHook;
 std::function<void(const std::string&, const std::string&)> g_failureBox;
 std::function<void()> g_shutdown;
 
-// The stop box where nothing above has handed one down: standard error, one line of
-// the text per line of the box.
-void boxToStdErr(const std::string& text, const std::string& caption) {
-  std::string lines;
-  lines.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') {
-      lines += '\n';
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      lines += text[i];
-    }
-  }
-  std::cerr << caption << ": " << lines << std::endl;
-}
-
+// The stop box where nothing above has handed one down: standard error.
 void showBox(const std::string& text, const std::string& caption) {
   if (g_failureBox)
     g_failureBox(text, caption);
   else
-    boxToStdErr(text, caption);
+    writeBox(std::cerr, caption, text);
 }
 
 // A writer of runWriters: its place in the list, and the place of the earliest writer
@@ -87,6 +72,25 @@ std::ostream& stdOut() { return g_out ? *g_out : std::cout; }
 void setStdOut(std::ostream* os) { g_out = os; }
 
 void setExitHook(std::function<void(int)> hook) { g_exitHook = std::move(hook); }
+
+void writeBox(std::ostream& os, const std::string& caption, const std::string& text) {
+  os << caption << ": " << boxLines(text) << std::endl;
+}
+
+std::string boxLines(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char ch = text[i];
+    if (ch == '\r') {
+      out += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
 void setFailureBox(std::function<void(const std::string&, const std::string&)> box) {
   g_failureBox = std::move(box);
 }

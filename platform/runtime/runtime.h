@@ -37,6 +37,12 @@ void setExitHook(std::function<void(int)> hook);  // empty function: std::exit
 void setFailureBox(std::function<void(const std::string& text, const std::string& caption)> box);
 void setShutdown(std::function<void()> shutdown);
 
+// The box as written where nobody can answer it: caption, ": ", the text, a new line;
+// a carriage return in the text (with or without a line feed) starts a new line.
+void writeBox(std::ostream& os, const std::string& caption, const std::string& text);
+// The box text with its line breaks as "\n": "\r\n", "\r" and "\n" each give one.
+std::string boxLines(const std::string& text);
+
 // Closes every channel and ends the program with the status.
 [[noreturn]] void endProgram(int status);
 
