@@ -100,7 +100,8 @@ void PTBOOM(int& ICASE, float& XPT, float& YPT, float& ZPT, bool& HELPON, int& H
 
   if (retrievePoint(ICASE, XPT, YPT, ZPT, SCRIPTON, RUNNAME, GEOOK, st, v.pd, v.sig) ==
       PointRetrieval::NoBoom) {
-    if (v.sounds.has(resources::Sound::NoBoom)) kit::WPlaySound(resources::soundFile(resources::Sound::NoBoom), kit::SoundNoWait);
+    if (v.sounds.has(resources::Sound::NoBoom))
+      kit::WPlaySound(resources::soundFile(resources::Sound::NoBoom), kit::SoundNoWait);
     leave();
     return;
   }

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstring>
 #include <string_view>
 
 #include <cups/cups.h>
@@ -20,7 +19,7 @@
 #include "platform/kit/hardcopydrivers.h"
 #include "platform/qthost/qt_output.h"
 #include "platform/qthost/qt_paint.h"
-#include "platform/runtime/channels.h"
+#include "platform/runtime/newfile.h"
 
 namespace kit {
 

@@ -215,8 +215,8 @@ void syncFolder(const std::string& folder) {
 
 }  // namespace
 
-void setProtectedInputs(const std::vector<std::string>& names, bool add) {
-  if (!add) g_inputs.clear();
+void setProtectedInputs(const std::vector<std::string>& names) {
+  g_inputs.clear();
   for (const std::string& name : names) {
     InputId id;
     if (!identify(name, id)) continue;

@@ -17,8 +17,8 @@ std::string systemReason(int err);
 // The case's inputs, as the files their names lead to now: no output is written over
 // one of them, whatever name leads there (other letter cases, another folder's path, a
 // symbolic or a hard link). Names that lead to no file are passed over. An empty list
-// (a new run) refuses nothing. `add` keeps the files already listed.
-void setProtectedInputs(const std::vector<std::string>& names, bool add = false);
+// (a new run) refuses nothing.
+void setProtectedInputs(const std::vector<std::string>& names);
 // The whole path of the input that `name` leads to, or "" when it leads to none.
 std::string protectedInputAt(const std::string& name);
 
