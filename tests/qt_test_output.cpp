@@ -5,14 +5,12 @@
 
 #include <QImage>
 #include <QPrinter>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include "platform/kit/hardcopy.h"
@@ -222,15 +220,10 @@ TEST_F(QtOutputTest, PdfCutShortByAFileSizeLimitFailsThePage) {
   auto p = qtHost->openPrinter("limited.pdf", PageSetup{}, error);
   ASSERT_TRUE(p) << error;
   drawLines(*p);
-  rlimit old{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-  rlimit small = old;
-  small.rlim_cur = 512;
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool finished = p->finish(error);
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
+  const bool finished = [&] {
+    const testutil::FileSizeLimit limit(512);
+    return p->finish(error);
+  }();
   EXPECT_FALSE(finished);
   EXPECT_NE(error.find("cannot write limited.pdf: "), std::string::npos) << error;
 }
@@ -257,16 +250,10 @@ TEST_F(QtOutputTest, OutputCutShortByAFileSizeLimitLeavesTheEarlierFile) {
       ASSERT_TRUE(page) << error;
       drawLines(*page);
     }
-    rlimit old{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit small = old;
-    small.rlim_cur = 64;
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = pdf ? page->finish(error)
-                             : qtHost->saveScreenImage(name, c.format, error) == ImageSave::Saved;
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    const bool written = [&] {
+      const testutil::FileSizeLimit limit(64);
+      return pdf ? page->finish(error) : qtHost->saveScreenImage(name, c.format, error) == ImageSave::Saved;
+    }();
     EXPECT_FALSE(written);
     // Qt's PDF engine keeps its own scratch file, which the limit may stop first.
     EXPECT_NE(error.find("cannot write " + name + (pdf ? ": " : ": File too large")), std::string::npos) << error;

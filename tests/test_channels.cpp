@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -335,14 +334,6 @@ TEST_F(Channels, NewFilesLeftByEndedRunsAreRemovedByTheNextReplacement) {
 // ---------------------------------------------------------------------------
 // Every output through the one writer
 
-// A child whose files may grow to `bytes` only; a write past that fails (File too
-// large) rather than ending the process.
-void limitFileSize(rlim_t bytes) {
-  ::signal(SIGXFSZ, SIG_IGN);
-  const struct rlimit lim{bytes, bytes};
-  ::setrlimit(RLIMIT_FSIZE, &lim);
-}
-
 kit::RgbImage noisyPicture(int w, int h) {
   kit::RgbImage pic;
   pic.width = w;
@@ -368,7 +359,7 @@ TEST_F(Channels, ByteOutputsLeaveTheEarlierFileWholeWhenTheyFail) {
   const std::vector<Case> cases = {
       {"picture past the size limit",
        [](const std::string& path, std::string& error) {
-         limitFileSize(64 * 1024);
+         const testutil::FileSizeLimit limit(64 * 1024);
          return kit::writePcx(path, noisyPicture(400, 300), error) == kit::ImageSave::Saved;
        },
        "File too large"},
@@ -495,7 +486,7 @@ TEST_F(Channels, WriteFailuresOfEveryChannelGiveTheReason) {
   const std::vector<Case> cases = {
       {"scratch file past the size limit",
        [] {
-         limitFileSize(64 * 1024);
+         const testutil::FileSizeLimit limit(64 * 1024);
          rt::openScratch(trx::CH_AUX);
          const std::string line(1000, 'x');
          for (int i = 0; i < 1000; ++i) rt::writeLine(trx::CH_AUX, line);
